@@ -1,0 +1,17 @@
+# Included by each layer's test folder with `q51_layer` set: every *Test.cpp is one test program
+# linked against that layer. A name ending in ThreadsTest is labelled "threads" (run under TSan in CI).
+file(GLOB q51_layer_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+foreach(src ${q51_layer_tests})
+  get_filename_component(name ${src} NAME_WE)
+  set(target q51_${q51_layer}_${name})
+  add_executable(${target} ${src} ${q51_layer_test_support})
+  q51_target_defaults(${target})
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${target} PRIVATE q51_${q51_layer} ${q51_layer_test_libs} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(labels ${q51_layer})
+  if(name MATCHES "ThreadsTest$")
+    list(APPEND labels threads)
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${labels}"
+    ENVIRONMENT "Q51_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;Q51_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+endforeach()
