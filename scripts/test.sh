@@ -19,7 +19,7 @@ TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$root/build-tsan" --output-on-f
 if command -v clang++ >/dev/null; then
   echo "== fuzzing"
   configure_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ -DQ51_WITH_JUCE=OFF -DQ51_BENCH=OFF -DQ51_TESTS=ON -DQ51_FUZZ=ON
+    -DCMAKE_CXX_COMPILER=clang++ -DQ51_WITH_JUCE=OFF -DQ51_BENCH=OFF -DQ51_TESTS=OFF -DQ51_FUZZ=ON
   for fuzzer in "$root"/build-fuzz/tests/fuzz/fuzz_*; do
     [ -x "$fuzzer" ] || continue
     corpus="$root/build-fuzz/corpus/$(basename "$fuzzer")"
