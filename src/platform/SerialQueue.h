@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 // A serial queue: tasks run one after another, in the order queued, on a thread of the queue's
 // own; repeating timers fire on the same thread, in between tasks.
@@ -62,5 +63,6 @@ public:
 
 private:
     std::shared_ptr<State> state_;
+    std::thread thread_;
 };
 } // namespace q51

@@ -64,8 +64,10 @@ public:
 private:
     class Connection;
 
+    // Runs `op` on the open connection under the lock; on a damaged or moved database it reopens
+    // and tries once more. `fallback` is the result when the suite is unavailable.
+    template <class R, class Op> R withConnection(R fallback, Op op) const;
     bool ensureOpenLocked() const;
-    void handleFailureLocked(int resultCode) const;
 
     std::filesystem::path file_;
     mutable std::mutex mutex_;

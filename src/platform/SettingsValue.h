@@ -50,6 +50,13 @@ struct SettingsValue
     bool operator==(const SettingsValue&) const = default;
 };
 
+// Readings in the manner of user defaults: numbers convert into each other (doubles truncate
+// toward zero, clamped), a bool reads as 0 or 1, a string is parsed from its start ("true", "yes"
+// and non-zero numbers read as true); bytes and dictionaries read as 0 / false.
+double readDouble(const SettingsValue& value);
+std::int64_t readInteger(const SettingsValue& value);
+bool readBool(const SettingsValue& value);
+
 // Dictionaries nest at most this deep; deeper input does not decode.
 inline constexpr int maxSettingsNesting = 64;
 

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 // A small pool of worker threads for background work (file exchange and the like): tasks start
 // in the order queued and may run side by side.
@@ -31,5 +33,6 @@ public:
 
 private:
     std::shared_ptr<State> state_;
+    std::vector<std::thread> threads_;
 };
 } // namespace q51
