@@ -1,0 +1,320 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <random>
+#include <span>
+#include <vector>
+
+#include "core/Patch.h"
+#include "dsp/Biquad.h"
+#include "dsp/EngineControls.h"
+#include "dsp/EngineParams.h"
+#include "dsp/SampleVoiceData.h"
+#include "dsp/ScopeRing.h"
+#include "dsp/SpinLock.h"
+#include "dsp/TapeCore.h"
+#include "dsp/VoiceBank.h"
+
+namespace q51
+{
+
+// The four-voice engine: parameter record, event queue, voices, effects, clocks, tape and scope.
+// Threads: params, applyPatch, setParameter, postEvent, the staging calls, the transport readouts
+// and scopeSnapshot are for any thread; render, syncHost, postRenderEvent and everything under
+// "render thread" run on the render thread only, which never allocates, frees, blocks or waits.
+// setSampleRate runs while nothing renders.
+class SynthEngine
+{
+public:
+    using Params = EngineParams;
+    using Voice = q51::Voice;
+    using Envelope = q51::Envelope;
+    using SVF = q51::SVF;
+    using Biquad = q51::Biquad;
+
+    // One queued event; `kind` is an EventKind value (other kinds are dropped).
+    struct NoteEvent
+    {
+        std::uint8_t kind = 0;
+        std::int32_t midi = 0;
+        float vel = 1.0f;
+    };
+
+    enum class EventKind : std::uint8_t
+    {
+        noteOff = 0,
+        noteOn = 1,
+        externalStep = 2,
+        externalStop = 3,
+        releaseAll = 4,
+        record = 5, // idle → count-in → recording ⇄ playing; count-in → idle cancels
+        playStop = 6,
+        patternClear = 7,
+        arpReset = 8, // arpeggiator, solo and hold reset
+    };
+
+    // One pattern note (or, with level 1 and dur 1, a skip): 16th-note step, MIDI note, velocity,
+    // length in steps.
+    struct PatNote
+    {
+        std::int32_t step = 0;
+        std::int32_t note = 0;
+        float level = 1.0f;
+        std::int32_t dur = 1;
+    };
+
+    // Transport state of the pattern player (loopStateRaw).
+    enum class LoopState : std::int32_t
+    {
+        idle = 0,
+        recording = 1,
+        playing = 2,
+        countIn = 5,
+    };
+
+    static constexpr int voiceCount = VoiceBank::lanes;
+    static constexpr int patternCapacity = 1024;
+    static constexpr int skipCapacity = 64;
+    static constexpr int soundingCapacity = 64;
+    static constexpr int heldCapacity = 16;
+    static constexpr int chorusLength = 8192;
+    static constexpr int eventReserve = 1024;        // queue capacity reserved up front
+    static constexpr int renderEventCapacity = 1024; // render-thread appends per block
+
+    SynthEngine();
+    SynthEngine(const SynthEngine&) = delete;
+    SynthEngine& operator=(const SynthEngine&) = delete;
+
+    Params params;
+
+    // ---- Any thread ----------------------------------------------------------------------------
+
+    // Copies a whole patch into params (hold, tiltValue, seqRun, extSync and masterVol stay).
+    void applyPatch(const Patch& patch);
+    // Sets one field by parameter address 0–35; switches are rounded; other addresses are ignored.
+    void setParameter(std::uint64_t address, float value);
+
+    // Appends one event under the event lock (blocking briefly). Not for the render thread.
+    void postEvent(std::uint8_t kind, std::int32_t midi, float vel);
+    void postEvent(EventKind kind, std::int32_t midi = 0, float vel = 1.0f)
+    {
+        postEvent(static_cast<std::uint8_t>(kind), midi, vel);
+    }
+    // Hands a whole pattern to the pattern player (first 1024 notes; dur at least 1, steps at least 1).
+    void stagePattern(std::span<const PatNote> notes, std::int64_t steps);
+    // Asks the pattern player to pass over (step, note) once; dropped when 64 are staged.
+    void stageSkip(std::int64_t step, std::int64_t note);
+    // Hands a loaded sample (or none) to the voices from the next block on. The sample it replaces
+    // is released here, on the caller's thread, never on the render thread.
+    void stageSample(SampleVoicePtr sample);
+
+    // Transport readouts for the controller and panels.
+    LoopState loopState() const { return static_cast<LoopState>(loopStateRaw()); }
+    std::int32_t loopStateRaw() const { return loopStateRaw_.load(std::memory_order_relaxed); }
+    std::int32_t loopCountBeat() const { return loopCountBeat_.load(std::memory_order_relaxed); }
+    std::int64_t patPos() const { return patPos_.load(std::memory_order_relaxed); }
+    std::int64_t patFramesPerStep() const { return patFramesPerStep_.load(std::memory_order_relaxed); }
+    std::int64_t patSteps() const { return patSteps_.load(std::memory_order_relaxed); }
+    std::int32_t patCycle() const { return patCycle_.load(std::memory_order_relaxed); }
+
+    // Metronome on the pattern's beats (1) or off (0); written by the controller.
+    std::atomic<std::int32_t> metroRaw{0};
+
+    TapeCore& tape() { return tape_; }
+    const TapeCore& tape() const { return tape_; }
+    const ScopeRing& scope() const { return scope_; }
+    void scopeSnapshot(std::span<float> out) const { scope_.snapshot(out); }
+
+    // ---- Set-up, while nothing renders ---------------------------------------------------------
+
+    void setSampleRate(double rate);
+    float sampleRate() const { return sampleRate_; }
+
+    // ---- Render thread -------------------------------------------------------------------------
+
+    // Takes the host's tempo and position for this block; call before render().
+    void syncHost(bool moving, int frameCount, double tempo, double beatPosition);
+    // Renders frameCount stereo frames; does nothing when either pointer is null.
+    void render(float* left, float* right, int frameCount);
+    // Appends an event from the render thread itself (the host's MIDI) without locking or
+    // allocating; it is dispatched at the start of the next render(). Dropped when the block's
+    // 1024 slots are full.
+    void postRenderEvent(std::uint8_t kind, std::int32_t midi, float vel);
+
+    void drainEvents();
+    void noteOn(std::int32_t midi, float vel);
+    void noteOff(std::int32_t midi);
+    void retargetVoice(int index, std::int32_t midi);
+    void soloNoteOn(std::int32_t midi, float vel);
+    void soloNoteOff(std::int32_t midi);
+    void arpNoteOn(std::int32_t midi);
+    void arpNoteOff(std::int32_t midi);
+    void releasePatternNotes();
+    void relocatePattern(bool jump, double pos);
+    void relocateSequencer(bool jump, double pos);
+
+    // Render-side state, for tests and tools: read on the render thread or while nothing renders.
+    Voice voice(int index) const { return voices_.load(index); }
+    const EngineControls& controls() const { return c_; }
+    float lfoAmp() const { return lfoAmp_; }
+    float lastNoteHz() const { return lastNoteHz_; }
+    std::span<const std::int32_t> soloHeld() const
+    {
+        return {soloHeld_.data(), static_cast<std::size_t>(soloHeldCount_)};
+    }
+    std::span<const std::int32_t> arpHeld() const
+    {
+        return {arpHeld_.data(), static_cast<std::size_t>(arpHeldCount_)};
+    }
+    std::int32_t arpSounding() const { return arpSounding_; }
+    std::int64_t arpFrames() const { return arpFrames_; }
+    std::int64_t arpFramesPerStep() const { return arpFramesPerStep_; }
+    std::span<const std::int32_t> patSoundingNotes() const
+    {
+        return {patSoundingNotes_.data(), static_cast<std::size_t>(patSoundingCount_)};
+    }
+    std::int64_t patSkipCount() const { return patSkipCount_; }
+    std::int64_t patEventCount() const { return patEventCount_; }
+    std::int64_t patLastStep() const { return patLastStep_; }
+    std::int64_t seqStep() const { return seqStep_; }
+    std::int64_t seqCountdown() const { return seqCountdown_; }
+    bool hostMoving() const { return hostMoving_; }
+    double hostPos() const { return hostPos_; }
+    std::int64_t hostLocked() const { return hostLocked_; }
+    float clickEnv() const { return clickEnv_; }
+    float clickHz() const { return clickHz_; }
+    std::int64_t delayLength() const { return static_cast<std::int64_t>(dlyL_.size()); }
+    const SampleVoiceData* liveSample() const { return sampleLive_.get(); }
+
+private:
+    // Per-frame parameter values the voices read.
+    struct VoiceInputs
+    {
+        std::int32_t pulseOn, sawOn, pwmSrc, smpLoop, vcaMode;
+        float smpLoopA, smpLoopB, smpWander, smpRootHz;
+    };
+
+    void dispatch(const NoteEvent& e);
+    void releaseGatedVoices();
+    void swapStagedPattern();
+    void logNote(std::int32_t midi, bool on) { tape_.logNote(midi, on); }
+    float noteHz(std::int32_t midi) const;
+    float nextDrift();
+
+    void updateControls();
+    float renderVoice(int v, const SampleVoiceData* sample, float lfo, float sr, const VoiceInputs& in);
+
+    std::int64_t stepFrames(std::int64_t floor) const;
+    void runSequencer();
+    void sequencerStep(std::int64_t gateBase);
+    void releaseSequencerNote();
+    void externalStep();
+    void runPattern();
+    void runArp();
+    void releaseArpNote();
+    void startClick(float hz);
+    void setLoopState(LoopState s)
+    {
+        loopStateRaw_.store(static_cast<std::int32_t>(s), std::memory_order_relaxed);
+    }
+    void onRecord();
+    void onPlayStop();
+    void onPatternClear();
+
+    // Event queue and hand-overs; the lock guards the fields up to patStagedSkipCount_.
+    SpinLock eventLock_;
+    std::vector<NoteEvent> pendingEvents_;
+    SampleVoicePtr sampleStaged_;
+    bool samplePending_ = false;
+    std::array<PatNote, patternCapacity> patStagedEvents_{};
+    std::int64_t patStagedCount_ = 0;
+    std::int64_t patStagedSteps_ = 16;
+    bool patStagedPending_ = false;
+    std::array<PatNote, skipCapacity> patStagedSkips_{};
+    std::int64_t patStagedSkipCount_ = 0;
+
+    std::vector<NoteEvent> drainBuffer_;
+    std::array<NoteEvent, renderEventCapacity> renderEvents_{};
+    int renderEventCount_ = 0;
+    SampleVoicePtr sampleLive_;
+
+    float sampleRate_ = 48000.0f;
+    std::int64_t controlCounter_ = 0;
+
+    // Voices.
+    VoiceBank voices_;
+    std::uint64_t voiceOrderCounter_ = 0;
+    float lastNoteHz_ = 0.0f;
+    std::array<std::int32_t, heldCapacity> soloHeld_;
+    std::int64_t soloHeldCount_ = 0;
+    std::mt19937_64 driftSource_; // seeded once at construction
+
+    // Render loop and effects.
+    EngineControls c_;
+    double lfoPhase_ = 0.0;
+    float lfoAmp_ = 1.0f;
+    Biquad shelfL_, hpL_;
+    std::int32_t lastHpfStep_ = -1;
+    std::vector<float> chBuf_;
+    std::int64_t chWrite_ = 0;
+    double chPhase_ = 0.0;
+    float tiltSmooth_ = 0.0f;
+    float clickEnv_ = 0.0f;
+    double clickPhase_ = 0.0;
+    float clickHz_ = 1046.0f;
+    std::vector<float> dlyL_, dlyR_;
+    std::int64_t dlyWrite_ = 0;
+    ScopeRing scope_;
+
+    // Internal sequencer.
+    std::int64_t seqCountdown_ = 0;
+    std::int64_t seqGateCountdown_ = 0;
+    std::int64_t seqStep_ = -1;
+    std::int32_t seqActiveNote_ = -1;
+    bool seqWasRunning_ = false;
+    std::int64_t extSampleCounter_ = 0;
+    std::int64_t extLastInterval_ = 0;
+
+    // Host synchronisation.
+    bool hostMoving_ = false;
+    bool hostWasMoving_ = false;
+    double hostPos_ = 0.0;
+    double hostExpected_ = -1000000.0;
+    std::int64_t hostLocked_ = 0;
+
+    // Pattern transport.
+    std::atomic<std::int32_t> loopStateRaw_{0};
+    std::int64_t loopBeatFrames_ = 24000;
+    std::int64_t loopCountFrames_ = 0;
+    std::atomic<std::int32_t> loopCountBeat_{0};
+
+    // Arpeggiator.
+    std::array<std::int32_t, heldCapacity> arpHeld_;
+    std::int64_t arpHeldCount_ = 0;
+    std::int64_t arpStep_ = 0;
+    std::int64_t arpDir_ = 1;
+    std::int64_t arpFrames_ = 0;
+    std::int64_t arpFramesPerStep_ = 12000;
+    std::int32_t arpSounding_ = -1;
+    std::int64_t arpGateLeft_ = 0;
+
+    // Pattern player.
+    std::array<PatNote, patternCapacity> patEvents_{};
+    std::int64_t patEventCount_ = 0;
+    std::atomic<std::int64_t> patSteps_{16};
+    std::atomic<std::int64_t> patFramesPerStep_{12000};
+    std::atomic<std::int64_t> patPos_{0};
+    std::int64_t patLastStep_ = -1;
+    std::atomic<std::int32_t> patCycle_{0};
+    std::array<std::int32_t, soundingCapacity> patSoundingNotes_;
+    std::array<std::int64_t, soundingCapacity> patSoundingLeft_{};
+    std::int64_t patSoundingCount_ = 0;
+    std::array<PatNote, skipCapacity> patSkips_{};
+    std::int64_t patSkipCount_ = 0;
+
+    TapeCore tape_;
+};
+
+} // namespace q51

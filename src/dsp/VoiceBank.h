@@ -1,0 +1,159 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace q51
+{
+
+// One voice's ADSR: stage 0 idle, 1 attack, 2 decay and sustain, 3 release.
+struct Envelope
+{
+    std::int32_t stage = 0;
+    float level = 0.0f;
+};
+
+// The two integrator states of one trapezoidal state-variable stage.
+struct SVF
+{
+    float ic1 = 0.0f;
+    float ic2 = 0.0f;
+};
+
+// A copy of one voice's state (SynthEngine::Voice), for inspection; the engine keeps the live state
+// of its four voices in a VoiceBank.
+struct Voice
+{
+    bool active = false;
+    std::int32_t midi = 0;
+    std::uint64_t order = 0; // smaller is older
+    bool gate = false;
+    float baseHz = 440.0f; // glides towards hzTarget
+    float hzTarget = 440.0f;
+    float level = 1.0f; // velocity as a linear gain
+    float drift = 0.0f; // cents
+    double phase = 0.0, phaseSub = 0.0, phaseUp = 0.0, phaseDn = 0.0;
+    double smpPos = 0.0; // frames
+    std::int32_t wowCount = 0;
+    float wowTarget = 0.0f, wowCur = 0.0f, wowPhase = 0.0f, wowCents = 0.0f;
+    std::int32_t wandCount = 0;
+    float wandTarget = 0.0f, wandCur = 0.0f;
+    std::int32_t gritAcc = 0;
+    float gritVal = 0.0f;
+    Envelope env;
+    float gateAmp = 0.0f;
+    SVF f1, f2;
+    float g = 0.1f; // tan(π·fc / sample rate)
+    float k = 2.0f; // damping of the first stage
+    std::uint32_t rng = 22222;
+    float keyMult = 1.0f;
+};
+
+// The four voices as a structure of arrays, one lane per voice, so that a later pass can run the
+// lanes four wide. Render thread only.
+struct VoiceBank
+{
+    static constexpr int lanes = 4;
+    template <class T> using Lanes = std::array<T, lanes>;
+
+    VoiceBank() { clear(); }
+
+    void clear()
+    {
+        for (int v = 0; v < lanes; ++v)
+            store(v, Voice{});
+    }
+
+    Voice load(int v) const
+    {
+        Voice x;
+        x.active = active[v];
+        x.midi = midi[v];
+        x.order = order[v];
+        x.gate = gate[v];
+        x.baseHz = baseHz[v];
+        x.hzTarget = hzTarget[v];
+        x.level = level[v];
+        x.drift = drift[v];
+        x.phase = phase[v];
+        x.phaseSub = phaseSub[v];
+        x.phaseUp = phaseUp[v];
+        x.phaseDn = phaseDn[v];
+        x.smpPos = smpPos[v];
+        x.wowCount = wowCount[v];
+        x.wowTarget = wowTarget[v];
+        x.wowCur = wowCur[v];
+        x.wowPhase = wowPhase[v];
+        x.wowCents = wowCents[v];
+        x.wandCount = wandCount[v];
+        x.wandTarget = wandTarget[v];
+        x.wandCur = wandCur[v];
+        x.gritAcc = gritAcc[v];
+        x.gritVal = gritVal[v];
+        x.env = {envStage[v], envLevel[v]};
+        x.gateAmp = gateAmp[v];
+        x.f1 = {f1ic1[v], f1ic2[v]};
+        x.f2 = {f2ic1[v], f2ic2[v]};
+        x.g = g[v];
+        x.k = k[v];
+        x.rng = rng[v];
+        x.keyMult = keyMult[v];
+        return x;
+    }
+
+    void store(int v, const Voice& x)
+    {
+        active[v] = x.active;
+        midi[v] = x.midi;
+        order[v] = x.order;
+        gate[v] = x.gate;
+        baseHz[v] = x.baseHz;
+        hzTarget[v] = x.hzTarget;
+        level[v] = x.level;
+        drift[v] = x.drift;
+        phase[v] = x.phase;
+        phaseSub[v] = x.phaseSub;
+        phaseUp[v] = x.phaseUp;
+        phaseDn[v] = x.phaseDn;
+        smpPos[v] = x.smpPos;
+        wowCount[v] = x.wowCount;
+        wowTarget[v] = x.wowTarget;
+        wowCur[v] = x.wowCur;
+        wowPhase[v] = x.wowPhase;
+        wowCents[v] = x.wowCents;
+        wandCount[v] = x.wandCount;
+        wandTarget[v] = x.wandTarget;
+        wandCur[v] = x.wandCur;
+        gritAcc[v] = x.gritAcc;
+        gritVal[v] = x.gritVal;
+        envStage[v] = x.env.stage;
+        envLevel[v] = x.env.level;
+        gateAmp[v] = x.gateAmp;
+        f1ic1[v] = x.f1.ic1;
+        f1ic2[v] = x.f1.ic2;
+        f2ic1[v] = x.f2.ic1;
+        f2ic2[v] = x.f2.ic2;
+        g[v] = x.g;
+        k[v] = x.k;
+        rng[v] = x.rng;
+        keyMult[v] = x.keyMult;
+    }
+
+    // Note and gate state.
+    Lanes<bool> active;
+    Lanes<std::int32_t> midi;
+    Lanes<std::uint64_t> order;
+    Lanes<bool> gate;
+    // Pitch.
+    alignas(16) Lanes<float> baseHz, hzTarget, level, drift;
+    alignas(32) Lanes<double> phase, phaseSub, phaseUp, phaseDn, smpPos;
+    // Sample voice wow, wander and grit.
+    alignas(16) Lanes<std::int32_t> wowCount, wandCount, gritAcc;
+    alignas(16) Lanes<float> wowTarget, wowCur, wowPhase, wowCents, wandTarget, wandCur, gritVal;
+    // Envelope, gate amplifier and filter.
+    alignas(16) Lanes<std::int32_t> envStage;
+    alignas(16) Lanes<float> envLevel, gateAmp, f1ic1, f1ic2, f2ic1, f2ic2, g, k, keyMult;
+    alignas(16) Lanes<std::uint32_t> rng;
+};
+
+} // namespace q51
