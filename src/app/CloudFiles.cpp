@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 
 #include "app/FileIO.h"
 #include "app/PatchNames.h"
@@ -46,19 +45,14 @@ std::optional<std::filesystem::path> madePatchFolder(const std::optional<std::fi
 }
 } // namespace
 
-std::optional<std::filesystem::path> containerFolder(std::string_view setting)
+std::optional<std::filesystem::path> containerFolder(const std::optional<std::string>& named)
 {
-    std::filesystem::path named;
-    if (const char* env = std::getenv("Q51_CLOUD_DIR"); env && *env)
-        named = env;
-    else if (!setting.empty())
-        named = std::filesystem::path(setting);
-    else
+    if (!named || named->empty())
         return std::nullopt;
     std::error_code ec;
-    if (!std::filesystem::is_directory(named, ec))
+    if (!std::filesystem::is_directory(*named, ec))
         return std::nullopt;
-    return named;
+    return std::filesystem::path(*named);
 }
 
 std::optional<std::filesystem::path> iCloudDocumentsURL(const std::optional<std::filesystem::path>& container)

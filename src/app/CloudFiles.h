@@ -26,10 +26,10 @@ inline constexpr std::string_view alreadyOnTheShelf = "ALREADY ON THE SHELF";
 inline constexpr std::string_view filed = "ON THE LIBRARY \u2014 FIND IT IN V-4";
 inline constexpr std::string_view couldNotFileIt = "COULD NOT FILE IT";
 
-// The folder named by $Q51_CLOUD_DIR, else by the standard setting "q51.cloudDir"; none when
-// neither is set or the folder named does not exist (a sync folder that isn't there is out of
-// reach, and is not made here).
-std::optional<std::filesystem::path> containerFolder(std::string_view setting = {});
+// The container named (by $Q51_CLOUD_DIR or the setting, see SynthController), or none when no
+// folder is named or the one named does not exist: a sync folder that isn't there is out of
+// reach, and is not made here.
+std::optional<std::filesystem::path> containerFolder(const std::optional<std::string>& named);
 
 // container/"Documents", made if missing; none without a container.
 std::optional<std::filesystem::path> iCloudDocumentsURL(const std::optional<std::filesystem::path>& container);
