@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <fcntl.h>
+#include <sndfile.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tools/RenderOptions.h"
+
+// Writes a stereo WAV into a hidden temporary file beside its destination and renames it into
+// place only when every frame is written, so a failed or interrupted render leaves no half file.
+// One thread at a time.
+namespace q51::render
+{
+
+class WavFileWriter
+{
+public:
+    // None, with `error` set, when the temporary file can't be made.
+    static std::unique_ptr<WavFileWriter> create(const std::filesystem::path& path, int sampleRate,
+                                                 SampleFormat format, std::string& error)
+    {
+        std::unique_ptr<WavFileWriter> w(new WavFileWriter(path));
+        const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+        std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0)
+        {
+            error = "can't write in " + folder.string() + ": " + std::strerror(errno);
+            return nullptr;
+        }
+        w->fd_ = fd;
+        w->temp_ = pattern;
+        SF_INFO info = {};
+        info.samplerate = sampleRate;
+        info.channels = 2;
+        info.format = SF_FORMAT_WAV | (format == SampleFormat::pcm16   ? SF_FORMAT_PCM_16
+                                       : format == SampleFormat::pcm24 ? SF_FORMAT_PCM_24
+                                                                       : SF_FORMAT_FLOAT);
+        w->file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+        if (!w->file_)
+        {
+            error = std::string("can't start the WAV file: ") + sf_strerror(nullptr);
+            return nullptr;
+        }
+        sf_command(w->file_, SFC_SET_CLIPPING, nullptr, SF_TRUE); // integer formats clip, never wrap
+        return w;
+    }
+
+    ~WavFileWriter()
+    {
+        if (file_) sf_close(file_);
+        if (fd_ >= 0) ::close(fd_);
+        if (!temp_.empty()) ::unlink(temp_.c_str());
+    }
+    WavFileWriter(const WavFileWriter&) = delete;
+    WavFileWriter& operator=(const WavFileWriter&) = delete;
+
+    bool write(const float* interleaved, sf_count_t frames)
+    {
+        return file_ && sf_writef_float(file_, interleaved, frames) == frames;
+    }
+
+    // Finishes the file and moves it to its destination; false with `error` set on failure.
+    bool commit(std::string& error)
+    {
+        const int closed = sf_close(file_);
+        file_ = nullptr;
+        if (closed != 0)
+        {
+            error = "can't finish " + path_.string() + ": " + sf_error_number(closed);
+            return false;
+        }
+        if (::fsync(fd_) != 0)
+        {
+            error = "can't finish " + path_.string() + ": " + std::strerror(errno);
+            return false;
+        }
+        ::close(fd_);
+        fd_ = -1;
+        // mkstemp makes the file private; the result should read like any file the user writes.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::chmod(temp_.c_str(), 0666 & ~mask);
+        if (std::rename(temp_.c_str(), path_.c_str()) != 0)
+        {
+            error = "can't write " + path_.string() + ": " + std::strerror(errno);
+            return false;
+        }
+        temp_.clear();
+        return true;
+    }
+
+private:
+    explicit WavFileWriter(std::filesystem::path path) : path_(std::move(path)) {}
+
+    std::filesystem::path path_;
+    std::string temp_;
+    int fd_ = -1;
+    SNDFILE* file_ = nullptr;
+};
+
+} // namespace q51::render
