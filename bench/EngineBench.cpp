@@ -1,0 +1,77 @@
+// Render cost of the engine at 48 kHz: nanoseconds per stereo frame and the real-time factor
+// (seconds of audio per second of one core) for held voices with the heavy paths on.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "core/Patch.h"
+#include "dsp/SynthEngine.h"
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockFrames = 512;
+
+// Saw, pulse and sub through the fat spread, chorus I+II and the delay: the dearest settings.
+q51::Patch heavyPatch()
+{
+    q51::Patch p;
+    p.sawOn = 1;
+    p.pulseOn = 1;
+    p.dcoSub = 0.5;
+    p.dcoNoise = 0.1;
+    p.dcoSpread = 0.6;
+    p.chorus = 3;
+    p.dlyOn = 1;
+    p.dlyLevel = 0.5;
+    p.dlyFeedback = 0.5;
+    p.envS = 0.8;
+    p.vcfRes = 0.4;
+    p.vcfLfo = 0.2;
+    return p;
+}
+
+void renderHeld(benchmark::State& state, const std::vector<int>& notes)
+{
+    q51::SynthEngine engine;
+    engine.setSampleRate(rate);
+    engine.applyPatch(heavyPatch());
+    for (int note : notes)
+        engine.postEvent(q51::SynthEngine::EventKind::noteOn, note, 0.9f);
+    std::vector<float> left(blockFrames), right(blockFrames);
+    // Past the attack, so every voice is in its sustain like a held chord.
+    for (int i = 0; i < 200; ++i)
+        engine.render(left.data(), right.data(), blockFrames);
+
+    for (auto _ : state)
+    {
+        engine.render(left.data(), right.data(), blockFrames);
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+        benchmark::ClobberMemory();
+    }
+    // Frames per nanosecond, inverted: nanoseconds per frame (the console shows it with an "s").
+    state.counters["ns_per_frame"] = benchmark::Counter(
+        blockFrames * 1.0e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Seconds of audio per second of CPU.
+    state.counters["realtime_x"] =
+        benchmark::Counter(blockFrames / rate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void FourHeldVoicesFatChorusDelay(benchmark::State& state)
+{
+    renderHeld(state, {48, 55, 60, 64});
+}
+void OneVoiceFatChorusDelay(benchmark::State& state)
+{
+    renderHeld(state, {60});
+}
+void NoVoicesEffectsOnly(benchmark::State& state)
+{
+    renderHeld(state, {});
+}
+} // namespace
+
+BENCHMARK(FourHeldVoicesFatChorusDelay);
+BENCHMARK(OneVoiceFatChorusDelay);
+BENCHMARK(NoVoicesEffectsOnly);
