@@ -7,7 +7,9 @@ endif()
 
 # Warnings are errors in our own code only; JUCE and other third-party sources keep their own.
 function(q51_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror
+    # GCC 12 at -O3 reports std::string concatenation as overlapping memcpy (GCC bug 105651).
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
 
