@@ -14,7 +14,8 @@ namespace
 {
 std::string lowerCase(std::string s)
 {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -37,8 +38,7 @@ Filing fileOne(const std::filesystem::path& file, std::string_view data)
 std::optional<std::filesystem::path> madePatchFolder(const std::optional<std::filesystem::path>& container)
 {
     const auto docs = iCloudDocumentsURL(container);
-    if (!docs)
-        return std::nullopt;
+    if (!docs) return std::nullopt;
     auto folder = patchFolder(*docs);
     makeFolder(folder); // a failure shows in the write that follows
     return folder;
@@ -47,38 +47,43 @@ std::optional<std::filesystem::path> madePatchFolder(const std::optional<std::fi
 
 std::optional<std::filesystem::path> containerFolder(const std::optional<std::string>& named)
 {
-    if (!named || named->empty())
-        return std::nullopt;
+    if (!named || named->empty()) return std::nullopt;
     std::error_code ec;
-    if (!std::filesystem::is_directory(*named, ec))
-        return std::nullopt;
+    if (!std::filesystem::is_directory(*named, ec)) return std::nullopt;
     return std::filesystem::path(*named);
 }
 
 std::optional<std::filesystem::path> iCloudDocumentsURL(const std::optional<std::filesystem::path>& container)
 {
-    if (!container)
-        return std::nullopt;
+    if (!container) return std::nullopt;
     auto docs = *container / "Documents";
     makeFolder(docs);
     return docs;
 }
 
-std::filesystem::path patchFolder(const std::filesystem::path& documents) { return documents / "Q-51" / "PATCHES"; }
+std::filesystem::path patchFolder(const std::filesystem::path& documents)
+{
+    return documents / "Q-51" / "PATCHES";
+}
 
-std::string exportFileName(std::string_view name) { return "Q-51 " + upperCased(name) + " PATCH.q51patch"; }
+std::string exportFileName(std::string_view name)
+{
+    return "Q-51 " + upperCased(name) + " PATCH.q51patch";
+}
 
 std::string writeICloudPatch(const std::optional<std::filesystem::path>& container, std::string_view fileName,
                              std::string_view data)
 {
     const auto folder = madePatchFolder(container);
-    if (!folder)
-        return std::string(outOfReach);
+    if (!folder) return std::string(outOfReach);
     switch (fileOne(fileInFolder(*folder, fileName, ""), data))
     {
-    case Filing::same: return std::string(alreadyOnTheShelf);
-    case Filing::written: return std::string(filed);
-    case Filing::failed: break;
+    case Filing::same:
+        return std::string(alreadyOnTheShelf);
+    case Filing::written:
+        return std::string(filed);
+    case Filing::failed:
+        break;
     }
     return std::string(couldNotFileIt);
 }
@@ -87,8 +92,7 @@ std::optional<SendAllCounts> sendAllWorker(const std::optional<std::filesystem::
                                            const std::vector<Patch>& patches)
 {
     const auto folder = madePatchFolder(container);
-    if (!folder)
-        return std::nullopt;
+    if (!folder) return std::nullopt;
     SendAllCounts counts;
     for (const auto& patch : patches)
     {
@@ -100,9 +104,15 @@ std::optional<SendAllCounts> sendAllWorker(const std::optional<std::filesystem::
         }
         switch (fileOne(fileInFolder(*folder, exportFileName(patch.name), ""), *data))
         {
-        case Filing::same: ++counts.same; break;
-        case Filing::written: ++counts.sent; break;
-        case Filing::failed: ++counts.failed; break;
+        case Filing::same:
+            ++counts.same;
+            break;
+        case Filing::written:
+            ++counts.sent;
+            break;
+        case Filing::failed:
+            ++counts.failed;
+            break;
         }
     }
     return counts;
@@ -110,8 +120,7 @@ std::optional<SendAllCounts> sendAllWorker(const std::optional<std::filesystem::
 
 std::string sendAllSummary(const SendAllCounts& c)
 {
-    if (c.sent == 0 && c.failed == 0)
-        return "ALL " + std::to_string(c.same) + " ALREADY ON THE SHELF";
+    if (c.sent == 0 && c.failed == 0) return "ALL " + std::to_string(c.same) + " ALREADY ON THE SHELF";
     if (c.failed > 0)
         return "SENT " + std::to_string(c.sent) + " \u00B7 " + std::to_string(c.failed) + " FAILED";
     return "SENT " + std::to_string(c.sent) + " \u00B7 " + std::to_string(c.same) + " ALREADY THERE";
@@ -121,24 +130,18 @@ std::vector<Patch> scanICloudFolder(const std::optional<std::filesystem::path>& 
 {
     std::vector<Patch> found;
     const auto docs = iCloudDocumentsURL(container);
-    if (!docs)
-        return found;
+    if (!docs) return found;
     std::error_code ec;
     std::filesystem::directory_iterator it(patchFolder(*docs), ec);
-    if (ec)
-        return found;
+    if (ec) return found;
     for (const std::filesystem::directory_iterator end; it != end; it.increment(ec))
     {
-        if (ec)
-            break;
+        if (ec) break;
         const auto name = it->path().filename().string();
-        if (name.starts_with('.') || !lowerCase(name).ends_with(".q51patch"))
-            continue;
+        if (name.starts_with('.') || !lowerCase(name).ends_with(".q51patch")) continue;
         const auto data = readWholeFile(it->path());
-        if (!data)
-            continue;
-        if (auto patch = decodePatchLeniently(*data))
-            found.push_back(std::move(*patch));
+        if (!data) continue;
+        if (auto patch = decodePatchLeniently(*data)) found.push_back(std::move(*patch));
     }
     return found;
 }

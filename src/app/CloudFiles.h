@@ -32,7 +32,8 @@ inline constexpr std::string_view couldNotFileIt = "COULD NOT FILE IT";
 std::optional<std::filesystem::path> containerFolder(const std::optional<std::string>& named);
 
 // container/"Documents", made if missing; none without a container.
-std::optional<std::filesystem::path> iCloudDocumentsURL(const std::optional<std::filesystem::path>& container);
+std::optional<std::filesystem::path>
+iCloudDocumentsURL(const std::optional<std::filesystem::path>& container);
 
 // documents/"Q-51"/"PATCHES".
 std::filesystem::path patchFolder(const std::filesystem::path& documents);

@@ -18,10 +18,8 @@ bool writeAll(int fd, std::string_view bytes)
     while (left > 0)
     {
         const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         p += n;
         left -= static_cast<std::size_t>(n);
     }
@@ -32,10 +30,12 @@ bool writeAll(int fd, std::string_view bytes)
 std::optional<std::string> readWholeFile(const std::filesystem::path& file, std::size_t maxBytes)
 {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info{};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > maxBytes)
+    if (fd < 0) return std::nullopt;
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::size_t>(info.st_size) > maxBytes)
     {
         ::close(fd);
         return std::nullopt;
@@ -46,15 +46,13 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file, std:
     for (;;)
     {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0 || data.size() + static_cast<std::size_t>(n) > maxBytes)
         {
             ::close(fd);
             return std::nullopt;
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         data.append(chunk, static_cast<std::size_t>(n));
     }
     ::close(fd);
@@ -66,15 +64,13 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
     const auto folder = file.parent_path();
     std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     // mkstemp makes the file 0600; a preset file is an ordinary user document.
     ok = ok && ::chmod(temp.c_str(), 0644) == 0;
     ok = ok && ::rename(temp.c_str(), file.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
+    if (!ok) ::unlink(temp.c_str());
     return ok;
 }
 

@@ -13,8 +13,7 @@ namespace q51
 
 // The whole of a regular file (symlinks followed), or none when it is missing, not a regular
 // file (a folder, a pipe), larger than `maxBytes` or unreadable.
-std::optional<std::string> readWholeFile(const std::filesystem::path& file,
-                                         std::size_t maxBytes = 1 << 20);
+std::optional<std::string> readWholeFile(const std::filesystem::path& file, std::size_t maxBytes = 1 << 20);
 
 // Writes `bytes` to a hidden temporary file beside `file`, flushes it and renames it over `file`,
 // so readers see the old or the new file whole and a full or read-only folder leaves the old file

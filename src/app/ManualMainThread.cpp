@@ -26,8 +26,7 @@ public:
     Handle(std::weak_ptr<Timers> timers, std::uint64_t id) : timers_(std::move(timers)), id_(id) {}
     ~Handle() override
     {
-        if (auto timers = timers_.lock())
-            timers->entries.erase(id_);
+        if (auto timers = timers_.lock()) timers->entries.erase(id_);
     }
 
 private:
@@ -64,8 +63,7 @@ int ManualMainThread::runPending()
         Task task;
         {
             std::lock_guard lock(mutex_);
-            if (tasks_.empty())
-                return ran;
+            if (tasks_.empty()) return ran;
             task = std::move(tasks_.front());
             tasks_.pop_front();
         }
@@ -88,10 +86,8 @@ void ManualMainThread::advanceSeconds(double seconds)
         // The earliest due timer; ties fire in the order the timers were started.
         Timers::Entry* next = nullptr;
         for (auto& [id, entry] : timers_->entries)
-            if (entry.deadline <= target && (!next || entry.deadline < next->deadline))
-                next = &entry;
-        if (!next)
-            break;
+            if (entry.deadline <= target && (!next || entry.deadline < next->deadline)) next = &entry;
+        if (!next) break;
         nowMicros_ = next->deadline;
         next->deadline += next->interval;
         const auto tick = next->tick; // the tick may stop its own timer
@@ -114,6 +110,9 @@ std::size_t ManualMainThread::pendingCount() const
     return tasks_.size();
 }
 
-std::size_t ManualMainThread::timerCount() const { return timers_->entries.size(); }
+std::size_t ManualMainThread::timerCount() const
+{
+    return timers_->entries.size();
+}
 
 } // namespace q51

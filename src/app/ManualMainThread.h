@@ -43,10 +43,9 @@ public:
         runPending();
         while (!done())
         {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                end - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !waitForTask(left))
-                return done();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !waitForTask(left)) return done();
             runPending();
         }
         return true;

@@ -80,8 +80,7 @@ public:
         {
             const bool stillThere = std::any_of(listeners_->begin(), listeners_->end(),
                                                 [&](const auto& e) { return e.id == entry.id; });
-            if (stillThere)
-                (*entry.listener)();
+            if (stillThere) (*entry.listener)();
         }
     }
 

@@ -18,21 +18,20 @@ CodePoint decodeAt(std::string_view s, std::size_t at)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
     const unsigned char lead = byte(at);
-    if (lead < 0x80)
-        return {lead, 1};
-    std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
-    if (length == 0 || at + length > s.size())
-        return {0xFFFD, 1};
+    if (lead < 0x80) return {lead, 1};
+    std::size_t length = lead >= 0xF0 && lead <= 0xF4  ? 4
+                         : lead >= 0xE0                ? 3
+                         : lead >= 0xC2 && lead < 0xE0 ? 2
+                                                       : 0;
+    if (length == 0 || at + length > s.size()) return {0xFFFD, 1};
     char32_t value = lead & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
     for (std::size_t i = 1; i < length; ++i)
     {
-        if ((byte(at + i) & 0xC0) != 0x80)
-            return {0xFFFD, 1};
+        if ((byte(at + i) & 0xC0) != 0x80) return {0xFFFD, 1};
         value = (value << 6) | (byte(at + i) & 0x3F);
     }
     const bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
-    if (overlong || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return {0xFFFD, 1};
+    if (overlong || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return {0xFFFD, 1};
     return {value, length};
 }
 
@@ -63,7 +62,8 @@ void appendUTF8(std::string& out, char32_t c)
 // A UTF-8 character-type locale of our own, so the process's global locale is never touched.
 locale_t utf8Locale()
 {
-    static const locale_t locale = [] {
+    static const locale_t locale = []
+    {
         locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
         return l ? l : newlocale(LC_CTYPE_MASK, "en_US.UTF-8", static_cast<locale_t>(nullptr));
     }();
@@ -72,8 +72,7 @@ locale_t utf8Locale()
 
 char32_t simpleUpper(char32_t c)
 {
-    if (c < 0x80)
-        return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+    if (c < 0x80) return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
     if (const locale_t l = utf8Locale(); l && sizeof(wchar_t) >= 4)
         return static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), l));
     return c;
@@ -89,7 +88,10 @@ bool extendsCharacter(char32_t c)
            (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F) || (c >= 0xE0100 && c <= 0xE01EF);
 }
 
-bool isRegionalIndicator(char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
+bool isRegionalIndicator(char32_t c)
+{
+    return c >= 0x1F1E6 && c <= 0x1F1FF;
+}
 } // namespace
 
 std::string upperCased(std::string_view text)
@@ -124,8 +126,7 @@ std::string firstCharacters(std::string_view text, std::size_t count)
                                               (previous == '\r' && cp.value == '\n'));
         if (!joins)
         {
-            if (characters == count)
-                break;
+            if (characters == count) break;
             ++characters;
             openFlag = isRegionalIndicator(cp.value);
         }

@@ -15,7 +15,8 @@ namespace
 {
 std::string lowerCase(std::string s)
 {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 } // namespace
@@ -25,11 +26,9 @@ std::filesystem::path patchesFolderURL(std::string_view primary, std::string_vie
     const auto docs = folders::documents();
     std::error_code ec;
     auto p = docs / primary;
-    if (std::filesystem::exists(std::filesystem::symlink_status(p, ec)))
-        return p;
+    if (std::filesystem::exists(std::filesystem::symlink_status(p, ec))) return p;
     auto l = docs / legacy;
-    if (std::filesystem::exists(std::filesystem::symlink_status(l, ec)))
-        return l;
+    if (std::filesystem::exists(std::filesystem::symlink_status(l, ec))) return l;
     return p;
 }
 
@@ -43,8 +42,7 @@ bool savePresetFile(const Patch& patch)
     const auto folder = patchesFolderURL();
     makeFolder(folder);
     const auto data = patch.encode();
-    if (!data)
-        return false;
+    if (!data) return false;
     return writeFileAtomically(presetFile(folder, patch.name), *data);
 }
 
@@ -59,20 +57,15 @@ std::vector<Patch> readPresetFolder()
     std::vector<Patch> found;
     std::error_code ec;
     std::filesystem::directory_iterator it(patchesFolderURL(), ec);
-    if (ec)
-        return found;
+    if (ec) return found;
     for (const std::filesystem::directory_iterator end; it != end; it.increment(ec))
     {
-        if (ec)
-            break;
+        if (ec) break;
         const auto& path = it->path();
-        if (!lowerCase(path.filename().string()).ends_with(extension))
-            continue;
+        if (!lowerCase(path.filename().string()).ends_with(extension)) continue;
         const auto data = readWholeFile(path);
-        if (!data)
-            continue;
-        if (auto patch = decodePatchLeniently(*data))
-            found.push_back(std::move(*patch));
+        if (!data) continue;
+        if (auto patch = decodePatchLeniently(*data)) found.push_back(std::move(*patch));
     }
     return found;
 }

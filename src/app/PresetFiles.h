@@ -18,7 +18,8 @@ inline constexpr std::string_view extension = ".q51patch";
 
 // documents/primary when something exists there, else documents/legacy when that exists, else
 // documents/primary. Not created here. Every caller passes "PATCHES" and "Presets".
-std::filesystem::path patchesFolderURL(std::string_view primary = "PATCHES", std::string_view legacy = "Presets");
+std::filesystem::path patchesFolderURL(std::string_view primary = "PATCHES",
+                                       std::string_view legacy = "Presets");
 
 // The preset file of a patch name in `folder`.
 std::filesystem::path presetFile(const std::filesystem::path& folder, std::string_view name);

@@ -13,20 +13,25 @@ bool needsEscaping(std::string_view name)
 
 std::string safeFileName(std::string_view name)
 {
-    if (!needsEscaping(name))
-        return std::string(name);
-    if (name == "." || name == "..")
-        return name.size() == 1 ? "%2E" : "%2E%2E";
+    if (!needsEscaping(name)) return std::string(name);
+    if (name == "." || name == "..") return name.size() == 1 ? "%2E" : "%2E%2E";
     std::string out;
     out.reserve(name.size() + 8);
     for (char c : name)
     {
         switch (c)
         {
-        case '/': out += "%2F"; break;
-        case '\0': out += "%00"; break;
-        case '%': out += "%25"; break;
-        default: out += c;
+        case '/':
+            out += "%2F";
+            break;
+        case '\0':
+            out += "%00";
+            break;
+        case '%':
+            out += "%25";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -40,8 +45,7 @@ std::filesystem::path fileInFolder(const std::filesystem::path& folder, std::str
     // An extension of our own never holds a separator, but the whole must still be one component.
     if (file == "." || file == ".." || file.empty() || file.find('/') != std::string::npos)
         file = safeFileName(file);
-    if (file.empty())
-        file.push_back('%');
+    if (file.empty()) file.push_back('%');
     return folder / file;
 }
 } // namespace q51

@@ -3,16 +3,16 @@
 #include <fstream>
 #include <limits>
 #include <set>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 
 #include "TestHome.h"
-#include "core/Patch.h"
 #include "app/CloudFiles.h"
 #include "app/FileIO.h"
 #include "app/PatchNames.h"
 #include "app/PresetFiles.h"
 #include "app/SafeFileName.h"
+#include "core/Patch.h"
 
 namespace q51
 {
@@ -27,7 +27,10 @@ void writeText(const fs::path& file, std::string_view text)
     std::ofstream(file, std::ios::binary) << text;
 }
 
-std::string readText(const fs::path& file) { return readWholeFile(file).value_or("<none>"); }
+std::string readText(const fs::path& file)
+{
+    return readWholeFile(file).value_or("<none>");
+}
 
 Patch named(std::string name)
 {
@@ -60,7 +63,8 @@ TEST(SafeFileName, OrdinaryNamesStayAndDangerousOnesAreEscaped)
 TEST(SafeFileName, FileInFolderIsAlwaysADirectChildOfTheFolder)
 {
     const fs::path folder = "/some/folder";
-    for (const std::string& name : std::vector<std::string>{"../x", "..", ".", "", "a/../../b", std::string("\0", 1), "/", "x"})
+    for (const std::string& name :
+         std::vector<std::string>{"../x", "..", ".", "", "a/../../b", std::string("\0", 1), "/", "x"})
     {
         const auto file = fileInFolder(folder, name, ".q51patch");
         EXPECT_EQ(file.parent_path(), folder) << name;
@@ -75,7 +79,10 @@ TEST(PatchNames, CapitalsFollowUnicode)
     EXPECT_EQ(upperCased("crème brûlée"), "CRÈME BRÛLÉE");
     EXPECT_EQ(upperCased("straße"), "STRASSE");
     EXPECT_EQ(upperCased("ω"), "Ω");
-    EXPECT_EQ(upperCased("\xff" "a"), "\xff" "A"); // malformed bytes kept
+    EXPECT_EQ(upperCased("\xff"
+                         "a"),
+              "\xff"
+              "A"); // malformed bytes kept
 }
 
 TEST(PatchNames, FirstCharactersCountsWhatAPersonSees)
@@ -83,7 +90,8 @@ TEST(PatchNames, FirstCharactersCountsWhatAPersonSees)
     EXPECT_EQ(firstCharacters("ABCDEFGHIJKLMNOPQRSTUVWXY", 18), "ABCDEFGHIJKLMNOPQR");
     EXPECT_EQ(firstCharacters("AB", 18), "AB");
     EXPECT_EQ(firstCharacters("e\u0301e\u0301e\u0301", 2), "e\u0301e\u0301"); // combining accents
-    EXPECT_EQ(firstCharacters("\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA", 1), "\U0001F1EB\U0001F1F7"); // flags
+    EXPECT_EQ(firstCharacters("\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA", 1),
+              "\U0001F1EB\U0001F1F7"); // flags
     EXPECT_EQ(firstCharacters("\U0001F469\u200D\U0001F4BB!", 1), "\U0001F469\u200D\U0001F4BB");
     EXPECT_EQ(firstCharacters("\U0001F44D\U0001F3FD!", 1), "\U0001F44D\U0001F3FD"); // skin tone
     EXPECT_EQ(firstCharacters("ÉTÉ", 2), "ÉT");
@@ -190,7 +198,14 @@ TEST(CloudFiles, FilingReportsWrittenThenAlreadyThereAndOutOfReach)
     EXPECT_EQ(cloud::writeICloudPatch(home.cloud, fileName, data), "ON THE LIBRARY \u2014 FIND IT IN V-4");
     EXPECT_EQ(readText(home.cloudPatches() / "Q-51 BASS PATCH.q51patch"), data);
     EXPECT_EQ(cloud::writeICloudPatch(home.cloud, fileName, data), "ALREADY ON THE SHELF");
-    const auto changed = *[] { auto p = named("bass"); p.vcfFreq = 0.1; return p; }().encode();
+    const auto changed =
+        *[]
+    {
+        auto p = named("bass");
+        p.vcfFreq = 0.1;
+        return p;
+    }()
+             .encode();
     EXPECT_EQ(cloud::writeICloudPatch(home.cloud, fileName, changed), "ON THE LIBRARY \u2014 FIND IT IN V-4");
 
     // A folder where the patch folder should be: nothing can be filed.
@@ -217,12 +232,14 @@ TEST(CloudFiles, SendAllCountsAndSummaries)
     EXPECT_EQ(cloud::sendAllSummary(*counts), "SENT 3 \u00B7 0 ALREADY THERE");
     EXPECT_EQ(cloud::sendAllSummary(*cloud::sendAllWorker(home.cloud, three)), "ALL 3 ALREADY ON THE SHELF");
     three[0].vcfRes = 0.9;
-    EXPECT_EQ(cloud::sendAllSummary(*cloud::sendAllWorker(home.cloud, three)), "SENT 1 \u00B7 2 ALREADY THERE");
+    EXPECT_EQ(cloud::sendAllSummary(*cloud::sendAllWorker(home.cloud, three)),
+              "SENT 1 \u00B7 2 ALREADY THERE");
     EXPECT_FALSE(cloud::sendAllWorker(std::nullopt, three));
 
     Patch bad = named("BAD");
     bad.vcfFreq = std::numeric_limits<double>::infinity(); // does not encode
-    EXPECT_EQ(cloud::sendAllSummary(*cloud::sendAllWorker(home.cloud, {bad, named("D")})), "SENT 1 \u00B7 1 FAILED");
+    EXPECT_EQ(cloud::sendAllSummary(*cloud::sendAllWorker(home.cloud, {bad, named("D")})),
+              "SENT 1 \u00B7 1 FAILED");
     EXPECT_EQ(cloud::sendAllSummary({0, 0, 0}), "ALL 0 ALREADY ON THE SHELF");
 }
 

@@ -15,10 +15,12 @@ TEST(ManualMainThread, PostedTasksWaitForRunPendingAndRunInOrder)
 {
     ManualMainThread main;
     std::vector<int> order;
-    main.post([&] {
-        order.push_back(1);
-        main.post([&] { order.push_back(3); });
-    });
+    main.post(
+        [&]
+        {
+            order.push_back(1);
+            main.post([&] { order.push_back(3); });
+        });
     main.post([&] { order.push_back(2); });
     EXPECT_TRUE(order.empty());
     EXPECT_EQ(main.runPending(), 3);
@@ -46,10 +48,11 @@ TEST(ManualMainThread, DroppedTimerStopsEvenFromItsOwnTick)
     ManualMainThread main;
     int ticks = 0;
     std::unique_ptr<RepeatingTimer> timer;
-    timer = main.startTimer(10ms, [&] {
-        if (++ticks == 3)
-            timer.reset();
-    });
+    timer = main.startTimer(10ms,
+                            [&]
+                            {
+                                if (++ticks == 3) timer.reset();
+                            });
     main.advance(100ms);
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(main.timerCount(), 0u);

@@ -47,12 +47,13 @@ TEST(Observable, ListenerRemovedDuringARoundIsNotCalledAndOneAddedWaitsForTheNex
     Observable o;
     int first = 0, second = 0, added = 0;
     Observable::Subscription b, late;
-    auto a = o.subscribe([&] {
-        ++first;
-        b.reset();
-        if (!late.active())
-            late = o.subscribe([&] { ++added; });
-    });
+    auto a = o.subscribe(
+        [&]
+        {
+            ++first;
+            b.reset();
+            if (!late.active()) late = o.subscribe([&] { ++added; });
+        });
     b = o.subscribe([&] { ++second; });
     o.sendChange();
     EXPECT_EQ(first, 1);

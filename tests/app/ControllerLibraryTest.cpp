@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "ControllerFixture.h"
+#include "app/CloudFiles.h"
+#include "app/FileIO.h"
+#include "core/FactoryPatches.h"
+#include "core/LenientDecoding.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace q51
+{
+namespace
+{
+using test::ControllerTest;
+namespace fs = std::filesystem;
+
+Patch named(std::string name)
+{
+    Patch p;
+    p.name = std::move(name);
+    return p;
+}
+
+void writeText(const fs::path& file, std::string_view text)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+class Library : public ControllerTest
+{
+protected:
+    void save(std::string typed)
+    {
+        controller->setSaveName(std::move(typed));
+        controller->saveCurrentPatch();
+    }
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (const auto& p : controller->userLibrary())
+            out.push_back(p.name);
+        return out;
+    }
+    std::vector<std::string> storedNames()
+    {
+        std::vector<std::string> out;
+        const auto text = storedText(*shared, "q51.lib");
+        for (const auto& p : decodePatchList(text).value_or(std::vector<Patch>{}))
+            out.push_back(p.name);
+        return out;
+    }
+};
+
+TEST_F(Library, SavedNamesAreCapitalisedAndCut)
+{
+    make();
+    const struct
+    {
+        std::string typed, stored;
+    } cases[] = {{"", "UNTITLED"},
+                 {"warm pad", "WARM PAD"},
+                 {"abcdefghijklmnopqrstuvwxy", "ABCDEFGHIJKLMNOPQR"},
+                 {"   ", "   "},
+                 {"crème", "CRÈME"}};
+    for (const auto& c : cases)
+    {
+        save(c.typed);
+        EXPECT_EQ(controller->userLibrary().front().name, c.stored) << c.typed;
+        EXPECT_EQ(controller->patch().name, c.stored);
+    }
+}
+
+TEST_F(Library, SavingStoresEverywhereAndClosesTheOverlay)
+{
+    auto& c = make();
+    c.setParam("vcfFreq", 0.3);
+    c.setShowSave(true);
+    save("lead");
+    EXPECT_EQ(c.patch().name, "LEAD");
+    EXPECT_FALSE(c.patch().ts) << "the current patch keeps no saved time";
+    EXPECT_TRUE(c.userLibrary().front().ts);
+    EXPECT_FALSE(c.isEdited());
+    EXPECT_FALSE(c.showSave());
+    EXPECT_EQ(c.saveName(), "lead") << "the typed name stays";
+    EXPECT_EQ(storedNames(), (std::vector<std::string>{"LEAD"}));
+    EXPECT_EQ(Patch::decode(storedText(*shared, "q51.current"))->name, "LEAD");
+    const auto preset = readWholeFile(home.patches() / "LEAD.q51patch");
+    ASSERT_TRUE(preset);
+    EXPECT_EQ(Patch::decode(*preset), c.userLibrary().front());
+    settle();
+    EXPECT_TRUE(fs::exists(home.cloudPatches() / "Q-51 LEAD PATCH.q51patch")) << "the silent cloud copy";
+}
+
+TEST_F(Library, SavingAgainReplacesTheEntryOfThatName)
+{
+    auto& c = make();
+    save("ONE");
+    save("two");
+    const double firstTime = *c.userLibrary()[1].ts;
+    c.setParam("envA", 0.9);
+    save("one");
+    EXPECT_EQ(names(), (std::vector<std::string>{"ONE", "TWO"}));
+    EXPECT_GE(*c.userLibrary().front().ts, firstTime);
+    EXPECT_EQ(c.userLibrary().front().envA, 0.9);
+}
+
+TEST_F(Library, LoadingKeepsTheCurrentSequenceUnlessThePatchBringsNotes)
+{
+    auto& c = make();
+    c.setStep(0, 48);
+    c.setParam("seqTempo", 0.7);
+    Patch rests = named("RESTS");
+    rests.pattern = std::vector<std::int64_t>(16, -1);
+    rests.seqTempo = 0.1;
+    rests.ts = 12345.0;
+    c.setShowLibrary(true);
+    c.loadPatch(rests);
+    EXPECT_EQ(c.patch().name, "RESTS");
+    EXPECT_EQ(c.patch().pattern->at(0), 48);
+    EXPECT_EQ(c.patch().seqTempo, 0.7);
+    EXPECT_FALSE(c.patch().ts);
+    EXPECT_FALSE(c.showLibrary());
+    EXPECT_FALSE(c.isEdited());
+    EXPECT_EQ(Patch::decode(storedText(*shared, "q51.current"))->name, "RESTS");
+
+    Patch tune = named("TUNE");
+    tune.pattern = std::vector<std::int64_t>{-1, 60};
+    c.loadPatch(tune);
+    EXPECT_EQ(c.patch().pattern, tune.pattern);
+    EXPECT_FALSE(c.patch().seqTempo) << "brings its own tempo, absent included";
+}
+
+TEST_F(Library, DeletingRemovesEveryEntryOfTheNameAndItsFile)
+{
+    auto& c = make();
+    writeText(home.patches() / "X.q51patch", *named("X").encode());
+    c.mergeImportedPatches({named("Y")});
+    save("x");
+    ASSERT_TRUE(fs::exists(home.patches() / "X.q51patch"));
+    c.deletePatch("X");
+    EXPECT_EQ(names(), (std::vector<std::string>{"Y"}));
+    EXPECT_FALSE(fs::exists(home.patches() / "X.q51patch"));
+    EXPECT_TRUE(fs::exists(home.patches() / "Y.q51patch"));
+
+    storeText(*shared, "q51.lib", "stale");
+    c.deletePatch("NOT THERE");
+    EXPECT_EQ(storedNames(), (std::vector<std::string>{"Y"}));
+}
+
+TEST_F(Library, StartUpImportsThePresetFolder)
+{
+    storeText(*shared, "q51.lib", *encodePatchList({named("KEPT")}));
+    writeText(home.patches() / "A.Q51PATCH", *named("A").encode());
+    writeText(home.patches() / ".B.q51patch", *named("B").encode());
+    writeText(home.patches() / "C.txt", *named("C").encode());
+    writeText(home.patches() / "KEPT.q51patch", *named("KEPT").encode());
+    writeText(home.patches() / "F.q51patch", *factoryPatches().patches.front().encode());
+    writeText(home.patches() / "DUP1.q51patch", *named("DUP").encode());
+    writeText(home.patches() / "DUP2.q51patch", *named("DUP").encode());
+    writeText(home.patches() / "BAD.q51patch", "garbage");
+    make();
+    auto got = names();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.front(), "KEPT");
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::string>{"A", "B", "DUP", "KEPT"}));
+    EXPECT_EQ(storedNames().size(), 4u);
+}
+
+TEST_F(Library, NamesNeverReachOutsideThePatchFolder)
+{
+    auto& c = make();
+    writeText(home.documents() / "victim.q51patch", "keep");
+    writeText(home.root / "VICTIM.q51patch", "keep");
+    save("../../victim");
+    EXPECT_EQ(c.patch().name, "../../VICTIM");
+    EXPECT_TRUE(fs::exists(home.patches() / "..%2F..%2FVICTIM.q51patch"));
+    c.deletePatch("../../VICTIM");
+    EXPECT_EQ(readWholeFile(home.root / "VICTIM.q51patch"), "keep");
+    EXPECT_EQ(readWholeFile(home.documents() / "victim.q51patch"), "keep");
+    settle();
+    EXPECT_TRUE(fs::exists(home.cloudPatches() / "Q-51 ..%2F..%2FVICTIM PATCH.q51patch"));
+
+    c.mergeImportedPatches({named(".."), named("a/b"), named(std::string("n\0ul", 4))});
+    EXPECT_TRUE(fs::exists(home.patches() / "%2E%2E.q51patch") || fs::exists(home.patches() / "...q51patch"));
+    EXPECT_TRUE(fs::exists(home.patches() / "a%2Fb.q51patch"));
+    EXPECT_TRUE(fs::exists(home.patches() / "n%00ul.q51patch"));
+}
+
+TEST_F(Library, AnUnwritableFolderLosesNothingInTheLibrary)
+{
+    // Where the patch folder should be there is a file: no preset file can be written.
+    writeText(home.patches(), "not a folder");
+    auto& c = make();
+    save("safe");
+    EXPECT_EQ(names(), (std::vector<std::string>{"SAFE"}));
+    EXPECT_EQ(storedNames(), (std::vector<std::string>{"SAFE"}));
+    controller.reset();
+    EXPECT_EQ(make().userLibrary().front().name, "SAFE");
+    (void)c;
+}
+
+TEST_F(Library, MergeAddsOnlyNewNamesWithTheirPresetFiles)
+{
+    auto& c = make();
+    save("MINE");
+    c.mergeImportedPatches(
+        {named("NEW"), named("MINE"), named("NEW"), factoryPatches().patches[3], named("OTHER")});
+    EXPECT_EQ(names(), (std::vector<std::string>{"MINE", "NEW", "OTHER"}));
+    EXPECT_TRUE(fs::exists(home.patches() / "NEW.q51patch"));
+    EXPECT_TRUE(fs::exists(home.patches() / "OTHER.q51patch"));
+    EXPECT_EQ(storedNames(), names());
+}
+
+class Cloud : public Library
+{
+protected:
+    // Runs a request and returns its one status, delivered on the main thread.
+    template <class Request> std::string status(Request request)
+    {
+        std::vector<std::string> got;
+        request([&](std::string s) { got.push_back(std::move(s)); });
+        EXPECT_TRUE(got.empty()) << "delivered before the main thread ran";
+        settle();
+        EXPECT_EQ(got.size(), 1u);
+        return got.empty() ? std::string() : got.front();
+    }
+    std::string fileIt(const Patch& p)
+    {
+        return status([&](auto done) { controller->fileToICloud(p, done); });
+    }
+    std::string sendAll()
+    {
+        return status([&](auto done) { controller->sendAllToICloud(done); });
+    }
+};
+
+TEST_F(Cloud, FilingAPatch)
+{
+    auto& c = make();
+    EXPECT_EQ(fileIt(named("bass")), "ON THE LIBRARY \u2014 FIND IT IN V-4");
+    EXPECT_TRUE(fs::exists(home.cloudPatches() / "Q-51 BASS PATCH.q51patch"));
+    EXPECT_EQ(fileIt(named("bass")), "ALREADY ON THE SHELF");
+    save("pad");
+    settle();
+    EXPECT_EQ(fileIt(c.userLibrary().front()), "ALREADY ON THE SHELF") << "the save made its copy";
+    EXPECT_EQ(names(), (std::vector<std::string>{"PAD"})) << "filing changes no library";
+}
+
+TEST_F(Cloud, FailuresFoundBeforeAnyFileWorkAreReportedAtOnce)
+{
+    auto& c = make();
+    Patch bad = named("BAD");
+    bad.envA = std::numeric_limits<double>::quiet_NaN();
+    std::vector<std::string> got;
+    c.fileToICloud(bad, [&](std::string s) { got.push_back(s); });
+    ::unsetenv("Q51_CLOUD_DIR");
+    c.sendAllToICloud([&](std::string s) { got.push_back(s); });
+    EXPECT_EQ(got, (std::vector<std::string>{"COULD NOT READ THAT PATCH", "NOTHING SAVED YET"}));
+    settle();
+    EXPECT_EQ(got.size(), 2u);
+}
+
+TEST_F(Cloud, WithoutAContainerEverythingIsOutOfReach)
+{
+    ::unsetenv("Q51_CLOUD_DIR");
+    auto& c = make();
+    save("x");
+    EXPECT_EQ(fileIt(named("bass")), "ICLOUD IS OUT OF REACH");
+    EXPECT_EQ(sendAll(), "ICLOUD IS OUT OF REACH");
+    c.importFromICloudAsync();
+    settle();
+    EXPECT_EQ(names(), (std::vector<std::string>{"X"}));
+    EXPECT_FALSE(fs::exists(home.cloud / "Documents")) << "no folder named, none touched";
+
+    ::setenv("Q51_CLOUD_DIR", (home.root / "unmounted").c_str(), 1);
+    EXPECT_EQ(fileIt(named("bass")), "ICLOUD IS OUT OF REACH");
+    EXPECT_FALSE(fs::exists(home.root / "unmounted"));
+}
+
+TEST_F(Cloud, TheStandardSettingNamesTheContainerWhenTheVariableIsUnset)
+{
+    ::unsetenv("Q51_CLOUD_DIR");
+    standard->set("q51.cloudDir", home.cloud.string());
+    make();
+    EXPECT_EQ(fileIt(named("bass")), "ON THE LIBRARY \u2014 FIND IT IN V-4");
+}
+
+TEST_F(Cloud, SendingTheWholeLibrary)
+{
+    auto& c = make();
+    c.mergeImportedPatches({named("A"), named("B"), named("C")});
+    EXPECT_EQ(sendAll(), "SENT 3 \u00B7 0 ALREADY THERE");
+    EXPECT_EQ(sendAll(), "ALL 3 ALREADY ON THE SHELF");
+    c.setParam("vcfRes", 0.99);
+    c.setSaveName("B");
+    c.saveCurrentPatch(); // replaces B; its silent copy is already filed
+    settle();
+    writeText(home.cloudPatches() / "Q-51 A PATCH.q51patch", "older bytes");
+    EXPECT_EQ(sendAll(), "SENT 1 \u00B7 2 ALREADY THERE");
+}
+
+TEST_F(Cloud, ImportMergesNewNamesFromTheCloudFolder)
+{
+    writeText(home.cloudPatches() / "Q-51 FROM AFAR PATCH.q51patch", *named("FROM AFAR").encode());
+    writeText(home.cloudPatches() / "other.Q51PATCH", *named("OTHER").encode());
+    writeText(home.cloudPatches() / ".hidden.q51patch", *named("HIDDEN").encode());
+    writeText(home.cloudPatches() / "Q-51 MINE PATCH.q51patch", *named("MINE").encode());
+    writeText(home.cloudPatches() / "broken.q51patch", "{");
+    writeText(home.cloudPatches() / "factory.q51patch", *factoryPatches().patches[0].encode());
+    storeText(*shared, "q51.lib", *encodePatchList({named("MINE")}));
+    auto& c = make();
+    c.importFromICloudAsync();
+    settle();
+    auto got = names();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::string>{"FROM AFAR", "MINE", "OTHER"}));
+    EXPECT_TRUE(fs::exists(home.patches() / "FROM AFAR.q51patch"));
+    EXPECT_EQ(storedNames().size(), 3u);
+}
+
+TEST_F(Cloud, AnImportFinishingAfterTheControllerIsGoneDoesNothing)
+{
+    writeText(home.cloudPatches() / "x.q51patch", *named("LATE").encode());
+    make().importFromICloudAsync();
+    controller.reset();
+    settle();
+    EXPECT_FALSE(fs::exists(home.patches() / "LATE.q51patch"));
+}
+
+} // namespace
+} // namespace q51
