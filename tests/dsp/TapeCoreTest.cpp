@@ -2,9 +2,38 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <vector>
+
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC pairs the inlined replacement new with free() and warns; the pair is correct.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+// Counts every allocation of this program, so a test can show that the render-side calls make none.
+namespace
+{
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 using q51::TapeCore;
 
@@ -300,4 +329,27 @@ TEST(TapeCore, ZeroFrameBlockChangesNothing)
     tape.seekRequest = 0;
     tape.process(nullptr, nullptr, 0);
     EXPECT_TRUE(tape.reviewing.load());
+}
+
+TEST(TapeCore, RenderSideCallsNeverAllocate)
+{
+    TapeCore tape(2, true);
+    tape.allocate(1000.0);
+    std::vector<float> l(256, 0.3f), r(256, -0.3f);
+    const long before = allocations.load();
+    for (int block = 0; block < 40; ++block) // wraps the ring several times
+    {
+        tape.process(l.data(), r.data(), 256);
+        tape.logNote(60 + block % 12, block % 2 == 0);
+        if (block == 20)
+        {
+            tape.seekRequest = 100;
+            tape.playRequest = 1;
+            tape.playEndRequest = 900;
+            tape.loopSelection = true;
+        }
+        if (block == 30) tape.liveRequest = true;
+    }
+    EXPECT_EQ(allocations.load(), before);
+    EXPECT_GT(tape.total.load(), tape.cap());
 }
