@@ -1,0 +1,57 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "unit/HostParameter.h"
+
+namespace q51
+{
+
+class RenderThread;
+
+// One of the unit's parameters as JUCE shows it to a host: the unit's identifier, name, range and
+// value strings; switches are stepped and named by their options. Reads go through the unit's
+// provider and writes through its observer, except on the render thread: there a write takes the
+// unit's real-time entry and a read answers from this parameter's own atomic copy.
+// Thread-safe: any method may be called from any thread.
+class PluginParameter final : public juce::RangedAudioParameter
+{
+public:
+    // Called on the render thread with every value the host sets there (address, plain value).
+    using RenderThreadWrite = std::function<void(std::uint64_t address, float value)>;
+
+    PluginParameter(host::Parameter& unitParameter, float defaultValue, const void* originator,
+                    const RenderThread& renderThread, RenderThreadWrite onRenderThreadWrite);
+
+    host::Parameter& unitParameter() const { return unit_; }
+
+    // The unit moved this parameter itself (preset, state, shared patch): tell the host.
+    void unitChangedValue(float plainValue);
+
+    float getValue() const override;
+    void setValue(float normalised) override;
+    float getDefaultValue() const override;
+    juce::String getText(float normalised, int maximumLength) const override;
+    float getValueForText(const juce::String& text) const override;
+    int getNumSteps() const override;
+    bool isDiscrete() const override;
+    bool isBoolean() const override { return false; }
+    juce::StringArray getAllValueStrings() const override;
+    const juce::NormalisableRange<float>& getNormalisableRange() const override { return range_; }
+
+private:
+    bool isSwitch() const { return !unit_.valueStrings().empty(); }
+
+    host::Parameter& unit_;
+    const juce::NormalisableRange<float> range_;
+    const float defaultNormalised_;
+    const void* const originator_;
+    const RenderThread& renderThread_;
+    const RenderThreadWrite onRenderThreadWrite_;
+    std::atomic<float> lastNormalised_;
+};
+
+} // namespace q51

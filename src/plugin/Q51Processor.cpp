@@ -1,0 +1,199 @@
+#include "plugin/Q51Processor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/Patch.h"
+#include "plugin/PluginParameter.h"
+#include "unit/HostStateCodec.h"
+
+namespace q51
+{
+
+namespace
+{
+
+constexpr float noWrite = std::numeric_limits<float>::quiet_NaN();
+// More MIDI than this in one block is dropped; no real host comes near it.
+constexpr std::size_t maxEventsPerBlock = 4096;
+
+} // namespace
+
+Q51Processor::Q51Processor(std::shared_ptr<Q51AudioUnit> unit)
+    : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      unit_(std::move(unit))
+{
+    for (auto& write : renderThreadWrites_)
+        write.store(noWrite, std::memory_order_relaxed);
+    events_.reserve(maxEventsPerBlock + maxAddresses);
+    tree_ = unit_->parameterTree();
+    render_ = unit_->renderBlock();
+    presets_ = unit_->factoryPresets();
+    addUnitParameters();
+}
+
+Q51Processor::~Q51Processor()
+{
+    // Stop the unit's own threads before the parameters they notify go away.
+    if (unit_->renderResourcesAllocated())
+        unit_->deallocateRenderResources();
+    if (tree_ != nullptr && treeObserver_ != nullptr)
+        tree_->removeObserver(treeObserver_);
+}
+
+void Q51Processor::addUnitParameters()
+{
+    if (tree_ == nullptr)
+        return;
+    // The unit's own moves (presets, state, the shared patch) reach the host through its
+    // listeners; the host's own sets carry this token and are not echoed back.
+    treeObserver_ = tree_->addObserver([this](std::uint64_t address, float value) {
+        if (address < byAddress_.size() && byAddress_[address] != nullptr)
+            byAddress_[address]->unitChangedValue(value);
+    });
+    auto queueRenderEvent = [this](std::uint64_t address, float value) {
+        if (address < maxAddresses)
+            renderThreadWrites_[address].store(value, std::memory_order_relaxed);
+    };
+    const Patch defaults;
+    for (const auto& p : tree_->allParameters())
+    {
+        const float defaultValue = float(defaults.value(p->identifier()));
+        auto parameter =
+            std::make_unique<PluginParameter>(*p, defaultValue, treeObserver_, renderThread_, queueRenderEvent);
+        if (p->address() >= byAddress_.size())
+            byAddress_.resize(std::size_t(p->address()) + 1, nullptr);
+        byAddress_[p->address()] = parameter.get();
+        addParameter(parameter.release());
+    }
+}
+
+bool Q51Processor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    return layouts.getMainInputChannelSet().isDisabled() &&
+           layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+void Q51Processor::prepareToPlay(double sampleRate, int)
+{
+    if (unit_->renderResourcesAllocated())
+        unit_->deallocateRenderResources();
+    if (unit_->outputBusses().count() > 0)
+        unit_->outputBusses()[0].setFormat({sampleRate, 2});
+    unit_->setMusicalContextBlock(hostTime_.musicalContextBlock());
+    unit_->setTransportStateBlock(hostTime_.transportStateBlock());
+    // A failed allocation leaves the unit without a scratch buffer: it renders silence.
+    unit_->allocateRenderResources();
+}
+
+void Q51Processor::releaseResources()
+{
+    if (unit_->renderResourcesAllocated())
+        unit_->deallocateRenderResources();
+}
+
+void Q51Processor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    renderThread_.mark();
+    juce::ScopedNoDenormals noDenormals;
+    hostTime_.capture(getPlayHead());
+    collectEvents(midi);
+    renderSlices(buffer, buffer.getNumSamples());
+    for (int channel = 2; channel < buffer.getNumChannels(); ++channel)
+        buffer.clear(channel, 0, buffer.getNumSamples());
+    midi.clear();
+}
+
+void Q51Processor::collectEvents(const juce::MidiBuffer& midi)
+{
+    events_.clear();
+    for (std::size_t address = 0; address < maxAddresses; ++address)
+    {
+        const float value = renderThreadWrites_[address].exchange(noWrite, std::memory_order_relaxed);
+        if (!std::isnan(value))
+            events_.push_back(host::RenderEvent::parameterEvent(address, value));
+    }
+    for (const auto message : midi)
+    {
+        // The unit reads channel messages only; system exclusive has nothing for it.
+        if (message.numBytes < 1 || message.numBytes > 3 || events_.size() == events_.capacity())
+            continue;
+        const auto* data = message.data;
+        auto event = host::RenderEvent::midiEvent(data[0], message.numBytes > 1 ? data[1] : 0,
+                                                  message.numBytes > 2 ? data[2] : 0, message.samplePosition);
+        event.length = std::uint8_t(message.numBytes);
+        events_.push_back(event);
+    }
+}
+
+void Q51Processor::renderSlices(juce::AudioBuffer<float>& buffer, int frames)
+{
+    if (!render_)
+    {
+        buffer.clear();
+        return;
+    }
+    const std::uint32_t maxFrames = std::max<std::uint32_t>(1, unit_->maximumFramesToRender());
+    const auto channels = std::size_t(std::clamp(buffer.getNumChannels(), 0, 2));
+    host::RenderEventList events(events_);
+    std::uint32_t offset = 0;
+    const auto total = std::uint32_t(std::max(frames, 0));
+    // One call even for an empty block, so its events still reach the engine.
+    do
+    {
+        const std::uint32_t count = std::min(total - offset, maxFrames);
+        for (std::size_t c = 0; c < channels; ++c)
+            outputs_[c] = {1, count * std::uint32_t(sizeof(float)), buffer.getWritePointer(int(c), int(offset))};
+        render_(count, host::AudioBufferList(outputs_.data(), channels), events);
+        events = {};
+        hostTime_.advance(count, getSampleRate());
+        offset += count;
+    } while (offset < total);
+}
+
+juce::AudioProcessorEditor* Q51Processor::createEditor() { return new juce::GenericAudioProcessorEditor(*this); }
+
+int Q51Processor::getNumPrograms() { return std::max(1, int(presets_.size())); }
+
+int Q51Processor::getCurrentProgram()
+{
+    const auto preset = unit_->currentPreset();
+    if (preset && preset->number >= 0 && preset->number < std::int64_t(presets_.size()))
+        return int(preset->number);
+    return 0;
+}
+
+void Q51Processor::setCurrentProgram(int index)
+{
+    if (index < 0 || index >= int(presets_.size()))
+        return;
+    unit_->setCurrentPreset(presets_[std::size_t(index)]);
+    updateHostDisplay(ChangeDetails{}.withProgramChanged(true));
+}
+
+const juce::String Q51Processor::getProgramName(int index)
+{
+    if (index < 0 || index >= int(presets_.size()))
+        return {};
+    return juce::String::fromUTF8(presets_[std::size_t(index)].name.c_str());
+}
+
+void Q51Processor::getStateInformation(juce::MemoryBlock& destination)
+{
+    // Values the host automated on the render thread belong in the state it saves now.
+    unit_->syncPendingParameters();
+    const auto bytes = host::encodeState(unit_->fullState());
+    destination.replaceAll(bytes.data(), bytes.size());
+}
+
+void Q51Processor::setStateInformation(const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+    const auto state = host::decodeState({static_cast<const std::uint8_t*>(data), std::size_t(sizeInBytes)});
+    if (state)
+        unit_->setFullState(*state);
+}
+
+} // namespace q51

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "plugin/HostTime.h"
+#include "plugin/RenderThread.h"
+#include "unit/Q51AudioUnit.h"
+
+namespace q51
+{
+
+class PluginParameter;
+
+// The instrument as a JUCE AudioProcessor: an adapter that maps JUCE's calls onto the unit's
+// host interface and holds no sound logic. Parameters are the unit's tree, programs its factory
+// presets, the host's state the unit's full state as bytes, processBlock its render block.
+// Threads: JUCE's contract. processBlock runs on the host's real-time thread and neither locks nor
+// allocates; parameters may be set and read there as well as on any other thread.
+class Q51Processor final : public juce::AudioProcessor
+{
+public:
+    explicit Q51Processor(std::shared_ptr<Q51AudioUnit> unit); // not null
+    ~Q51Processor() override;
+
+    Q51AudioUnit& unit() const { return *unit_; }
+
+    const juce::String getName() const override { return "Q-51"; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const override { return unit_->tailTime(); }
+
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+    void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram(int index) override;
+    const juce::String getProgramName(int index) override;
+    void changeProgramName(int, const juce::String&) override {}
+
+    void getStateInformation(juce::MemoryBlock& destination) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+
+private:
+    void addUnitParameters();
+    void collectEvents(const juce::MidiBuffer& midi);
+    void renderSlices(juce::AudioBuffer<float>& buffer, int frames);
+
+    // Declared before the unit: the unit keeps callbacks that point into it.
+    HostTime hostTime_;
+    RenderThread renderThread_;
+    std::shared_ptr<Q51AudioUnit> unit_;
+    std::shared_ptr<host::ParameterTree> tree_;
+    host::ParameterTree::ObserverToken treeObserver_ = nullptr;
+    host::RenderBlock render_;
+    std::vector<PluginParameter*> byAddress_;
+    std::vector<host::Preset> presets_;
+
+    // Values the host set on the render thread since the last block, handed to the render block
+    // as parameter events (NaN = none). Atomic, so a stale render-thread mark can't race.
+    static constexpr std::size_t maxAddresses = 64;
+    std::array<std::atomic<float>, maxAddresses> renderThreadWrites_;
+
+    std::vector<host::RenderEvent> events_; // capacity fixed at construction
+    std::array<host::AudioBuffer, 2> outputs_{};
+};
+
+} // namespace q51
