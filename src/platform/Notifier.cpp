@@ -3,6 +3,7 @@
 #include "platform/Folders.h"
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
 #include <map>
@@ -22,7 +23,7 @@ namespace q51
 namespace
 {
 constexpr std::size_t maxFileName = 255;
-constexpr int lostWatchRetryMs = 1000;
+constexpr auto lostWatchRetry = std::chrono::seconds(1);
 
 // The name as a file name: letters, digits, '-', '_' and '.' stay (but not a leading '.', so no
 // name can be "." or ".." or hidden); everything else becomes %XX. Empty when unusable.
@@ -102,6 +103,7 @@ struct NotifierCore
     std::map<int, std::filesystem::path> byWatch;    // watch descriptor -> folder
     std::uint64_t nextId = 1;
     std::uint64_t running = 0;
+    std::chrono::steady_clock::time_point retryAt; // for folders that went away
 
     ~NotifierCore()
     {
@@ -124,15 +126,22 @@ struct NotifierCore
         return true;
     }
 
-    // Under the lock: folders deleted while watched are watched again once they can be made.
-    bool retryLost()
+    // Under the lock: folders deleted while watched are watched again, a while after they went,
+    // once they can be made. Returns how long to wait before the next try (-1: nothing lost).
+    int retryLost()
     {
+        const auto now = std::chrono::steady_clock::now();
         bool anyLost = false;
         for (auto& [path, folder] : folders)
-            if (folder.wd < 0 && !(makePrivateFolder(path.parent_path()) && makePrivateFolder(path) &&
-                                   startWatch(path, folder)))
-                anyLost = true;
-        return anyLost;
+            if (folder.wd < 0)
+            {
+                if (now < retryAt || !(makePrivateFolder(path.parent_path()) && makePrivateFolder(path) &&
+                                       startWatch(path, folder)))
+                    anyLost = true;
+            }
+        if (!anyLost) return -1;
+        if (now >= retryAt) retryAt = now + lostWatchRetry;
+        return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(retryAt - now).count());
     }
 
     std::uint64_t add(std::string_view name, std::function<void()> callback)
@@ -198,6 +207,7 @@ struct NotifierCore
                 if (event->mask & IN_IGNORED)     // the folder went away
                 {
                     folders[w->second].wd = -1;
+                    retryAt = std::chrono::steady_clock::now() + lostWatchRetry; // let the deleting finish
                     byWatch.erase(w);
                 }
                 else if ((event->mask & IN_CLOSE_WRITE) && event->len > 0)
@@ -243,7 +253,7 @@ struct NotifierCore
             {
                 std::lock_guard lock(self->mutex);
                 if (self->stopped) return;
-                if (self->retryLost()) timeout = lostWatchRetryMs;
+                timeout = self->retryLost();
             }
             if (::poll(fds, 2, timeout) < 0 && errno != EINTR) return;
             if (fds[1].revents & POLLIN)

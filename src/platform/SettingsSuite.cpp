@@ -9,6 +9,7 @@
 #include <ctime>
 #include <limits>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace q51
@@ -27,6 +28,22 @@ bool isDamage(int rc)
 bool isMoved(int rc)
 {
     return rc == SQLITE_READONLY_DBMOVED;
+}
+
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const std::filesystem::path& file)
+{
+    struct stat st
+    {
+    };
+    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino};
 }
 
 // Renames a damaged database and its log so that nothing is lost for good and a fresh file can
@@ -122,6 +139,7 @@ public:
                                 "kind INTEGER NOT NULL, value) WITHOUT ROWID"})
             if ((rc = sqlite3_exec(c->db, sql, nullptr, nullptr, nullptr)) != SQLITE_OK) return rc;
         if ((rc = c->quickCheck()) != SQLITE_OK) return rc;
+        c->identity = identityOf(file);
         c->select = std::make_unique<Statement>(c->db, "SELECT kind, value FROM settings WHERE key = ?1", rc);
         if (rc == SQLITE_OK)
             c->upsert = std::make_unique<Statement>(
@@ -145,6 +163,7 @@ public:
 
     sqlite3* db = nullptr;
     std::unique_ptr<Statement> select, upsert, erase, list;
+    std::optional<FileIdentity> identity; // of the file when opened
 
 private:
     Connection() = default;
@@ -189,6 +208,11 @@ std::unique_ptr<SettingsSuite> SettingsSuite::openStandard()
 
 bool SettingsSuite::ensureOpenLocked() const
 {
+    // Another process may have moved a damaged file aside, or someone deleted it, while this
+    // connection stayed open: writes would go to the old file and be lost. A stat per call is
+    // cheap against the SQLite work.
+    if (connection_ && (!connection_->identity || identityOf(file_) != connection_->identity))
+        connection_.reset();
     if (connection_) return true;
     std::error_code ec;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
