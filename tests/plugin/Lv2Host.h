@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <lilv/lilv.h>
+#include <lv2/atom/forge.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
+
+namespace q51::test
+{
+
+// A minimal LV2 host on lilv: loads one bundle, maps URIDs, offers the features JUCE's LV2
+// plugins require, and runs instances with MIDI and patch:Set input. One thread.
+class Lv2World
+{
+public:
+    Lv2World(const std::string& bundlePath, const std::string& pluginUri);
+    ~Lv2World();
+    Lv2World(const Lv2World&) = delete;
+    Lv2World& operator=(const Lv2World&) = delete;
+
+    const LilvPlugin* plugin() const { return plugin_; }
+    LilvWorld* world() const { return world_; }
+    LV2_URID_Map* map() { return &map_; }
+    LV2_URID_Unmap* unmap() { return &unmap_; }
+    const LV2_Feature* const* features() const { return features_.data(); }
+    std::uint32_t urid(const std::string& uri);
+    std::string uri(std::uint32_t urid) const;
+
+    // Preset URIs with their labels, as the bundle lists them.
+    std::map<std::string, std::string> presets() const;
+
+    static constexpr double sampleRate = 48000.0;
+    static constexpr std::int32_t maxBlock = 1024;
+
+private:
+    static LV2_URID mapUri(LV2_URID_Map_Handle handle, const char* uri);
+    static const char* unmapUrid(LV2_URID_Unmap_Handle handle, LV2_URID urid);
+
+    LilvWorld* world_ = nullptr;
+    const LilvPlugin* plugin_ = nullptr;
+    mutable std::mutex uridLock_;
+    std::map<std::string, std::uint32_t> urids_;
+    std::vector<std::string> uris_;
+    LV2_URID_Map map_{this, &mapUri};
+    LV2_URID_Unmap unmap_{this, &unmapUrid};
+    std::int32_t minBlock_ = 1;
+    std::int32_t maxBlock_ = maxBlock;
+    float rate_ = float(sampleRate);
+    std::vector<LV2_Options_Option> options_;
+    LV2_Feature mapFeature_{};
+    LV2_Feature unmapFeature_{};
+    LV2_Feature optionsFeature_{};
+    LV2_Feature boundedFeature_{};
+    std::vector<const LV2_Feature*> features_;
+};
+
+// One running plugin instance with its ports connected.
+class Lv2Instance
+{
+public:
+    explicit Lv2Instance(Lv2World& world);
+    ~Lv2Instance();
+    Lv2Instance(const Lv2Instance&) = delete;
+    Lv2Instance& operator=(const Lv2Instance&) = delete;
+
+    LilvInstance* instance() const { return instance_; }
+
+    // Queued for the next run, at frame 0.
+    void midi(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
+    void setParameter(const std::string& parameterUri, float value);
+
+    // Runs `frames` frames in blocks of at most maxBlock; returns the left channel, then the right.
+    std::vector<float> run(std::uint32_t frames);
+
+    // Parameter values the plugin reported on its output since the last call (by parameter URI).
+    std::map<std::string, float> takeReportedValues();
+
+    // The state as a lilv state object (owned by the caller) and as Turtle text.
+    LilvState* saveState();
+    std::string stateText(LilvState* state);
+    void restore(const LilvState* state);
+
+private:
+    struct Event
+    {
+        bool isMidi = true;
+        std::uint8_t bytes[3]{};
+        std::uint32_t property = 0;
+        float value = 0.0f;
+    };
+    void writeInput();
+    void readOutput();
+    static const void* portValue(const char* symbol, void* userData, std::uint32_t* size, std::uint32_t* type);
+    static void setPortValue(const char* symbol, void* userData, const void* value, std::uint32_t size,
+                             std::uint32_t type);
+
+    Lv2World& world_;
+    LilvInstance* instance_ = nullptr;
+    std::vector<Event> pending_;
+    std::map<std::string, float> reported_;
+    alignas(8) std::uint8_t input_[65536]{};
+    alignas(8) std::uint8_t output_[65536]{};
+    std::vector<float> left_, right_;
+    float latency_ = 0.0f;
+    float freeWheeling_ = 0.0f;
+    float enabled_ = 1.0f;
+    std::uint32_t inPort_ = 0, outPort_ = 0;
+};
+
+} // namespace q51::test

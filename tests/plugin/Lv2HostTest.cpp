@@ -1,0 +1,227 @@
+// Hosts the built LV2 bundle through lilv, as an LV2 host would.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+#include <lv2/core/lv2.h>
+#include <lv2/patch/patch.h>
+
+#include "Lv2Host.h"
+#include "PluginTestSupport.h"
+#include "core/FactoryPatches.h"
+#include "core/ParamTable.h"
+
+namespace q51::test
+{
+namespace
+{
+
+const std::string pluginUri = Q51_LV2_URI;
+
+std::string parameterUri(std::string_view id) { return pluginUri + ":" + std::string(id); }
+
+void playChord(Lv2Instance& instance, std::uint8_t status = 0x90)
+{
+    for (std::uint8_t note : {48, 55, 60, 64})
+        instance.midi(status, note, 100);
+}
+
+class Lv2HostTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        isolateHome();
+        world_ = std::make_unique<Lv2World>(Q51_LV2_BUNDLE, pluginUri);
+    }
+    static void TearDownTestSuite() { world_.reset(); }
+
+    static Lv2World& world() { return *world_; }
+
+    // Values the plugin reports for its 36 parameters after a change, by parameter id.
+    static std::map<std::string, float> reportedById(Lv2Instance& instance)
+    {
+        instance.run(256);
+        std::map<std::string, float> byId;
+        for (const auto& [uri, value] : instance.takeReportedValues())
+            if (uri.rfind(pluginUri + ":", 0) == 0)
+                byId[uri.substr(pluginUri.size() + 1)] = value;
+        return byId;
+    }
+
+    static inline std::unique_ptr<Lv2World> world_;
+};
+
+TEST_F(Lv2HostTest, PlaysNotesWithBoundedAudibleOutputThatEndsAfterTheTail)
+{
+    Lv2Instance synth(world());
+    const auto before = levelOf(synth.run(4800));
+    EXPECT_TRUE(before.finite);
+    EXPECT_LT(before.peak, 1e-4f) << "silence before any note";
+
+    playChord(synth);
+    const auto held = levelOf(synth.run(24000));
+    EXPECT_TRUE(held.finite);
+    EXPECT_LT(held.peak, peakBound);
+    EXPECT_GT(held.rms, audibleRms);
+
+    playChord(synth, 0x80);
+    synth.run(8 * 48000); // the unit's tail time
+    const auto after = levelOf(synth.run(4800));
+    EXPECT_TRUE(after.finite);
+    EXPECT_LT(after.peak, 1e-3f) << "the sound must have died away within the tail time";
+}
+
+TEST_F(Lv2HostTest, AllNotesOffSilencesHeldNotes)
+{
+    Lv2Instance synth(world());
+    playChord(synth);
+    synth.run(9600);
+    synth.midi(0xB0, 123, 0);
+    synth.run(8 * 48000);
+    EXPECT_LT(levelOf(synth.run(4800)).peak, 1e-3f);
+}
+
+TEST_F(Lv2HostTest, DescribesTheThirtySixParametersWithTheirRangesAndOptions)
+{
+    LilvWorld* w = world().world();
+    auto node = [&](const char* uri) { return std::unique_ptr<LilvNode, decltype(&lilv_node_free)>(lilv_new_uri(w, uri), &lilv_node_free); };
+    const auto writable = node(LV2_PATCH__writable);
+    const auto label = node(LILV_NS_RDFS "label");
+    const auto minimum = node(LV2_CORE__minimum);
+    const auto maximum = node(LV2_CORE__maximum);
+    const auto scalePoint = node(LV2_CORE__scalePoint);
+    const auto value = node(LILV_NS_RDF "value");
+
+    LilvNodes* parameters = lilv_plugin_get_value(world().plugin(), writable.get());
+    ASSERT_NE(parameters, nullptr);
+    EXPECT_EQ(lilv_nodes_size(parameters), std::size_t(ParamTable::count));
+    lilv_nodes_free(parameters);
+
+    auto first = [&](const LilvNode* subject, const LilvNode* predicate) {
+        return lilv_world_get(w, subject, predicate, nullptr);
+    };
+    for (const auto& def : ParamTable::all())
+    {
+        SCOPED_TRACE(std::string(def.id));
+        const auto parameter = node(parameterUri(def.id).c_str());
+        LilvNode* name = first(parameter.get(), label.get());
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(std::string(lilv_node_as_string(name)), def.name);
+        lilv_node_free(name);
+
+        LilvNode* low = first(parameter.get(), minimum.get());
+        LilvNode* high = first(parameter.get(), maximum.get());
+        ASSERT_TRUE(low != nullptr && high != nullptr);
+        EXPECT_EQ(lilv_node_as_float(low), 0.0f);
+        EXPECT_EQ(lilv_node_as_float(high), def.isSwitch() ? float(def.options.size() - 1) : 1.0f);
+        lilv_node_free(low);
+        lilv_node_free(high);
+
+        // Each switch position is a scale point named by its option, valued by its index.
+        std::map<float, std::string> points;
+        LilvNodes* found = lilv_world_find_nodes(w, parameter.get(), scalePoint.get(), nullptr);
+        LILV_FOREACH(nodes, i, found)
+        {
+            const LilvNode* point = lilv_nodes_get(found, i);
+            LilvNode* pointLabel = first(point, label.get());
+            LilvNode* pointValue = first(point, value.get());
+            ASSERT_TRUE(pointLabel != nullptr && pointValue != nullptr);
+            points[lilv_node_as_float(pointValue)] = lilv_node_as_string(pointLabel);
+            lilv_node_free(pointLabel);
+            lilv_node_free(pointValue);
+        }
+        lilv_nodes_free(found);
+        std::map<float, std::string> expected;
+        for (std::size_t i = 0; i < def.options.size(); ++i)
+            expected[float(i)] = std::string(def.options[i]);
+        EXPECT_EQ(points, expected);
+    }
+}
+
+TEST_F(Lv2HostTest, StateSavedAfterAutomationRestoresTheSoundInANewInstance)
+{
+    Lv2Instance original(world());
+    original.run(256);
+    // Set during run, on the host's audio thread, and saved at once.
+    original.setParameter(parameterUri("vcaLevel"), 0.1f);
+    original.setParameter(parameterUri("vcfFreq"), 0.3f);
+    original.setParameter(parameterUri("chorus"), 0.0f);
+    original.run(256);
+    LilvState* state = original.saveState();
+    ASSERT_NE(state, nullptr);
+
+    Lv2Instance restored(world());
+    restored.run(256);
+    restored.takeReportedValues();
+    restored.restore(state);
+    const auto values = reportedById(restored);
+    EXPECT_NEAR(values.at("vcaLevel"), 0.1f, 1e-6f);
+    EXPECT_NEAR(values.at("vcfFreq"), 0.3f, 1e-6f);
+    EXPECT_EQ(values.at("chorus"), 0.0f);
+
+    LilvState* again = restored.saveState();
+    EXPECT_EQ(original.stateText(state), restored.stateText(again));
+    lilv_state_free(again);
+    lilv_state_free(state);
+
+    // The restored sound is the quiet one, not the default.
+    Lv2Instance fresh(world());
+    playChord(restored);
+    playChord(fresh);
+    playChord(original);
+    const auto restoredLevel = levelOf(restored.run(24000));
+    const auto freshLevel = levelOf(fresh.run(24000));
+    const auto originalLevel = levelOf(original.run(24000));
+    EXPECT_GT(restoredLevel.rms, 0.0f);
+    EXPECT_LT(restoredLevel.rms, freshLevel.rms * 0.5f);
+    EXPECT_NEAR(restoredLevel.rms, originalLevel.rms, originalLevel.rms * 0.25f);
+}
+
+TEST_F(Lv2HostTest, PresetsAreTheFactoryPatchesAndSetEveryParameter)
+{
+    const auto& patches = factoryPatches().patches;
+    const auto presets = world().presets();
+    std::multiset<std::string> labels, names;
+    for (const auto& [uri, presetLabel] : presets)
+        labels.insert(presetLabel);
+    for (const auto& patch : patches)
+        names.insert(patch.name);
+    EXPECT_EQ(labels, names);
+
+    for (const std::size_t index : {std::size_t(1), patches.size() - 1})
+    {
+        const auto& patch = patches[index];
+        SCOPED_TRACE(patch.name);
+        std::string presetUri;
+        for (const auto& [uri, presetLabel] : presets)
+            if (presetLabel == patch.name)
+                presetUri = uri;
+        ASSERT_FALSE(presetUri.empty());
+
+        LilvNode* node = lilv_new_uri(world().world(), presetUri.c_str());
+        LilvState* state = lilv_state_new_from_world(world().world(), world().map(), node);
+        lilv_node_free(node);
+        ASSERT_NE(state, nullptr);
+
+        Lv2Instance synth(world());
+        synth.run(256);
+        synth.takeReportedValues();
+        synth.restore(state);
+        lilv_state_free(state);
+        const auto values = reportedById(synth);
+        ASSERT_EQ(values.size(), std::size_t(ParamTable::count));
+        for (const auto& def : ParamTable::all())
+            EXPECT_NEAR(values.at(std::string(def.id)), float(patch.value(def.id)), 1e-6f) << def.id;
+
+        playChord(synth);
+        const auto level = levelOf(synth.run(24000));
+        EXPECT_TRUE(level.finite);
+        EXPECT_LT(level.peak, peakBound);
+        EXPECT_GT(level.rms, audibleRms);
+    }
+}
+
+} // namespace
+} // namespace q51::test
