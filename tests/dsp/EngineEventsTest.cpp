@@ -1,0 +1,173 @@
+#include "dsp/SynthEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "EngineTestSupport.h"
+
+using q51::SampleVoiceData;
+using q51::SynthEngine;
+using q51::test::EngineRig;
+using q51::test::Kind;
+
+namespace
+{
+
+TEST(EngineEvents, EventsOfOneBlockApplyInPostingOrder)
+{
+    EngineRig rig;
+    rig.post(Kind::noteOn, 60);
+    rig.post(Kind::noteOff, 60);
+    rig.post(Kind::noteOff, 62);
+    rig.post(Kind::noteOn, 62);
+    rig.drain();
+    EXPECT_EQ(rig.gatedVoice(60), -1);
+    EXPECT_GE(rig.gatedVoice(62), 0);
+}
+
+TEST(EngineEvents, HoldDropsNoteOffsUntilTheResetReleasesEverything)
+{
+    EngineRig rig;
+    rig.engine.params.hold = 1;
+    rig.send(Kind::noteOn, 60);
+    rig.send(Kind::noteOn, 64);
+    rig.send(Kind::noteOff, 60);
+    rig.send(Kind::noteOff, 64);
+    rig.run(1000);
+    EXPECT_GE(rig.gatedVoice(60), 0);
+    EXPECT_GE(rig.gatedVoice(64), 0);
+
+    rig.engine.params.hold = 0;
+    rig.send(Kind::arpReset);
+    EXPECT_EQ(rig.gatedVoice(60), -1);
+    EXPECT_EQ(rig.gatedVoice(64), -1);
+    EXPECT_EQ(rig.engine.voice(0).env.stage, 3);
+}
+
+TEST(EngineEvents, ResetEmptiesTheArpeggiatorAndSoloHeldNotes)
+{
+    EngineRig rig;
+    rig.engine.params.solo = 1;
+    rig.send(Kind::noteOn, 60);
+    rig.send(Kind::noteOn, 64);
+    EXPECT_EQ(rig.engine.soloHeld().size(), 2u);
+    rig.engine.params.solo = 0;
+    rig.engine.params.arpOn = 1;
+    rig.send(Kind::noteOn, 48);
+    rig.run(20000); // the arpeggiator sounds its note
+    EXPECT_EQ(rig.engine.arpHeld().size(), 1u);
+    EXPECT_EQ(rig.engine.arpSounding(), 48);
+
+    rig.send(Kind::arpReset);
+    EXPECT_TRUE(rig.engine.arpHeld().empty());
+    EXPECT_TRUE(rig.engine.soloHeld().empty());
+    EXPECT_EQ(rig.engine.arpSounding(), -1);
+    EXPECT_EQ(rig.gatedVoice(48), -1);
+}
+
+TEST(EngineEvents, ReleaseAllReleasesGatedVoicesAndForgetsSoloNotes)
+{
+    EngineRig rig;
+    rig.engine.params.solo = 1;
+    rig.send(Kind::noteOn, 60);
+    rig.send(Kind::releaseAll);
+    EXPECT_TRUE(rig.engine.soloHeld().empty());
+    EXPECT_EQ(rig.gatedVoice(60), -1);
+    EXPECT_TRUE(rig.engine.voice(0).active); // its release tail still sounds
+}
+
+TEST(EngineEvents, UnknownKindsAreDropped)
+{
+    EngineRig rig;
+    rig.engine.postEvent(9, 60, 1.0f);
+    rig.engine.postEvent(255, 60, 1.0f);
+    rig.drain();
+    EXPECT_EQ(rig.activeCount(), 0);
+    EXPECT_EQ(rig.engine.loopStateRaw(), 0);
+}
+
+TEST(EngineEvents, RenderThreadEventsArriveWithoutTheQueueAndOverflowIsDropped)
+{
+    EngineRig rig;
+    rig.engine.postRenderEvent(1, 67, 0.5f);
+    rig.drain();
+    const int v = rig.gatedVoice(67);
+    ASSERT_GE(v, 0);
+    EXPECT_FLOAT_EQ(rig.engine.voice(v).level, 0.5f);
+
+    for (int i = 0; i < SynthEngine::renderEventCapacity + 10; ++i)
+        rig.engine.postRenderEvent(0, 67, 1.0f);
+    rig.engine.postRenderEvent(1, 70, 1.0f); // beyond the block's slots: dropped
+    rig.drain();
+    EXPECT_EQ(rig.gatedVoice(67), -1);
+    EXPECT_EQ(rig.gatedVoice(70), -1);
+}
+
+TEST(EngineEvents, StagedPatternKeepsTheFirst1024NotesAndAtLeastOneStep)
+{
+    EngineRig rig;
+    std::vector<SynthEngine::PatNote> notes(1500, {0, 60, 1.0f, 0});
+    rig.engine.stagePattern(notes, 0);
+    rig.drain();
+    EXPECT_EQ(rig.engine.patEventCount(), 1024);
+    EXPECT_EQ(rig.engine.patSteps(), 1);
+}
+
+TEST(EngineEvents, ShorterPatternRewindsThePlayer)
+{
+    EngineRig rig;
+    std::vector<SynthEngine::PatNote> notes{{0, 60, 1.0f, 1}};
+    rig.engine.stagePattern(notes, 16);
+    rig.send(Kind::playStop);
+    rig.run(6000 * 6); // at 120 BPM a step is 6000 samples: now in step 6
+    EXPECT_EQ(rig.engine.patPos(), 36000);
+
+    rig.engine.stagePattern(notes, 8); // still inside: position kept
+    rig.drain();
+    EXPECT_EQ(rig.engine.patPos(), 36000);
+
+    rig.engine.stagePattern(notes, 4); // shorter than the position: back to the start
+    rig.drain();
+    EXPECT_EQ(rig.engine.patPos(), 0);
+    EXPECT_EQ(rig.engine.patLastStep(), -1);
+}
+
+TEST(EngineEvents, SkipsBeyondSixtyFourAreDropped)
+{
+    EngineRig rig;
+    for (int i = 0; i < 70; ++i)
+        rig.engine.stageSkip(i, 60);
+    rig.drain();
+    EXPECT_EQ(rig.engine.patSkipCount(), 64);
+    rig.engine.stageSkip(1, 61); // the player's list is full too
+    rig.drain();
+    EXPECT_EQ(rig.engine.patSkipCount(), 64);
+}
+
+TEST(EngineEvents, SampleHandOverSwapsSlotsAndReleasesOnTheProducer)
+{
+    EngineRig rig;
+    auto a = std::make_shared<const SampleVoiceData>(std::vector<float>(100, 0.1f), 48000.0, "A");
+    auto b = std::make_shared<const SampleVoiceData>(std::vector<float>(100, 0.2f), 48000.0, "B");
+    std::weak_ptr<const SampleVoiceData> weakA = a;
+
+    rig.engine.stageSample(std::move(a));
+    EXPECT_EQ(rig.engine.liveSample(), nullptr); // not before the next block
+    rig.drain();
+    ASSERT_NE(rig.engine.liveSample(), nullptr);
+    EXPECT_EQ(rig.engine.liveSample()->name, "A");
+
+    rig.engine.stageSample(std::move(b));
+    rig.drain();
+    EXPECT_EQ(rig.engine.liveSample()->name, "B");
+    EXPECT_FALSE(weakA.expired()); // parked in the staged slot, not freed by the render thread
+
+    rig.engine.stageSample(nullptr); // this producer releases A
+    EXPECT_TRUE(weakA.expired());
+    rig.drain();
+    EXPECT_EQ(rig.engine.liveSample(), nullptr);
+}
+
+} // namespace

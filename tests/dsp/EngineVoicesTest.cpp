@@ -1,0 +1,333 @@
+#include "dsp/SynthEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "EngineTestSupport.h"
+#include "dsp/SampleLoop.h"
+
+using q51::SampleVoiceData;
+using q51::SynthEngine;
+using q51::test::EngineRig;
+using q51::test::Kind;
+
+namespace
+{
+
+float hzOf(int midi)
+{
+    return 440.0f * std::exp2((static_cast<float>(midi) - 69.0f) / 12.0f);
+}
+
+TEST(EngineVoices, FifthNoteStealsTheOldestVoiceAndKeepsItsState)
+{
+    EngineRig rig;
+    for (int n : {60, 62, 64, 65})
+    {
+        rig.send(Kind::noteOn, n);
+        rig.run(64);
+    }
+    const int oldest = rig.gatedVoice(60);
+    ASSERT_GE(oldest, 0);
+    const auto before = rig.engine.voice(oldest);
+    EXPECT_GT(before.env.level, 0.0f);
+
+    rig.send(Kind::noteOn, 67);
+    const auto after = rig.engine.voice(oldest);
+    EXPECT_EQ(after.midi, 67);
+    EXPECT_EQ(after.env.stage, 1);
+    EXPECT_FLOAT_EQ(after.env.level, before.env.level); // attack restarts from where it was
+    EXPECT_DOUBLE_EQ(after.phase, before.phase);
+    EXPECT_FLOAT_EQ(after.f1.ic2, before.f1.ic2);
+    EXPECT_GT(after.order, before.order);
+    for (int n : {62, 64, 65})
+        EXPECT_GE(rig.gatedVoice(n), 0);
+}
+
+TEST(EngineVoices, NoteInItsReleaseTailReusesItsVoice)
+{
+    EngineRig rig;
+    rig.send(Kind::noteOn, 60);
+    rig.send(Kind::noteOn, 64);
+    rig.run(2000);
+    rig.send(Kind::noteOff, 60);
+    rig.run(100);
+    const int v = [&]
+    {
+        for (int i = 0; i < 4; ++i)
+            if (rig.engine.voice(i).active && rig.engine.voice(i).midi == 60) return i;
+        return -1;
+    }();
+    ASSERT_GE(v, 0);
+    EXPECT_FALSE(rig.engine.voice(v).gate);
+    rig.send(Kind::noteOn, 60);
+    EXPECT_EQ(rig.gatedVoice(60), v);
+    EXPECT_EQ(rig.activeCount(), 2);
+}
+
+TEST(EngineVoices, GlideStartsFromThePreviousNoteOnlyWhenOn)
+{
+    struct Case
+    {
+        float glide;
+        float startHz;
+    };
+    const Case cases[] = {{0.0f, hzOf(72)}, {0.5f, hzOf(60)}};
+    for (const Case& c : cases)
+    {
+        EngineRig rig;
+        rig.engine.params.glide = c.glide;
+        rig.send(Kind::noteOn, 60);
+        rig.run(256);
+        rig.send(Kind::noteOff, 60);
+        rig.run(200000); // the first voice dies away
+        rig.send(Kind::noteOn, 72);
+        const int v = rig.gatedVoice(72);
+        ASSERT_GE(v, 0);
+        EXPECT_NEAR(rig.engine.voice(v).baseHz, c.startHz, 0.01f) << "glide " << c.glide;
+        EXPECT_NEAR(rig.engine.voice(v).hzTarget, hzOf(72), 0.01f);
+        if (c.glide > 0.0f)
+        {
+            rig.run(4800);
+            const float mid = rig.engine.voice(v).baseHz;
+            EXPECT_GT(mid, hzOf(60));
+            EXPECT_LT(mid, hzOf(72));
+        }
+    }
+}
+
+TEST(EngineVoices, RangeSwitchScalesThePitch)
+{
+    const float factors[] = {0.5f, 1.0f, 2.0f, 2.0f}; // out-of-range positions play at the nearest
+    for (int range = 0; range < 4; ++range)
+    {
+        EngineRig rig;
+        rig.engine.params.dcoRange = range;
+        rig.send(Kind::noteOn, 69);
+        EXPECT_NEAR(rig.engine.voice(rig.gatedVoice(69)).hzTarget, 440.0f * factors[range], 0.01f);
+    }
+}
+
+TEST(EngineVoices, LfoFadeInRestartsOnlyFromSilence)
+{
+    EngineRig rig;
+    rig.engine.params.lfoDelay = 0.5f;
+    rig.send(Kind::noteOn, 60);
+    EXPECT_FLOAT_EQ(rig.engine.lfoAmp(), 0.0f);
+    rig.run(60000); // fade-in of (0.5² × 4 + 0.02) s
+    EXPECT_FLOAT_EQ(rig.engine.lfoAmp(), 1.0f);
+    rig.send(Kind::noteOn, 64); // another voice sounds: no restart
+    EXPECT_FLOAT_EQ(rig.engine.lfoAmp(), 1.0f);
+
+    rig.engine.params.lfoDelay = 0.01f; // below 0.02: no fade at all
+    rig.send(Kind::releaseAll);
+    rig.run(400000);
+    ASSERT_EQ(rig.activeCount(), 0);
+    rig.send(Kind::noteOn, 67);
+    EXPECT_FLOAT_EQ(rig.engine.lfoAmp(), 1.0f);
+}
+
+TEST(EngineVoices, EnvelopeRunsItsStagesAndEndsTheVoice)
+{
+    EngineRig rig;
+    rig.engine.params.envA = 0.0f;
+    rig.engine.params.envD = 0.1f;
+    rig.engine.params.envS = 0.5f;
+    rig.engine.params.envR = 0.1f;
+    rig.send(Kind::noteOn, 60);
+    const int v = rig.gatedVoice(60);
+    EXPECT_EQ(rig.engine.voice(v).env.stage, 1);
+    rig.run(2000); // 3 ms attack
+    EXPECT_EQ(rig.engine.voice(v).env.stage, 2);
+    rig.run(48000);
+    EXPECT_NEAR(rig.engine.voice(v).env.level, 0.5f, 0.01f); // settled on sustain
+    rig.send(Kind::noteOff, 60);
+    EXPECT_EQ(rig.engine.voice(v).env.stage, 3);
+    EXPECT_TRUE(rig.engine.voice(v).active);
+    rig.run(48000);
+    EXPECT_EQ(rig.engine.voice(v).env.stage, 0);
+    EXPECT_FALSE(rig.engine.voice(v).active);
+    EXPECT_EQ(rig.engine.voice(v).env.level, 0.0f);
+}
+
+TEST(EngineVoices, GateModeHoldsTheVoiceByItsSmoothedGate)
+{
+    EngineRig rig;
+    rig.engine.params.vcaMode = 1;
+    rig.engine.params.envR = 1.0f; // a long release that gate mode does not wait for
+    rig.send(Kind::noteOn, 60);
+    rig.run(4800);
+    const int v = rig.gatedVoice(60);
+    EXPECT_NEAR(rig.engine.voice(v).gateAmp, 1.0f, 1e-3f);
+    rig.send(Kind::noteOff, 60);
+    rig.run(4800); // 0.996^n falls below 0.0004 after about 2000 samples
+    EXPECT_FALSE(rig.engine.voice(v).active);
+    EXPECT_EQ(rig.engine.voice(v).env.stage, 3);
+}
+
+TEST(EngineVoices, SoloReturnsToTheHeldNoteWithoutANewAttack)
+{
+    EngineRig rig;
+    rig.engine.params.solo = 1;
+    rig.send(Kind::noteOn, 60);
+    rig.run(2000);
+    rig.send(Kind::noteOn, 64);
+    const int v = rig.gatedVoice(64);
+    ASSERT_GE(v, 0);
+    EXPECT_EQ(rig.activeCount(), 1);
+    rig.run(2000);
+    const auto before = rig.engine.voice(v);
+
+    rig.send(Kind::noteOff, 64);
+    const auto back = rig.engine.voice(v);
+    EXPECT_EQ(back.midi, 60);
+    EXPECT_TRUE(back.gate);
+    EXPECT_EQ(back.order, before.order); // same note start: no new attack
+    EXPECT_EQ(back.env.stage, before.env.stage);
+    EXPECT_NEAR(back.hzTarget, hzOf(60), 0.01f);
+
+    rig.send(Kind::noteOff, 60);
+    EXPECT_FALSE(rig.engine.voice(v).gate);
+    EXPECT_TRUE(rig.engine.soloHeld().empty());
+}
+
+TEST(EngineVoices, SoloRemembersSixteenNotesAtMost)
+{
+    EngineRig rig;
+    rig.engine.params.solo = 1;
+    for (int n = 40; n < 60; ++n)
+        rig.send(Kind::noteOn, n);
+    rig.send(Kind::noteOn, 41); // pressed again: moves to the end
+    ASSERT_EQ(rig.engine.soloHeld().size(), 16u);
+    EXPECT_EQ(rig.engine.soloHeld().back(), 41);
+    EXPECT_EQ(rig.activeCount(), 1);
+}
+
+TEST(EngineVoices, ArpeggiatorHoldsEachKeyOnceAndSixteenAtMost)
+{
+    EngineRig rig;
+    rig.engine.params.arpOn = 1;
+    rig.send(Kind::noteOn, 60);
+    rig.send(Kind::noteOn, 60);
+    EXPECT_EQ(rig.engine.arpHeld().size(), 1u);
+    for (int n = 61; n < 80; ++n)
+        rig.send(Kind::noteOn, n);
+    EXPECT_EQ(rig.engine.arpHeld().size(), 16u);
+    EXPECT_EQ(rig.engine.arpHeld().back(), 75);
+    rig.send(Kind::noteOff, 62);
+    ASSERT_EQ(rig.engine.arpHeld().size(), 15u);
+    EXPECT_EQ(rig.engine.arpHeld()[2], 63); // later entries shift down
+    EXPECT_EQ(rig.activeCount(), 0);        // held keys alone play nothing
+}
+
+// ---- Sample voice ---------------------------------------------------------------------------
+
+std::shared_ptr<const SampleVoiceData> ramp(std::size_t frames, float value = 0.5f)
+{
+    return std::make_shared<const SampleVoiceData>(std::vector<float>(frames, value), 48000.0, "ramp");
+}
+
+TEST(SampleLoopRegion, NarrowLoopsAreWidenedTo256Frames)
+{
+    struct Case
+    {
+        std::int64_t n;
+        float a, b;
+        std::int64_t wantA, wantB;
+    };
+    const Case cases[] = {
+        {10000, 0.5f, 0.5f, 5000, 5256},     // widened towards the end
+        {10000, 0.99f, 1.0f, 9744, 10000},   // would pass the end: widened towards the start
+        {10000, 0.6f, 0.2f, 6000, 6256},     // end before start
+        {100, 0.0f, 1.0f, 0, 100},           // shorter than 256: the whole sample
+        {10000, 0.125f, 0.875f, 1250, 8750}, // wide enough already
+    };
+    for (const Case& c : cases)
+    {
+        const auto loop = q51::sampleLoop(c.n, c.a, c.b, 0.0f, 0.0f, 48000.0);
+        EXPECT_EQ(loop.a, c.wantA) << c.a << " " << c.b;
+        EXPECT_EQ(loop.b, c.wantB) << c.a << " " << c.b;
+        EXPECT_EQ(loop.xf, std::min<std::int64_t>((loop.b - loop.a) / 3, 2400));
+        EXPECT_EQ(loop.length, loop.b - loop.a - loop.xf);
+    }
+}
+
+TEST(SampleLoopRegion, WanderShiftsTheRegionWithoutLeavingTheSample)
+{
+    const auto up = q51::sampleLoop(10000, 0.5f, 0.875f, 1.0f, 1.0f, 48000.0);
+    EXPECT_EQ(up.b, 10000);
+    EXPECT_EQ(up.b - up.a, 3750);
+    const auto down = q51::sampleLoop(10000, 0.125f, 0.5f, 1.0f, -1.0f, 48000.0);
+    EXPECT_EQ(down.a, 0);
+    EXPECT_EQ(down.b - down.a, 3750);
+    const auto small = q51::sampleLoop(10000, 0.25f, 0.5f, 0.5f, 0.5f, 48000.0); // 1250 frames later
+    EXPECT_EQ(small.a, 3750);
+    EXPECT_EQ(small.b, 6250);
+}
+
+TEST(EngineSampleVoice, LoopingKeepsTheReadPositionInsideTheLoop)
+{
+    EngineRig rig;
+    rig.engine.stageSample(ramp(10000));
+    rig.engine.params.smpOn = 1;
+    rig.engine.params.smpLoopA = 0.5f;
+    rig.engine.params.smpLoopB = 0.5f; // widened to 5000…5256
+    rig.engine.params.smpRootHz = 261.63f;
+    rig.send(Kind::noteOn, 96); // fast: many passes through the loop
+    const int v = rig.gatedVoice(96);
+    double lowest = 1e9, highest = 0.0;
+    rig.runEach(48000,
+                [&](std::int64_t i, float, float)
+                {
+                    const double pos = rig.engine.voice(v).smpPos;
+                    if (i > 20000)
+                    {
+                        lowest = std::min(lowest, pos);
+                        highest = std::max(highest, pos);
+                    }
+                });
+    EXPECT_GE(lowest, 5000.0);
+    EXPECT_LT(highest, 5256.0);
+}
+
+TEST(EngineSampleVoice, NonLoopingSampleFallsSilentButTheVoiceLivesOn)
+{
+    EngineRig rig;
+    rig.engine.stageSample(ramp(1000));
+    rig.engine.params.smpOn = 1;
+    rig.engine.params.smpLoop = 0;
+    rig.engine.params.dcoSub = 0.0f;
+    rig.engine.params.chorus = 0;
+    rig.send(Kind::noteOn, 60);
+    rig.run(4800);
+    const int v = rig.gatedVoice(60);
+    EXPECT_TRUE(rig.engine.voice(v).active);
+    EXPECT_GE(rig.engine.voice(v).smpPos, 1000.0);
+    rig.run(48000); // the filter's memory dies away too
+    EXPECT_LT(q51::test::peak(rig.left), 1e-6f);
+}
+
+TEST(EngineSampleVoice, SixtyFourFramesOrFewerPlayTheOscillators)
+{
+    for (std::size_t frames : {64u, 65u})
+    {
+        EngineRig rig;
+        rig.engine.stageSample(ramp(frames));
+        rig.engine.params.smpOn = 1;
+        rig.send(Kind::noteOn, 60);
+        rig.run(480);
+        const auto x = rig.engine.voice(rig.gatedVoice(60));
+        if (frames == 64)
+        {
+            EXPECT_EQ(x.smpPos, 0.0);
+            EXPECT_GT(x.phase, 0.0);
+        }
+        else
+            EXPECT_GT(x.smpPos, 0.0);
+    }
+}
+
+} // namespace
