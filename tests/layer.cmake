@@ -1,5 +1,6 @@
 # Included by each layer's test folder with `q51_layer` set: every *Test.cpp is one test program
 # linked against that layer. A name ending in ThreadsTest is labelled "threads" (run under TSan in CI).
+# Each test gets Q51_TEST_TMP, a scratch folder in the build tree.
 file(GLOB q51_layer_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
 foreach(src ${q51_layer_tests})
   get_filename_component(name ${src} NAME_WE)
@@ -13,5 +14,5 @@ foreach(src ${q51_layer_tests})
     list(APPEND labels threads)
   endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${labels}"
-    ENVIRONMENT "Q51_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;Q51_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+    ENVIRONMENT "Q51_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
 endforeach()
