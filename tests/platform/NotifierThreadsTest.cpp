@@ -188,8 +188,10 @@ TEST_F(NotifierThreadsTest, AnObservationCanBeDroppedInsideItsOwnCallback)
         patchChanged,
         [&]
         {
-            std::lock_guard lock(mutex);
-            observation.reset(); // the last one: the notifier's thread winds down after this call
+            {
+                std::lock_guard lock(mutex);
+                observation.reset(); // the last one: the notifier's thread winds down after this call
+            }
             calls.hit();
         });
     {

@@ -193,7 +193,7 @@ TEST(SerialQueueThreadsTest, ATimerCanCancelItselfFromItsHandler)
     SerialQueue queue;
     std::atomic<int> fires{0};
     SerialQueue::Timer timer;
-    std::mutex mutex;
+    std::mutex mutex; // guards `timer`, which the handler and this thread both touch
     {
         std::lock_guard lock(mutex);
         timer = queue.repeating(2ms,
@@ -206,7 +206,11 @@ TEST(SerialQueueThreadsTest, ATimerCanCancelItselfFromItsHandler)
     }
     ASSERT_TRUE(q51::test::eventually([&] { return fires.load() > 0; }));
     std::this_thread::sleep_for(20ms);
+    queue.drain();
     EXPECT_EQ(fires.load(), 1);
+    std::lock_guard lock(mutex);
+    EXPECT_FALSE(timer.active());
+    timer = {};
 }
 
 TEST(SerialQueueThreadsTest, DestroyingWaitsForTheRunningTaskAndDropsTheRest)
@@ -243,17 +247,18 @@ TEST(SerialQueueThreadsTest, AQueueCanBeDestroyedFromItsOwnTask)
 {
     auto queue = std::make_shared<SerialQueue>();
     std::weak_ptr<SerialQueue> weak = queue;
-    std::promise<void> done;
+    std::promise<void> ownerGone;
+    std::atomic<bool> finished{false};
     queue->async(
-        [owner = queue, &done]() mutable
+        [owner = queue, gone = ownerGone.get_future().share(), &finished]() mutable
         {
-            owner.reset(); // not yet the last reference
-            done.set_value();
+            gone.wait();
+            owner.reset(); // the last reference goes inside the task
+            finished = true;
         });
-    auto doneFuture = done.get_future();
-    ASSERT_EQ(doneFuture.wait_for(10s), std::future_status::ready);
-    queue->async([&queue]() { queue.reset(); }); // the last reference goes inside the task
-    EXPECT_TRUE(q51::test::eventually([&] { return weak.expired(); }));
+    queue.reset();
+    ownerGone.set_value();
+    EXPECT_TRUE(q51::test::eventually([&] { return weak.expired() && finished.load(); }));
 }
 
 TEST(SerialQueueThreadsTest, NothingRunsAfterDestructionEvenIfQueuedLate)

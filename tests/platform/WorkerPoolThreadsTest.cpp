@@ -74,14 +74,17 @@ TEST(WorkerPoolThreadsTest, APoolCanBeDestroyedFromItsOwnTask)
 {
     auto pool = std::make_shared<WorkerPool>(2);
     std::weak_ptr<WorkerPool> weak = pool;
-    std::promise<void> drained;
+    std::promise<void> ownerGone;
+    std::atomic<bool> finished{false};
     pool->async(
-        [&pool, &drained]
+        [owner = pool, gone = ownerGone.get_future().share(), &finished]() mutable
         {
-            pool->drain(); // returns at once on a worker
-            drained.set_value();
-            pool.reset(); // the last reference goes here
+            owner->drain(); // returns at once on a worker
+            gone.wait();
+            owner.reset(); // the last reference goes inside the task
+            finished = true;
         });
-    EXPECT_EQ(drained.get_future().wait_for(10s), std::future_status::ready);
-    EXPECT_TRUE(q51::test::eventually([&] { return weak.expired(); }));
+    pool.reset();
+    ownerGone.set_value();
+    EXPECT_TRUE(q51::test::eventually([&] { return weak.expired() && finished.load(); }));
 }
