@@ -11,11 +11,10 @@
 #include <string_view>
 #include <vector>
 
-struct sqlite3;
-
 // A named store of typed settings values, shared by every process of the user: one SQLite
-// database in WAL mode. Each write is its own transaction and is durable once `set` returns
-// (a crash of this or another process loses nothing stored before). A damaged database file is
+// database in WAL mode. Each write is its own transaction, seen by every connection once `set`
+// returns; a crash of any process loses nothing stored before (a power cut may lose the last few
+// writes, never the file). Writers wait up to 5 s for each other. A damaged database file is
 // moved aside (renamed "<file>.damaged-<time>") and the suite starts empty; when the file can't
 // be opened at all (e.g. the folder can't be written) the suite is unavailable: writes return
 // false and are dropped, reads find nothing, and each later call tries to open it again.
