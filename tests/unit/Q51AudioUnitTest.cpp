@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 
 #include "UnitFixture.h"
 #include "core/FactoryPatches.h"
@@ -262,12 +264,13 @@ TEST_F(Q51AudioUnitTest, APushedPatchTellsHostObservers)
 TEST_F(Q51AudioUnitTest, AudioThreadMovesReachTheEngineAtOnceAndThePatchLater)
 {
     auto unit = makeUnit();
-    std::thread::id callbackThread;
-    int calls = 0;
+    std::atomic<int> calls{0};
+    std::atomic<bool> onCallerThread{false};
+    const auto caller = std::this_thread::get_id();
     unit->setOnPatchApplied(
         [&](const Patch&)
         {
-            callbackThread = std::this_thread::get_id();
+            onCallerThread = onCallerThread || std::this_thread::get_id() == caller;
             ++calls;
         });
     auto& freq = param(*unit, "vcfFreq");
@@ -276,14 +279,15 @@ TEST_F(Q51AudioUnitTest, AudioThreadMovesReachTheEngineAtOnceAndThePatchLater)
     EXPECT_FLOAT_EQ(freq.value(), 0.8f); // the waiting value
 
     // Stored by the unit's own queue within a few of its ticks, never on the caller's thread.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (std::chrono::steady_clock::now() < deadline && std::abs(unit->currentPatch().vcfFreq - 0.8) > 1e-6)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < deadline && calls == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(onCallerThread);
     EXPECT_NEAR(unit->currentPatch().vcfFreq, 0.8, 1e-6);
     EXPECT_TRUE(unit->hostDroveState());
-    unit->syncPendingParameters();
+    unit->syncPendingParameters(); // nothing left to store
     EXPECT_EQ(calls, 1);
-    EXPECT_NE(callbackThread, std::this_thread::get_id());
 }
 
 TEST_F(Q51AudioUnitTest, APatchAppliedAfterAnAudioThreadMoveWins)
