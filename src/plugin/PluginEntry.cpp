@@ -11,7 +11,8 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     if (unit == nullptr)
     {
         // Only a broken build gets here: the unit's bus format and frame limit are constants.
-        std::fprintf(stderr, "%s:%d: Q-51 could not be created: %s\n", __FILE__, __LINE__, error.message.c_str());
+        std::fprintf(stderr, "%s:%d: Q-51 could not be created: %s\n", __FILE__, __LINE__,
+                     error.message.c_str());
         std::abort();
     }
     return new q51::Q51Processor(std::move(unit));

@@ -23,9 +23,9 @@ juce::NormalisableRange<float> rangeOf(const host::Parameter& p)
 PluginParameter::PluginParameter(host::Parameter& unitParameter, float defaultValue, const void* originator,
                                  const RenderThread& renderThread, RenderThreadWrite onRenderThreadWrite)
     : juce::RangedAudioParameter(juce::ParameterID{unitParameter.identifier(), 1}, unitParameter.name()),
-      unit_(unitParameter), range_(rangeOf(unitParameter)), defaultNormalised_(range_.convertTo0to1(
-                                                                defaultValue)),
-      originator_(originator), renderThread_(renderThread), onRenderThreadWrite_(std::move(onRenderThreadWrite)),
+      unit_(unitParameter), range_(rangeOf(unitParameter)),
+      defaultNormalised_(range_.convertTo0to1(defaultValue)), originator_(originator),
+      renderThread_(renderThread), onRenderThreadWrite_(std::move(onRenderThreadWrite)),
       lastNormalised_(range_.convertTo0to1(std::clamp(unitParameter.value(), range_.start, range_.end)))
 {
 }
@@ -37,21 +37,23 @@ void PluginParameter::unitChangedValue(float plainValue)
     sendValueChangedMessageToListeners(normalised);
 }
 
+void PluginParameter::announce()
+{
+    sendValueChangedMessageToListeners(lastNormalised_.load(std::memory_order_relaxed));
+}
+
 float PluginParameter::getValue() const
 {
     // The provider copies the patch under the unit's lock; the render thread must not wait on it.
-    if (renderThread_.isCurrent())
-        return lastNormalised_.load(std::memory_order_relaxed);
+    if (renderThread_.isCurrent()) return lastNormalised_.load(std::memory_order_relaxed);
     const float plain = unit_.value();
-    if (!std::isfinite(plain))
-        return lastNormalised_.load(std::memory_order_relaxed);
+    if (!std::isfinite(plain)) return lastNormalised_.load(std::memory_order_relaxed);
     return range_.convertTo0to1(std::clamp(plain, range_.start, range_.end));
 }
 
 void PluginParameter::setValue(float normalised)
 {
-    if (!std::isfinite(normalised))
-        return;
+    if (!std::isfinite(normalised)) return;
     normalised = std::clamp(normalised, 0.0f, 1.0f);
     const float plain = range_.convertFrom0to1(normalised);
     lastNormalised_.store(range_.convertTo0to1(plain), std::memory_order_relaxed);
@@ -66,12 +68,15 @@ void PluginParameter::setValue(float normalised)
     }
 }
 
-float PluginParameter::getDefaultValue() const { return defaultNormalised_; }
+float PluginParameter::getDefaultValue() const
+{
+    return defaultNormalised_;
+}
 
 juce::String PluginParameter::getText(float normalised, int maximumLength) const
 {
-    const float plain = std::isfinite(normalised) ? range_.convertFrom0to1(std::clamp(normalised, 0.0f, 1.0f))
-                                                  : normalised;
+    const float plain =
+        std::isfinite(normalised) ? range_.convertFrom0to1(std::clamp(normalised, 0.0f, 1.0f)) : normalised;
     const juce::String text = juce::String::fromUTF8(unit_.string(plain).c_str());
     return maximumLength > 0 ? text.substring(0, maximumLength) : text;
 }
@@ -90,17 +95,20 @@ float PluginParameter::getValueForText(const juce::String& text) const
         return getValue();
     }
     // Continuous values read as percent, the way the string callback writes them.
-    if (!trimmed.containsAnyOf("0123456789"))
-        return getValue();
+    if (!trimmed.containsAnyOf("0123456789")) return getValue();
     return std::clamp(trimmed.getFloatValue() / 100.0f, 0.0f, 1.0f);
 }
 
 int PluginParameter::getNumSteps() const
 {
-    return isSwitch() ? int(unit_.valueStrings().size()) : juce::AudioProcessor::getDefaultNumParameterSteps();
+    return isSwitch() ? int(unit_.valueStrings().size())
+                      : juce::AudioProcessor::getDefaultNumParameterSteps();
 }
 
-bool PluginParameter::isDiscrete() const { return isSwitch(); }
+bool PluginParameter::isDiscrete() const
+{
+    return isSwitch();
+}
 
 juce::StringArray PluginParameter::getAllValueStrings() const
 {

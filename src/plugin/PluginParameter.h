@@ -30,6 +30,8 @@ public:
 
     // The unit moved this parameter itself (preset, state, shared patch): tell the host.
     void unitChangedValue(float plainValue);
+    // Tells the host the value it last learnt of again (used to repeat it from the message thread).
+    void announce();
 
     float getValue() const override;
     void setValue(float normalised) override;

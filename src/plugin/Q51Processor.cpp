@@ -35,38 +35,53 @@ Q51Processor::Q51Processor(std::shared_ptr<Q51AudioUnit> unit)
 
 Q51Processor::~Q51Processor()
 {
+    cancelPendingUpdate();
     // Stop the unit's own threads before the parameters they notify go away.
-    if (unit_->renderResourcesAllocated())
-        unit_->deallocateRenderResources();
-    if (tree_ != nullptr && treeObserver_ != nullptr)
-        tree_->removeObserver(treeObserver_);
+    if (unit_->renderResourcesAllocated()) unit_->deallocateRenderResources();
+    if (tree_ != nullptr && treeObserver_ != nullptr) tree_->removeObserver(treeObserver_);
 }
 
 void Q51Processor::addUnitParameters()
 {
-    if (tree_ == nullptr)
-        return;
+    if (tree_ == nullptr) return;
     // The unit's own moves (presets, state, the shared patch) reach the host through its
     // listeners; the host's own sets carry this token and are not echoed back.
-    treeObserver_ = tree_->addObserver([this](std::uint64_t address, float value) {
-        if (address < byAddress_.size() && byAddress_[address] != nullptr)
-            byAddress_[address]->unitChangedValue(value);
-    });
-    auto queueRenderEvent = [this](std::uint64_t address, float value) {
-        if (address < maxAddresses)
-            renderThreadWrites_[address].store(value, std::memory_order_relaxed);
+    treeObserver_ = tree_->addObserver([this](std::uint64_t address, float value)
+                                       { unitMovedParameter(address, value); });
+    auto queueRenderEvent = [this](std::uint64_t address, float value)
+    {
+        if (address < maxAddresses) renderThreadWrites_[address].store(value, std::memory_order_relaxed);
     };
     const Patch defaults;
     for (const auto& p : tree_->allParameters())
     {
         const float defaultValue = float(defaults.value(p->identifier()));
-        auto parameter =
-            std::make_unique<PluginParameter>(*p, defaultValue, treeObserver_, renderThread_, queueRenderEvent);
-        if (p->address() >= byAddress_.size())
-            byAddress_.resize(std::size_t(p->address()) + 1, nullptr);
+        auto parameter = std::make_unique<PluginParameter>(*p, defaultValue, treeObserver_, renderThread_,
+                                                           queueRenderEvent);
+        if (p->address() >= byAddress_.size()) byAddress_.resize(std::size_t(p->address()) + 1, nullptr);
         byAddress_[p->address()] = parameter.get();
         addParameter(parameter.release());
     }
+}
+
+void Q51Processor::unitMovedParameter(std::uint64_t address, float value)
+{
+    if (address >= byAddress_.size() || byAddress_[address] == nullptr) return;
+    byAddress_[address]->unitChangedValue(value);
+    if (address < 64 && !juce::MessageManager::existsAndIsCurrentThread())
+    {
+        toAnnounce_.fetch_or(std::uint64_t(1) << address, std::memory_order_relaxed);
+        triggerAsyncUpdate();
+    }
+}
+
+void Q51Processor::handleAsyncUpdate()
+{
+    const auto addresses = toAnnounce_.exchange(0, std::memory_order_relaxed);
+    for (std::size_t address = 0; address < byAddress_.size() && address < 64; ++address)
+        if ((addresses >> address) & 1u && byAddress_[address] != nullptr) byAddress_[address]->announce();
+    // Hosts re-read every value on a program change; by now the values are theirs.
+    if (programToAnnounce_.exchange(false)) updateHostDisplay(ChangeDetails{}.withProgramChanged(true));
 }
 
 bool Q51Processor::isBusesLayoutSupported(const BusesLayout& layouts) const
@@ -77,10 +92,8 @@ bool Q51Processor::isBusesLayoutSupported(const BusesLayout& layouts) const
 
 void Q51Processor::prepareToPlay(double sampleRate, int)
 {
-    if (unit_->renderResourcesAllocated())
-        unit_->deallocateRenderResources();
-    if (unit_->outputBusses().count() > 0)
-        unit_->outputBusses()[0].setFormat({sampleRate, 2});
+    if (unit_->renderResourcesAllocated()) unit_->deallocateRenderResources();
+    if (unit_->outputBusses().count() > 0) unit_->outputBusses()[0].setFormat({sampleRate, 2});
     unit_->setMusicalContextBlock(hostTime_.musicalContextBlock());
     unit_->setTransportStateBlock(hostTime_.transportStateBlock());
     // A failed allocation leaves the unit without a scratch buffer: it renders silence.
@@ -89,8 +102,7 @@ void Q51Processor::prepareToPlay(double sampleRate, int)
 
 void Q51Processor::releaseResources()
 {
-    if (unit_->renderResourcesAllocated())
-        unit_->deallocateRenderResources();
+    if (unit_->renderResourcesAllocated()) unit_->deallocateRenderResources();
 }
 
 void Q51Processor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -111,14 +123,12 @@ void Q51Processor::collectEvents(const juce::MidiBuffer& midi)
     for (std::size_t address = 0; address < maxAddresses; ++address)
     {
         const float value = renderThreadWrites_[address].exchange(noWrite, std::memory_order_relaxed);
-        if (!std::isnan(value))
-            events_.push_back(host::RenderEvent::parameterEvent(address, value));
+        if (!std::isnan(value)) events_.push_back(host::RenderEvent::parameterEvent(address, value));
     }
     for (const auto message : midi)
     {
         // The unit reads channel messages only; system exclusive has nothing for it.
-        if (message.numBytes < 1 || message.numBytes > 3 || events_.size() == events_.capacity())
-            continue;
+        if (message.numBytes < 1 || message.numBytes > 3 || events_.size() == events_.capacity()) continue;
         const auto* data = message.data;
         auto event = host::RenderEvent::midiEvent(data[0], message.numBytes > 1 ? data[1] : 0,
                                                   message.numBytes > 2 ? data[2] : 0, message.samplePosition);
@@ -144,7 +154,8 @@ void Q51Processor::renderSlices(juce::AudioBuffer<float>& buffer, int frames)
     {
         const std::uint32_t count = std::min(total - offset, maxFrames);
         for (std::size_t c = 0; c < channels; ++c)
-            outputs_[c] = {1, count * std::uint32_t(sizeof(float)), buffer.getWritePointer(int(c), int(offset))};
+            outputs_[c] = {1, count * std::uint32_t(sizeof(float)),
+                           buffer.getWritePointer(int(c), int(offset))};
         render_(count, host::AudioBufferList(outputs_.data(), channels), events);
         events = {};
         hostTime_.advance(count, getSampleRate());
@@ -152,9 +163,15 @@ void Q51Processor::renderSlices(juce::AudioBuffer<float>& buffer, int frames)
     } while (offset < total);
 }
 
-juce::AudioProcessorEditor* Q51Processor::createEditor() { return new juce::GenericAudioProcessorEditor(*this); }
+juce::AudioProcessorEditor* Q51Processor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor(*this);
+}
 
-int Q51Processor::getNumPrograms() { return std::max(1, int(presets_.size())); }
+int Q51Processor::getNumPrograms()
+{
+    return std::max(1, int(presets_.size()));
+}
 
 int Q51Processor::getCurrentProgram()
 {
@@ -166,16 +183,19 @@ int Q51Processor::getCurrentProgram()
 
 void Q51Processor::setCurrentProgram(int index)
 {
-    if (index < 0 || index >= int(presets_.size()))
-        return;
+    if (index < 0 || index >= int(presets_.size())) return;
     unit_->setCurrentPreset(presets_[std::size_t(index)]);
     updateHostDisplay(ChangeDetails{}.withProgramChanged(true));
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+    {
+        programToAnnounce_.store(true);
+        triggerAsyncUpdate();
+    }
 }
 
 const juce::String Q51Processor::getProgramName(int index)
 {
-    if (index < 0 || index >= int(presets_.size()))
-        return {};
+    if (index < 0 || index >= int(presets_.size())) return {};
     return juce::String::fromUTF8(presets_[std::size_t(index)].name.c_str());
 }
 
@@ -189,11 +209,9 @@ void Q51Processor::getStateInformation(juce::MemoryBlock& destination)
 
 void Q51Processor::setStateInformation(const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
-        return;
+    if (data == nullptr || sizeInBytes <= 0) return;
     const auto state = host::decodeState({static_cast<const std::uint8_t*>(data), std::size_t(sizeInBytes)});
-    if (state)
-        unit_->setFullState(*state);
+    if (state) unit_->setFullState(*state);
 }
 
 } // namespace q51

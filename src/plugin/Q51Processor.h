@@ -21,7 +21,7 @@ class PluginParameter;
 // presets, the host's state the unit's full state as bytes, processBlock its render block.
 // Threads: JUCE's contract. processBlock runs on the host's real-time thread and neither locks nor
 // allocates; parameters may be set and read there as well as on any other thread.
-class Q51Processor final : public juce::AudioProcessor
+class Q51Processor final : public juce::AudioProcessor, private juce::AsyncUpdater
 {
 public:
     explicit Q51Processor(std::shared_ptr<Q51AudioUnit> unit); // not null
@@ -57,6 +57,8 @@ private:
     void addUnitParameters();
     void collectEvents(const juce::MidiBuffer& midi);
     void renderSlices(juce::AudioBuffer<float>& buffer, int frames);
+    void unitMovedParameter(std::uint64_t address, float value);
+    void handleAsyncUpdate() override;
 
     // Declared before the unit: the unit keeps callbacks that point into it.
     HostTime hostTime_;
@@ -72,6 +74,11 @@ private:
     // as parameter events (NaN = none). Atomic, so a stale render-thread mark can't race.
     static constexpr std::size_t maxAddresses = 64;
     std::array<std::atomic<float>, maxAddresses> renderThreadWrites_;
+
+    // Unit-side moves made off the message thread, announced again from it (one bit per address):
+    // some wrappers (VST3) pass a value to the host's controller only from the message thread.
+    std::atomic<std::uint64_t> toAnnounce_{0};
+    std::atomic<bool> programToAnnounce_{false};
 
     std::vector<host::RenderEvent> events_; // capacity fixed at construction
     std::array<host::AudioBuffer, 2> outputs_{};

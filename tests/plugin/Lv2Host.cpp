@@ -23,8 +23,7 @@ Lv2World::Lv2World(const std::string& bundlePath, const std::string& pluginUri)
     lilv_world_load_specifications(world_);
     lilv_world_load_plugin_classes(world_);
     std::string dir = bundlePath;
-    if (dir.empty() || dir.back() != '/')
-        dir += '/';
+    if (dir.empty() || dir.back() != '/') dir += '/';
     LilvNode* bundle = lilv_new_file_uri(world_, nullptr, dir.c_str());
     lilv_world_load_bundle(world_, bundle);
     lilv_node_free(bundle);
@@ -32,15 +31,15 @@ Lv2World::Lv2World(const std::string& bundlePath, const std::string& pluginUri)
     LilvNode* uri = lilv_new_uri(world_, pluginUri.c_str());
     plugin_ = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world_), uri);
     lilv_node_free(uri);
-    if (plugin_ == nullptr)
-        throw std::runtime_error("no plugin " + pluginUri + " in " + bundlePath);
+    if (plugin_ == nullptr) throw std::runtime_error("no plugin " + pluginUri + " in " + bundlePath);
 
     options_ = {
-        {LV2_OPTIONS_INSTANCE, 0, urid(LV2_BUF_SIZE__minBlockLength), sizeof(std::int32_t), urid(LV2_ATOM__Int),
-         &minBlock_},
-        {LV2_OPTIONS_INSTANCE, 0, urid(LV2_BUF_SIZE__maxBlockLength), sizeof(std::int32_t), urid(LV2_ATOM__Int),
-         &maxBlock_},
-        {LV2_OPTIONS_INSTANCE, 0, urid(LV2_PARAMETERS__sampleRate), sizeof(float), urid(LV2_ATOM__Float), &rate_},
+        {LV2_OPTIONS_INSTANCE, 0, urid(LV2_BUF_SIZE__minBlockLength), sizeof(std::int32_t),
+         urid(LV2_ATOM__Int), &minBlock_},
+        {LV2_OPTIONS_INSTANCE, 0, urid(LV2_BUF_SIZE__maxBlockLength), sizeof(std::int32_t),
+         urid(LV2_ATOM__Int), &maxBlock_},
+        {LV2_OPTIONS_INSTANCE, 0, urid(LV2_PARAMETERS__sampleRate), sizeof(float), urid(LV2_ATOM__Float),
+         &rate_},
         {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
     };
     mapFeature_ = {LV2_URID__map, &map_};
@@ -50,9 +49,15 @@ Lv2World::Lv2World(const std::string& bundlePath, const std::string& pluginUri)
     features_ = {&mapFeature_, &unmapFeature_, &optionsFeature_, &boundedFeature_, nullptr};
 }
 
-Lv2World::~Lv2World() { lilv_world_free(world_); }
+Lv2World::~Lv2World()
+{
+    lilv_world_free(world_);
+}
 
-std::uint32_t Lv2World::urid(const std::string& uri) { return mapUri(this, uri.c_str()); }
+std::uint32_t Lv2World::urid(const std::string& uri)
+{
+    return mapUri(this, uri.c_str());
+}
 
 std::string Lv2World::uri(std::uint32_t urid) const
 {
@@ -65,8 +70,7 @@ LV2_URID Lv2World::mapUri(LV2_URID_Map_Handle handle, const char* uri)
     auto* self = static_cast<Lv2World*>(handle);
     std::lock_guard lock(self->uridLock_);
     auto [it, added] = self->urids_.try_emplace(uri, std::uint32_t(self->uris_.size() + 1));
-    if (added)
-        self->uris_.push_back(uri);
+    if (added) self->uris_.push_back(uri);
     return it->second;
 }
 
@@ -107,8 +111,7 @@ std::uint32_t portIndex(const LilvPlugin* plugin, LilvWorld* world, const char* 
     LilvNode* node = lilv_new_string(world, symbol);
     const LilvPort* port = lilv_plugin_get_port_by_symbol(plugin, node);
     lilv_node_free(node);
-    if (port == nullptr)
-        throw std::runtime_error(std::string("no port ") + symbol);
+    if (port == nullptr) throw std::runtime_error(std::string("no port ") + symbol);
     return lilv_port_get_index(plugin, port);
 }
 } // namespace
@@ -116,8 +119,7 @@ std::uint32_t portIndex(const LilvPlugin* plugin, LilvWorld* world, const char* 
 Lv2Instance::Lv2Instance(Lv2World& world) : world_(world)
 {
     instance_ = lilv_plugin_instantiate(world.plugin(), Lv2World::sampleRate, world.features());
-    if (instance_ == nullptr)
-        throw std::runtime_error("the plugin did not instantiate");
+    if (instance_ == nullptr) throw std::runtime_error("the plugin did not instantiate");
     left_.resize(Lv2World::maxBlock);
     right_.resize(Lv2World::maxBlock);
     const auto* plugin = world.plugin();
@@ -196,18 +198,15 @@ void Lv2Instance::writeInput()
 void Lv2Instance::readOutput()
 {
     const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*>(output_);
-    if (sequence->atom.type != world_.urid(LV2_ATOM__Sequence))
-        return;
+    if (sequence->atom.type != world_.urid(LV2_ATOM__Sequence)) return;
     const auto set = world_.urid(LV2_PATCH__Set);
     const auto property = world_.urid(LV2_PATCH__property);
     const auto value = world_.urid(LV2_PATCH__value);
     LV2_ATOM_SEQUENCE_FOREACH(sequence, ev)
     {
-        if (ev->body.type != world_.urid(LV2_ATOM__Object))
-            continue;
+        if (ev->body.type != world_.urid(LV2_ATOM__Object)) continue;
         const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&ev->body);
-        if (object->body.otype != set)
-            continue;
+        if (object->body.otype != set) continue;
         const LV2_Atom* p = nullptr;
         const LV2_Atom* v = nullptr;
         lv2_atom_object_get(object, property, &p, value, &v, 0);
@@ -245,15 +244,14 @@ std::map<std::string, float> Lv2Instance::takeReportedValues()
     return result;
 }
 
-const void* Lv2Instance::portValue(const char* symbol, void* userData, std::uint32_t* size, std::uint32_t* type)
+const void* Lv2Instance::portValue(const char* symbol, void* userData, std::uint32_t* size,
+                                   std::uint32_t* type)
 {
     auto* self = static_cast<Lv2Instance*>(userData);
     *size = sizeof(float);
     *type = self->world_.urid(LV2_ATOM__Float);
-    if (std::strcmp(symbol, "enabled") == 0)
-        return &self->enabled_;
-    if (std::strcmp(symbol, "freeWheeling") == 0)
-        return &self->freeWheeling_;
+    if (std::strcmp(symbol, "enabled") == 0) return &self->enabled_;
+    if (std::strcmp(symbol, "freeWheeling") == 0) return &self->freeWheeling_;
     *size = 0;
     *type = 0;
     return nullptr;
@@ -270,8 +268,8 @@ LilvState* Lv2Instance::saveState()
 
 std::string Lv2Instance::stateText(LilvState* state)
 {
-    char* text = lilv_state_to_string(world_.world(), world_.map(), world_.unmap(), state, "urn:q51:test-state",
-                                      nullptr);
+    char* text = lilv_state_to_string(world_.world(), world_.map(), world_.unmap(), state,
+                                      "urn:q51:test-state", nullptr);
     std::string result = text != nullptr ? text : "";
     lilv_free(text);
     return result;

@@ -97,7 +97,8 @@ private:
     };
     void writeInput();
     void readOutput();
-    static const void* portValue(const char* symbol, void* userData, std::uint32_t* size, std::uint32_t* type);
+    static const void* portValue(const char* symbol, void* userData, std::uint32_t* size,
+                                 std::uint32_t* type);
     static void setPortValue(const char* symbol, void* userData, const void* value, std::uint32_t size,
                              std::uint32_t type);
 

@@ -19,7 +19,10 @@ namespace
 
 const std::string pluginUri = Q51_LV2_URI;
 
-std::string parameterUri(std::string_view id) { return pluginUri + ":" + std::string(id); }
+std::string parameterUri(std::string_view id)
+{
+    return pluginUri + ":" + std::string(id);
+}
 
 void playChord(Lv2Instance& instance, std::uint8_t status = 0x90)
 {
@@ -45,8 +48,7 @@ protected:
         instance.run(256);
         std::map<std::string, float> byId;
         for (const auto& [uri, value] : instance.takeReportedValues())
-            if (uri.rfind(pluginUri + ":", 0) == 0)
-                byId[uri.substr(pluginUri.size() + 1)] = value;
+            if (uri.rfind(pluginUri + ":", 0) == 0) byId[uri.substr(pluginUri.size() + 1)] = value;
         return byId;
     }
 
@@ -86,7 +88,8 @@ TEST_F(Lv2HostTest, AllNotesOffSilencesHeldNotes)
 TEST_F(Lv2HostTest, DescribesTheThirtySixParametersWithTheirRangesAndOptions)
 {
     LilvWorld* w = world().world();
-    auto node = [&](const char* uri) { return std::unique_ptr<LilvNode, decltype(&lilv_node_free)>(lilv_new_uri(w, uri), &lilv_node_free); };
+    auto node = [&](const char* uri)
+    { return std::unique_ptr<LilvNode, decltype(&lilv_node_free)>(lilv_new_uri(w, uri), &lilv_node_free); };
     const auto writable = node(LV2_PATCH__writable);
     const auto label = node(LILV_NS_RDFS "label");
     const auto minimum = node(LV2_CORE__minimum);
@@ -99,9 +102,8 @@ TEST_F(Lv2HostTest, DescribesTheThirtySixParametersWithTheirRangesAndOptions)
     EXPECT_EQ(lilv_nodes_size(parameters), std::size_t(ParamTable::count));
     lilv_nodes_free(parameters);
 
-    auto first = [&](const LilvNode* subject, const LilvNode* predicate) {
-        return lilv_world_get(w, subject, predicate, nullptr);
-    };
+    auto first = [&](const LilvNode* subject, const LilvNode* predicate)
+    { return lilv_world_get(w, subject, predicate, nullptr); };
     for (const auto& def : ParamTable::all())
     {
         SCOPED_TRACE(std::string(def.id));
@@ -196,8 +198,7 @@ TEST_F(Lv2HostTest, PresetsAreTheFactoryPatchesAndSetEveryParameter)
         SCOPED_TRACE(patch.name);
         std::string presetUri;
         for (const auto& [uri, presetLabel] : presets)
-            if (presetLabel == patch.name)
-                presetUri = uri;
+            if (presetLabel == patch.name) presetUri = uri;
         ASSERT_FALSE(presetUri.empty());
 
         LilvNode* node = lilv_new_uri(world().world(), presetUri.c_str());

@@ -16,8 +16,7 @@ inline std::filesystem::path isolateHome()
     std::filesystem::path base = tmp != nullptr ? tmp : std::filesystem::temp_directory_path().string();
     std::filesystem::create_directories(base);
     std::string pattern = (base / "home-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        std::abort();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
     setenv("Q51_HOME", pattern.c_str(), 1);
     return pattern;
 }
@@ -48,7 +47,10 @@ inline Level levelOf(const float* samples, std::size_t count)
     return level;
 }
 
-inline Level levelOf(const std::vector<float>& samples) { return levelOf(samples.data(), samples.size()); }
+inline Level levelOf(const std::vector<float>& samples)
+{
+    return levelOf(samples.data(), samples.size());
+}
 
 // No sound the instrument makes comes near this; a larger peak means a broken render.
 inline constexpr float peakBound = 2.0f;

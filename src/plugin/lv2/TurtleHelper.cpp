@@ -25,13 +25,14 @@
 namespace
 {
 
-extern "C" {
-// The head of LV2's descriptor, enough to reach extension_data.
-struct Descriptor
+extern "C"
 {
-    const void* unused[7];
-    const void* (*extension_data)(const char* uri);
-};
+    // The head of LV2's descriptor, enough to reach extension_data.
+    struct Descriptor
+    {
+        const void* unused[7];
+        const void* (*extension_data)(const char* uri);
+    };
 }
 
 struct RecallFeature
@@ -58,11 +59,20 @@ bool writeLines(const std::filesystem::path& path, const Lines& lines)
     return bool(out);
 }
 
-bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
-bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+bool startsWith(const std::string& s, const std::string& prefix)
+{
+    return s.rfind(prefix, 0) == 0;
+}
+bool contains(const std::string& s, const std::string& part)
+{
+    return s.find(part) != std::string::npos;
+}
 
 // The leading whitespace of a line, and the rest.
-std::string indentOf(const std::string& line) { return line.substr(0, line.find_first_not_of(" \t")); }
+std::string indentOf(const std::string& line)
+{
+    return line.substr(0, line.find_first_not_of(" \t"));
+}
 
 Lines tidyDsp(const Lines& in)
 {
@@ -70,13 +80,10 @@ Lines tidyDsp(const Lines& in)
     int scalePoint = -1; // index of the next scale point in the current parameter, -1 outside one
     for (const auto& line : in)
     {
-        if (!line.empty() && line[0] != '\t' && line[0] != ' ')
-            scalePoint = -1; // a new subject
-        if (contains(line, "a lv2:Parameter"))
-            scalePoint = 0;
+        if (!line.empty() && line[0] != '\t' && line[0] != ' ') scalePoint = -1; // a new subject
+        if (contains(line, "a lv2:Parameter")) scalePoint = 0;
         // JUCE writes it between the range and the scale points, never last.
-        if (scalePoint >= 0 && contains(line, "lv2:portProperty"))
-            continue;
+        if (scalePoint >= 0 && contains(line, "lv2:portProperty")) continue;
         if (scalePoint >= 0 && contains(line, "rdf:value"))
         {
             out.push_back(indentOf(line) + "rdf:value " + std::to_string(scalePoint++) + " ;");
@@ -87,8 +94,7 @@ Lines tidyDsp(const Lines& in)
             out.push_back(indentOf(line) + "a lv2:InstrumentPlugin , doap:Project ;");
             continue;
         }
-        if (contains(line, "foaf:mbox <>"))
-            continue; // no address to give
+        if (contains(line, "foaf:mbox <>")) continue; // no address to give
         out.push_back(line);
     }
     return out;
@@ -109,8 +115,7 @@ Lines tidyUi(const Lines& in)
             movedNoUserResize = true;
             continue;
         }
-        if (predicate == "lv2:optionalFeature" && startsWith(trimmed, "opts:interface"))
-            continue;
+        if (predicate == "lv2:optionalFeature" && startsWith(trimmed, "opts:interface")) continue;
         out.push_back(line);
         if (trimmed == "lv2:optionalFeature" && movedNoUserResize)
             out.push_back(indentOf(line) + "\tui:noUserResize ,");
@@ -150,8 +155,8 @@ int recall(const char* library)
     auto getDescriptor = reinterpret_cast<GetDescriptor>(dlsym(handle, "lv2_descriptor"));
     const Descriptor* descriptor = getDescriptor != nullptr ? getDescriptor(0) : nullptr;
     const auto* feature = descriptor != nullptr && descriptor->extension_data != nullptr
-                              ? static_cast<const RecallFeature*>(
-                                    descriptor->extension_data("https://lv2-extensions.juce.com/turtle_recall"))
+                              ? static_cast<const RecallFeature*>(descriptor->extension_data(
+                                    "https://lv2-extensions.juce.com/turtle_recall"))
                               : nullptr;
     if (feature == nullptr || feature->doRecall == nullptr)
     {
@@ -173,8 +178,7 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(Q51_HELPER_HOME);
     setenv("Q51_HOME", Q51_HELPER_HOME, 1);
 
-    if (const int status = recall(argv[1]); status != 0)
-        return status;
+    if (const int status = recall(argv[1]); status != 0) return status;
 
     const auto bundle = std::filesystem::path(argv[1]).parent_path();
     const auto manifest = readLines(bundle / "manifest.ttl");

@@ -1,0 +1,237 @@
+// Hosts the built VST3 bundle through JUCE's own plugin hosting, as a JUCE-based host would.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "PluginTestSupport.h"
+#include "core/FactoryPatches.h"
+#include "core/ParamTable.h"
+
+namespace q51::test
+{
+namespace
+{
+
+constexpr double sampleRate = 48000.0;
+
+class Vst3HostTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        isolateHome();
+        juce_ = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        format_ = std::make_unique<juce::VST3PluginFormat>();
+        juce::OwnedArray<juce::PluginDescription> types;
+        const auto bundle = std::filesystem::weakly_canonical(Q51_VST3_BUNDLE);
+        format_->findAllTypesForFile(types, bundle.string());
+        ASSERT_EQ(types.size(), 1) << "the bundle holds one plugin";
+        description_ = *types[0];
+    }
+    static void TearDownTestSuite()
+    {
+        format_.reset();
+        juce_.reset();
+    }
+
+    static std::unique_ptr<juce::AudioPluginInstance> load(int blockSize = 512)
+    {
+        juce::String error;
+        auto instance = format_->createInstanceFromDescription(description_, sampleRate, blockSize, error);
+        EXPECT_NE(instance, nullptr) << error;
+        if (instance)
+        {
+            instance->setPlayConfigDetails(0, 2, sampleRate, blockSize);
+            instance->prepareToPlay(sampleRate, blockSize);
+        }
+        return instance;
+    }
+
+    // The instrument's own parameters, in address order (the wrapper adds bypass and program).
+    static std::vector<juce::AudioProcessorParameter*> unitParameters(juce::AudioPluginInstance& plugin)
+    {
+        auto all = plugin.getParameters();
+        return {all.begin(), all.begin() + std::min(all.size(), ParamTable::count)};
+    }
+
+    static void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil(100); }
+
+    // Renders `frames` frames in blocks of `block`, with `midi` in the first block.
+    static std::vector<float> render(juce::AudioPluginInstance& plugin, int frames, int block,
+                                     juce::MidiBuffer midi = {})
+    {
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer(2, block);
+        for (int done = 0; done < frames; done += block)
+        {
+            const int n = std::min(block, frames - done);
+            buffer.setSize(2, n, false, false, true);
+            buffer.clear();
+            plugin.processBlock(buffer, midi);
+            midi.clear();
+            out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + n);
+        }
+        return out;
+    }
+
+    static juce::MidiBuffer chord(bool on = true)
+    {
+        juce::MidiBuffer midi;
+        for (int note : {48, 55, 60, 64})
+            midi.addEvent(on ? juce::MidiMessage::noteOn(1, note, std::uint8_t(100))
+                             : juce::MidiMessage::noteOff(1, note),
+                          0);
+        return midi;
+    }
+
+    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce_;
+    static inline std::unique_ptr<juce::VST3PluginFormat> format_;
+    static inline juce::PluginDescription description_;
+};
+
+TEST_F(Vst3HostTest, IsAStereoInstrumentNamedQ51)
+{
+    EXPECT_EQ(description_.name, "Q-51");
+    EXPECT_TRUE(description_.isInstrument);
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(plugin->getTotalNumInputChannels(), 0);
+    EXPECT_EQ(plugin->getTotalNumOutputChannels(), 2);
+    EXPECT_TRUE(plugin->acceptsMidi());
+    EXPECT_DOUBLE_EQ(plugin->getTailLengthSeconds(), 8.0);
+}
+
+TEST_F(Vst3HostTest, ParametersAreTheUnitsWithNamesStepsAndValueStrings)
+{
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    const auto parameters = unitParameters(*plugin);
+    ASSERT_EQ(int(parameters.size()), ParamTable::count);
+    for (const auto& def : ParamTable::all())
+    {
+        SCOPED_TRACE(std::string(def.id));
+        auto* p = parameters[std::size_t(def.address)];
+        EXPECT_EQ(p->getName(64), juce::String(std::string(def.name)));
+        if (def.isSwitch())
+        {
+            const int n = int(def.options.size());
+            EXPECT_EQ(p->getNumSteps(), n);
+            for (int i = 0; i < n; ++i)
+            {
+                const float normalised = float(i) / float(n - 1);
+                EXPECT_EQ(p->getText(normalised, 64), juce::String(std::string(def.options[std::size_t(i)])));
+                EXPECT_NEAR(p->getValueForText(juce::String(std::string(def.options[std::size_t(i)]))),
+                            normalised, 1e-6f);
+            }
+        }
+        else
+        {
+            EXPECT_EQ(p->getText(0.555f, 64), "56");
+            EXPECT_EQ(p->getText(0.0f, 64), "0");
+            EXPECT_EQ(p->getText(1.0f, 64), "100");
+        }
+    }
+}
+
+TEST_F(Vst3HostTest, PlaysAChordWithBoundedAudibleOutput)
+{
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    const auto silent = levelOf(render(*plugin, 4800, 512));
+    EXPECT_LT(silent.peak, 1e-4f);
+    const auto held = levelOf(render(*plugin, 24000, 512, chord()));
+    EXPECT_TRUE(held.finite);
+    EXPECT_LT(held.peak, peakBound);
+    EXPECT_GT(held.rms, audibleRms);
+}
+
+TEST_F(Vst3HostTest, BlocksLongerThanTheUnitsLimitAreRenderedWhole)
+{
+    constexpr int block = 12000; // the unit renders at most 4096 frames per call
+    auto plugin = load(block);
+    ASSERT_NE(plugin, nullptr);
+    render(*plugin, block, block, chord()); // past the attack
+    const auto out = render(*plugin, block, block);
+    ASSERT_EQ(out.size(), std::size_t(block));
+    for (int slice = 0; slice < 3; ++slice)
+    {
+        const auto level = levelOf(out.data() + slice * 4000, 4000);
+        EXPECT_TRUE(level.finite);
+        EXPECT_LT(level.peak, peakBound);
+        EXPECT_GT(level.rms, audibleRms) << "frames " << slice * 4000 << " onwards";
+    }
+}
+
+TEST_F(Vst3HostTest, StateAfterAutomationRestoresTheSoundInANewInstance)
+{
+    auto original = load();
+    ASSERT_NE(original, nullptr);
+    render(*original, 512, 512);
+    auto parameters = unitParameters(*original);
+    const auto address = [](std::string_view id)
+    {
+        for (const auto& def : ParamTable::all())
+            if (def.id == id) return std::size_t(def.address);
+        return std::size_t(0);
+    };
+    // The host hands these to the plugin in its next process call, on the audio thread.
+    parameters[address("vcaLevel")]->setValueNotifyingHost(0.1f);
+    parameters[address("vcfFreq")]->setValueNotifyingHost(0.3f);
+    render(*original, 512, 512);
+    juce::MemoryBlock state;
+    original->getStateInformation(state);
+    ASSERT_GT(state.getSize(), 0u);
+
+    auto restored = load();
+    ASSERT_NE(restored, nullptr);
+    restored->setStateInformation(state.getData(), int(state.getSize()));
+    settle();
+    const auto values = unitParameters(*restored);
+    EXPECT_NEAR(values[address("vcaLevel")]->getValue(), 0.1f, 1e-6f);
+    EXPECT_NEAR(values[address("vcfFreq")]->getValue(), 0.3f, 1e-6f);
+
+    auto fresh = load();
+    ASSERT_NE(fresh, nullptr);
+    const auto restoredLevel = levelOf(render(*restored, 24000, 512, chord()));
+    const auto freshLevel = levelOf(render(*fresh, 24000, 512, chord()));
+    const auto originalLevel = levelOf(render(*original, 24000, 512, chord()));
+    EXPECT_GT(restoredLevel.rms, 0.0f);
+    EXPECT_LT(restoredLevel.rms, freshLevel.rms * 0.5f);
+    EXPECT_NEAR(restoredLevel.rms, originalLevel.rms, originalLevel.rms * 0.25f);
+}
+
+TEST_F(Vst3HostTest, ProgramsAreTheFactoryPatchesAndSetEveryParameter)
+{
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    const auto& patches = factoryPatches().patches;
+    ASSERT_EQ(plugin->getNumPrograms(), int(patches.size()));
+    for (int i = 0; i < plugin->getNumPrograms(); ++i)
+        EXPECT_EQ(plugin->getProgramName(i), juce::String(patches[std::size_t(i)].name));
+
+    for (const int index : {1, int(patches.size()) - 1})
+    {
+        const auto& patch = patches[std::size_t(index)];
+        SCOPED_TRACE(patch.name);
+        plugin->setCurrentProgram(index);
+        settle();
+        EXPECT_EQ(plugin->getCurrentProgram(), index);
+        const auto parameters = unitParameters(*plugin);
+        for (const auto& def : ParamTable::all())
+        {
+            const double plain = patch.value(def.id);
+            const double expected = def.isSwitch() ? plain / double(def.options.size() - 1) : plain;
+            EXPECT_NEAR(parameters[std::size_t(def.address)]->getValue(), expected, 1e-6) << def.id;
+        }
+        const auto level = levelOf(render(*plugin, 24000, 512, chord()));
+        render(*plugin, 512, 512, chord(false));
+        EXPECT_TRUE(level.finite);
+        EXPECT_LT(level.peak, peakBound);
+        EXPECT_GT(level.rms, audibleRms);
+    }
+}
+
+} // namespace
+} // namespace q51::test

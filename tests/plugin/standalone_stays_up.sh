@@ -1,0 +1,27 @@
+#!/bin/sh
+# Starts the standalone app on a virtual X display and passes when it is still running a few
+# seconds later. Its settings go to a scratch home, never the user's.
+# Usage: standalone_stays_up.sh <app> [seconds]
+set -eu
+app="$1"
+seconds="${2:-4}"
+scratch="${Q51_TEST_TMP:-/tmp}"
+mkdir -p "$scratch"
+home="$(mktemp -d "$scratch/standalone-XXXXXX")"
+export HOME="$home" Q51_HOME="$home/q51" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
+
+exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
+  "$1" >"$3/app.log" 2>&1 &
+  pid=$!
+  sleep "$2"
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+    wait "$pid" || true
+    echo "the app ran for $2 s"
+    exit 0
+  fi
+  wait "$pid" && status=0 || status=$?
+  echo "the app exited early with status $status:"
+  cat "$3/app.log"
+  exit 1
+' standalone "$app" "$seconds" "$home"
