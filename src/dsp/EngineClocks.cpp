@@ -18,6 +18,16 @@ std::int64_t wrapStep(double x, std::int64_t m)
     if (r < 0.0) r += static_cast<double>(m);
     return static_cast<std::int64_t>(r);
 }
+
+// ⌊x⌋ as a frame count; a gate or length beyond what 64 bits hold saturates instead of being
+// undefined, since seqGate comes unchecked from stored patches.
+std::int64_t floorFrames(double x)
+{
+    constexpr double limit = 4.0e18;
+    if (!(x < limit)) return static_cast<std::int64_t>(limit);
+    if (!(x > -limit)) return -static_cast<std::int64_t>(limit);
+    return static_cast<std::int64_t>(std::floor(x));
+}
 } // namespace
 
 // One 16th-note step in samples at the current tempo, at least `floorFrames`.
@@ -52,8 +62,7 @@ void SynthEngine::sequencerStep(std::int64_t gateBase)
     noteOn(note, 1.0f);
     seqActiveNote_ = note;
     const double gate = std::min(static_cast<double>(params.seqGate.load(relaxed)), 1.0) * 0.8 + 0.15;
-    seqGateCountdown_ = std::max(static_cast<std::int64_t>(std::floor(gate * static_cast<double>(gateBase))),
-                                 std::int64_t{64});
+    seqGateCountdown_ = std::max(floorFrames(gate * static_cast<double>(gateBase)), std::int64_t{64});
 }
 
 void SynthEngine::runSequencer()
@@ -252,8 +261,7 @@ void SynthEngine::runPattern()
         patLastStep_ = step;
         const double gateFraction = std::max(static_cast<double>(params.seqGate.load(relaxed)), 0.1);
         const std::int64_t gate =
-            std::max(static_cast<std::int64_t>(std::floor(static_cast<double>(fps) * gateFraction)),
-                     std::int64_t{400});
+            std::max(floorFrames(static_cast<double>(fps) * gateFraction), std::int64_t{400});
         for (std::int64_t i = 0; i < patEventCount_; ++i)
         {
             const PatNote& e = patEvents_[static_cast<std::size_t>(i)];

@@ -161,6 +161,16 @@ TEST(EngineTransport, NotesEndAfterTheirGateOrLength)
     }
 }
 
+TEST(EngineTransport, AnAbsurdGateHoldsTheNoteInsteadOfOverflowing)
+{
+    EngineRig rig;
+    rig.engine.params.seqGate = 1.0e20f;
+    stage(rig, {{0, 60, 1.0f, 1}});
+    rig.send(Kind::playStop);
+    rig.run(5999, 1);
+    EXPECT_GE(rig.gatedVoice(60), 0);
+}
+
 TEST(EngineTransport, ASkipPassesOverOneNoteOnce)
 {
     EngineRig rig;
