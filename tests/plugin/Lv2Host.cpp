@@ -227,7 +227,9 @@ std::vector<float> Lv2Instance::run(std::uint32_t frames)
     {
         const std::uint32_t n = std::min<std::uint32_t>(frames, Lv2World::maxBlock);
         writeInput();
+        if (onRun) onRun(true);
         lilv_instance_run(instance_, n);
+        if (onRun) onRun(false);
         readOutput();
         l.insert(l.end(), left_.begin(), left_.begin() + n);
         r.insert(r.end(), right_.begin(), right_.begin() + n);

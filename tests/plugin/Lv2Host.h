@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -71,6 +72,9 @@ public:
     Lv2Instance& operator=(const Lv2Instance&) = delete;
 
     LilvInstance* instance() const { return instance_; }
+
+    // Called with true just before and false just after each call into the plugin's run.
+    std::function<void(bool running)> onRun;
 
     // Queued for the next run, at frame 0.
     void midi(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
