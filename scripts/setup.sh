@@ -11,7 +11,7 @@ packages=(
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
   fonts-roboto-unhinted fonts-jetbrains-mono
-  lv2-dev liblilv-dev lilv-utils sordi jalv
+  lv2-dev liblilv-dev lilv-utils sordi jalv jackd2
   xvfb xauth
 )
 
