@@ -9,10 +9,11 @@ foreach(src ${q51_layer_tests})
   q51_target_defaults(${target})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE q51_${q51_layer} ${q51_layer_test_libs} GTest::gtest GTest::gmock GTest::gtest_main)
-  set(labels ${q51_layer})
+  # One label only: test discovery passes properties through a list, so a second would be lost.
+  set(label ${q51_layer})
   if(name MATCHES "ThreadsTest$")
-    list(APPEND labels threads)
+    set(label threads)
   endif()
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${labels}"
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label}
     ENVIRONMENT "Q51_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
 endforeach()
