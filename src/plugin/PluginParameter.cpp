@@ -21,11 +21,11 @@ juce::NormalisableRange<float> rangeOf(const host::Parameter& p)
 } // namespace
 
 PluginParameter::PluginParameter(host::Parameter& unitParameter, float defaultValue, const void* originator,
-                                 const RenderThread& renderThread, RenderThreadWrite onRenderThreadWrite)
+                                 const RenderThread& renderThread, RealtimeWrite onRealtimeWrite)
     : juce::RangedAudioParameter(juce::ParameterID{unitParameter.identifier(), 1}, unitParameter.name()),
       unit_(unitParameter), range_(rangeOf(unitParameter)),
       defaultNormalised_(range_.convertTo0to1(defaultValue)), originator_(originator),
-      renderThread_(renderThread), onRenderThreadWrite_(std::move(onRenderThreadWrite)),
+      renderThread_(renderThread), onRealtimeWrite_(std::move(onRealtimeWrite)),
       lastNormalised_(range_.convertTo0to1(std::clamp(unitParameter.value(), range_.start, range_.end)))
 {
 }
@@ -37,6 +37,11 @@ void PluginParameter::unitChangedValue(float plainValue)
     sendValueChangedMessageToListeners(normalised);
 }
 
+bool PluginParameter::onRealtimeSide() const
+{
+    return renderThread_.isCurrent() || !juce::MessageManager::existsAndIsCurrentThread();
+}
+
 void PluginParameter::announce()
 {
     sendValueChangedMessageToListeners(lastNormalised_.load(std::memory_order_relaxed));
@@ -44,8 +49,8 @@ void PluginParameter::announce()
 
 float PluginParameter::getValue() const
 {
-    // The provider copies the patch under the unit's lock; the render thread must not wait on it.
-    if (renderThread_.isCurrent()) return lastNormalised_.load(std::memory_order_relaxed);
+    // The provider copies the patch under the unit's lock, which the render side must not wait on.
+    if (onRealtimeSide()) return lastNormalised_.load(std::memory_order_relaxed);
     const float plain = unit_.value();
     if (!std::isfinite(plain)) return lastNormalised_.load(std::memory_order_relaxed);
     return range_.convertTo0to1(std::clamp(plain, range_.start, range_.end));
@@ -57,9 +62,9 @@ void PluginParameter::setValue(float normalised)
     normalised = std::clamp(normalised, 0.0f, 1.0f);
     const float plain = range_.convertFrom0to1(normalised);
     lastNormalised_.store(range_.convertTo0to1(plain), std::memory_order_relaxed);
-    if (renderThread_.isCurrent())
+    if (onRealtimeSide())
     {
-        onRenderThreadWrite_(unit_.address(), plain);
+        onRealtimeWrite_(unit_.address(), plain);
         unit_.setValue(plain, originator_, host::CallerThread::audio);
     }
     else

@@ -13,18 +13,19 @@ namespace q51
 class RenderThread;
 
 // One of the unit's parameters as JUCE shows it to a host: the unit's identifier, name, range and
-// value strings; switches are stepped and named by their options. Reads go through the unit's
-// provider and writes through its observer, except on the render thread: there a write takes the
-// unit's real-time entry and a read answers from this parameter's own atomic copy.
+// value strings; switches are stepped and named by their options. On the message thread reads go
+// through the unit's provider and writes through its observer. Anywhere else (the host's audio
+// thread during automation, or a thread of its own) a write takes the unit's real-time entry and a
+// read answers from this parameter's own atomic copy: nothing there locks or waits.
 // Thread-safe: any method may be called from any thread.
 class PluginParameter final : public juce::RangedAudioParameter
 {
 public:
-    // Called on the render thread with every value the host sets there (address, plain value).
-    using RenderThreadWrite = std::function<void(std::uint64_t address, float value)>;
+    // Called with every value the host sets off the message thread (address, plain value).
+    using RealtimeWrite = std::function<void(std::uint64_t address, float value)>;
 
     PluginParameter(host::Parameter& unitParameter, float defaultValue, const void* originator,
-                    const RenderThread& renderThread, RenderThreadWrite onRenderThreadWrite);
+                    const RenderThread& renderThread, RealtimeWrite onRealtimeWrite);
 
     host::Parameter& unitParameter() const { return unit_; }
 
@@ -46,13 +47,16 @@ public:
 
 private:
     bool isSwitch() const { return !unit_.valueStrings().empty(); }
+    // True where the host may be rendering: the thread that last rendered, or any thread but the
+    // message thread (a host may automate before its first block or from a thread of its own).
+    bool onRealtimeSide() const;
 
     host::Parameter& unit_;
     const juce::NormalisableRange<float> range_;
     const float defaultNormalised_;
     const void* const originator_;
     const RenderThread& renderThread_;
-    const RenderThreadWrite onRenderThreadWrite_;
+    const RealtimeWrite onRealtimeWrite_;
     std::atomic<float> lastNormalised_;
 };
 

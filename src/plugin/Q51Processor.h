@@ -70,8 +70,8 @@ private:
     std::vector<PluginParameter*> byAddress_;
     std::vector<host::Preset> presets_;
 
-    // Values the host set on the render thread since the last block, handed to the render block
-    // as parameter events (NaN = none). Atomic, so a stale render-thread mark can't race.
+    // Values the host set off the message thread since the last block, handed to the render block
+    // as parameter events (NaN = none); atomic, as they may come from any thread.
     static constexpr std::size_t maxAddresses = 64;
     std::array<std::atomic<float>, maxAddresses> renderThreadWrites_;
 
