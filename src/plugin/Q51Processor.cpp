@@ -71,7 +71,7 @@ void Q51Processor::unitMovedParameter(std::uint64_t address, float value)
 {
     if (address >= byAddress_.size() || byAddress_[address] == nullptr) return;
     byAddress_[address]->unitChangedValue(value);
-    if (address < 64 && !juce::MessageManager::existsAndIsCurrentThread())
+    if (address < maxAddresses && !juce::MessageManager::existsAndIsCurrentThread())
     {
         toAnnounce_.fetch_or(std::uint64_t(1) << address, std::memory_order_relaxed);
         triggerAsyncUpdate();
@@ -81,7 +81,7 @@ void Q51Processor::unitMovedParameter(std::uint64_t address, float value)
 void Q51Processor::handleAsyncUpdate()
 {
     const auto addresses = toAnnounce_.exchange(0, std::memory_order_relaxed);
-    for (std::size_t address = 0; address < byAddress_.size() && address < 64; ++address)
+    for (std::size_t address = 0; address < byAddress_.size() && address < maxAddresses; ++address)
         if ((addresses >> address) & 1u && byAddress_[address] != nullptr) byAddress_[address]->announce();
     // Hosts re-read every value on a program change; by now the values are theirs.
     if (programToAnnounce_.exchange(false)) updateHostDisplay(ChangeDetails{}.withProgramChanged(true));
