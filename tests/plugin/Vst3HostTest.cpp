@@ -1,6 +1,7 @@
 // Hosts the built VST3 bundle through JUCE's own plugin hosting, as a JUCE-based host would.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -56,7 +57,17 @@ protected:
         return {all.begin(), all.begin() + std::min(all.size(), ParamTable::count)};
     }
 
-    static void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil(100); }
+    // Runs the host's message loop until `done` holds or two seconds pass: the plugin tells the host
+    // of its own moves from its message thread, and the host takes them on its own.
+    template <typename Done> static bool settle(Done done)
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+            if (done()) return true;
+        }
+        return false;
+    }
 
     // Renders `frames` frames in blocks of `block`, with `midi` in the first block.
     static std::vector<float> render(juce::AudioPluginInstance& plugin, int frames, int block,
@@ -187,8 +198,8 @@ TEST_F(Vst3HostTest, StateAfterAutomationRestoresTheSoundInANewInstance)
     auto restored = load();
     ASSERT_NE(restored, nullptr);
     restored->setStateInformation(state.getData(), int(state.getSize()));
-    settle();
     const auto values = unitParameters(*restored);
+    settle([&] { return std::abs(values[address("vcfFreq")]->getValue() - 0.3f) < 1e-6f; });
     EXPECT_NEAR(values[address("vcaLevel")]->getValue(), 0.1f, 1e-6f);
     EXPECT_NEAR(values[address("vcfFreq")]->getValue(), 0.3f, 1e-6f);
 
@@ -216,15 +227,23 @@ TEST_F(Vst3HostTest, ProgramsAreTheFactoryPatchesAndSetEveryParameter)
         const auto& patch = patches[std::size_t(index)];
         SCOPED_TRACE(patch.name);
         plugin->setCurrentProgram(index);
-        settle();
-        EXPECT_EQ(plugin->getCurrentProgram(), index);
         const auto parameters = unitParameters(*plugin);
-        for (const auto& def : ParamTable::all())
+        const auto expected = [&](const ParamTable::Def& def)
         {
             const double plain = patch.value(def.id);
-            const double expected = def.isSwitch() ? plain / double(def.options.size() - 1) : plain;
-            EXPECT_NEAR(parameters[std::size_t(def.address)]->getValue(), expected, 1e-6) << def.id;
-        }
+            return def.isSwitch() ? plain / double(def.options.size() - 1) : plain;
+        };
+        const auto allSet = [&]
+        {
+            for (const auto& def : ParamTable::all())
+                if (std::abs(parameters[std::size_t(def.address)]->getValue() - expected(def)) > 1e-6)
+                    return false;
+            return true;
+        };
+        settle(allSet);
+        EXPECT_EQ(plugin->getCurrentProgram(), index);
+        for (const auto& def : ParamTable::all())
+            EXPECT_NEAR(parameters[std::size_t(def.address)]->getValue(), expected(def), 1e-6) << def.id;
         const auto level = levelOf(render(*plugin, 24000, 512, chord()));
         render(*plugin, 512, 512, chord(false));
         EXPECT_TRUE(level.finite);
