@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "core/ParamTable.h"
 #include "core/Patch.h"
 #include "plugin/PluginParameter.h"
 #include "unit/HostStateCodec.h"
@@ -25,8 +24,6 @@ Q51Processor::Q51Processor(std::shared_ptr<Q51AudioUnit> unit)
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       unit_(std::move(unit))
 {
-    // The render path reads this constant table; build it here, not on the first block's thread.
-    ParamTable::byCC();
     for (auto& write : renderThreadWrites_)
         write.store(noWrite, std::memory_order_relaxed);
     events_.reserve(maxEventsPerBlock + maxAddresses);

@@ -2,6 +2,7 @@
 
 #include "core/FactoryPatches.h"
 #include "core/LenientDecoding.h"
+#include "core/ParamTable.h"
 #include "unit/SampleFiles.h"
 #include "unit/SharedDefaults.h"
 
@@ -47,6 +48,8 @@ std::optional<host::Error> Q51AudioUnit::init()
 
     if (auto failure = setMaximumFramesToRender(maximumFrames)) return failure;
 
+    // The render block maps controllers through this table; build it here, not on the render thread.
+    ParamTable::byCC();
     buildParameterTree();
 
     if (auto shared = readSharedCurrentPatch())
