@@ -29,6 +29,8 @@ struct EngineControls
     bool cFatOn = false;
     double cFatUp = 1.0; // frequency ratios of the two "fat" copies
     double cFatDn = 1.0;
+    double cFatUpInv = 1.0; // their reciprocals, for the band-limited steps
+    double cFatDnInv = 1.0;
     float cFatSide = 0.0f;
     float cFatNorm = 1.0f;
     bool cDriveOn = false;

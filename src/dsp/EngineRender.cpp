@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "dsp/FastMath.h"
 #include "dsp/SynthEngine.h"
 #include "dsp/VoiceRandom.h"
 
@@ -81,10 +82,19 @@ void SynthEngine::render(float* left, float* right, int frameCount)
     // Held for the whole block; the live slot changes only in drainEvents(), on this thread.
     const SampleVoiceData* sample = p.smpOn.load(relaxed) == 1 ? sampleLive_.get() : nullptr;
     const auto dlyLength = static_cast<std::int64_t>(dlyL_.size());
+    // Phase increments of the two LFOs; their rates change only at a control tick.
+    const auto srD = static_cast<double>(sr);
+    double lfoStep = static_cast<double>(c_.cLfoHz) / srD;
+    double chorusStep = static_cast<double>(c_.cChorusRate) / srD;
 
     for (int i = 0; i < frames; ++i)
     {
-        if (controlCounter_ == 0) updateControls();
+        if (controlCounter_ == 0)
+        {
+            updateControls();
+            lfoStep = static_cast<double>(c_.cLfoHz) / srD;
+            chorusStep = static_cast<double>(c_.cChorusRate) / srD;
+        }
         controlCounter_ = (controlCounter_ + 1) % 16;
 
         runSequencer();
@@ -92,7 +102,7 @@ void SynthEngine::render(float* left, float* right, int frameCount)
         runArp();
 
         // LFO with its fade-in.
-        lfoPhase_ = wrapPhase(lfoPhase_ + static_cast<double>(c_.cLfoHz) / static_cast<double>(sr));
+        lfoPhase_ = wrapPhase(lfoPhase_ + lfoStep);
         if (lfoAmp_ < 1.0f)
         {
             const float delay = p.lfoDelay.load(relaxed);
@@ -104,19 +114,22 @@ void SynthEngine::render(float* left, float* right, int frameCount)
                              p.smpLoop.load(relaxed),  p.vcaMode.load(relaxed),   p.smpLoopA.load(relaxed),
                              p.smpLoopB.load(relaxed), p.smpWander.load(relaxed), p.smpRootHz.load(relaxed)};
         float m = 0.0f;
-        for (int v = 0; v < voiceCount; ++v)
-            if (voices_.active[v]) m += renderVoice(v, sample, lfo, sr, in);
+        if (voicePath_ == VoicePath::lanes)
+            m = renderVoiceLanes(sample, lfo, sr, in);
+        else
+            for (int v = 0; v < voiceCount; ++v)
+                if (voices_.active[v]) m += renderVoice(v, sample, lfo, sr, in);
 
         const float x = hpL_.process(shelfL_.process(m));
 
         // Chorus: two taps swinging in opposite directions around 12 and 15.5 ms.
         chBuf_[static_cast<std::size_t>(chWrite_)] = x;
-        chPhase_ = wrapPhase(chPhase_ + static_cast<double>(c_.cChorusRate) / static_cast<double>(sr));
+        chPhase_ = wrapPhase(chPhase_ + chorusStep);
         float L = x;
         float R = x;
         if (c_.cChorusWet > 0.001f)
         {
-            const double s = std::sin(twoPiD * chPhase_) * static_cast<double>(c_.cChorusDepth);
+            const double s = sinTwoPi(chPhase_) * static_cast<double>(c_.cChorusDepth);
             // The line holds 8192 samples; very high rates would otherwise read past it.
             const double maxDelay = chorusLength - 2;
             const auto tap = [&](double d)
@@ -160,8 +173,8 @@ void SynthEngine::render(float* left, float* right, int frameCount)
             R += c_.cDlyWet * dR;
         }
 
-        left[i] = std::tanh(L * c_.cMaster * 1.2f);
-        right[i] = std::tanh(R * c_.cMaster * 1.2f);
+        left[i] = tanhApprox(L * c_.cMaster * 1.2f);
+        right[i] = tanhApprox(R * c_.cMaster * 1.2f);
     }
 
     scope_.write(left, frames);
@@ -193,6 +206,8 @@ void SynthEngine::updateControls()
         const double cents = static_cast<double>(spread) * spread * 28.0;
         c.cFatUp = std::exp2(cents / 1200.0);
         c.cFatDn = std::exp2(-cents / 1200.0);
+        c.cFatUpInv = 1.0 / c.cFatUp;
+        c.cFatDnInv = 1.0 / c.cFatDn;
         c.cFatSide = std::min(4.0f * spread, 1.0f) * 0.8f;
         c.cFatNorm = 1.0f / std::sqrt(1.0f + 2.0f * c.cFatSide * c.cFatSide);
     }
@@ -328,8 +343,7 @@ void SynthEngine::updateControls()
         if (!vb.active[v]) continue;
         const float cut = c.cFiltLfoHz * lfoF + std::exp2(vb.envLevel[v] * envAmt) * vb.keyMult[v] * base;
         const float fc = std::min(limitCutoff(cut), 0.45f * sr);
-        vb.g[v] = std::tan(fc * std::numbers::pi_v<float> / sr);
-        vb.k[v] = k;
+        vb.setFilter(v, std::tan(fc * std::numbers::pi_v<float> / sr), k);
 
         if (smpOn && wow > 0.001f)
         {

@@ -132,6 +132,18 @@ public:
     void setSampleRate(double rate);
     float sampleRate() const { return sampleRate_; }
 
+    // How the voices are rendered: all four lanes at once (the default), or one voice at a time by
+    // the scalar reference that the four-lane path must match sample for sample.
+    enum class VoicePath
+    {
+        lanes,
+        scalar,
+    };
+    void setVoicePath(VoicePath path) { voicePath_ = path; }
+    VoicePath voicePath() const { return voicePath_; }
+    // Restarts the per-note random detune from a fixed seed, so that renders can be repeated exactly.
+    void seedDrift(std::uint64_t seed) { driftSource_.seed(seed); }
+
     // ---- Render thread -------------------------------------------------------------------------
 
     // Takes the host's tempo and position for this block; call before render().
@@ -204,7 +216,13 @@ private:
     float nextDrift();
 
     void updateControls();
+    // A sample shorter than 65 frames is not played; the oscillators sound instead.
+    static bool playsSample(const SampleVoiceData* sample) { return sample && sample->frames.size() >= 65; }
+    float sampleSource(int v, const SampleVoiceData& sample, float hz, float sr, const VoiceInputs& in);
+    // One active voice's sample (scalar reference); may end the voice.
     float renderVoice(int v, const SampleVoiceData* sample, float lfo, float sr, const VoiceInputs& in);
+    // The sum over the active voices, in voice order, all four lanes at once; may end voices.
+    float renderVoiceLanes(const SampleVoiceData* sample, float lfo, float sr, const VoiceInputs& in);
 
     std::int64_t stepFrames(std::int64_t floor) const;
     void runSequencer();
@@ -242,6 +260,7 @@ private:
 
     float sampleRate_ = 48000.0f;
     std::int64_t controlCounter_ = 0;
+    VoicePath voicePath_ = VoicePath::lanes;
 
     // Voices.
     VoiceBank voices_;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace q51
 {
@@ -133,10 +135,40 @@ struct VoiceBank
         f1ic2[v] = x.f1.ic2;
         f2ic1[v] = x.f2.ic1;
         f2ic2[v] = x.f2.ic2;
-        g[v] = x.g;
-        k[v] = x.k;
+        setFilter(v, x.g, x.k);
         rng[v] = x.rng;
         keyMult[v] = x.keyMult;
+        pitchCents[v] = std::numeric_limits<float>::quiet_NaN();
+        pitchMult[v] = 1.0f;
+    }
+
+    // Sets a lane's filter coefficient and resonance damping together with the two stages' gains,
+    // which change only with them: 1 / (1 + g(g + damping)), g times that, and g² times that.
+    void setFilter(int v, float gv, float kv)
+    {
+        g[v] = gv;
+        k[v] = kv;
+        const auto gains = [gv](float damping, float& a1, float& a2, float& a3)
+        {
+            a1 = 1.0f / (1.0f + gv * (gv + damping));
+            a2 = gv * a1;
+            a3 = gv * a2;
+        };
+        gains(kv, f1a1[v], f1a2[v], f1a3[v]);
+        gains(secondStageDamping, f2a1[v], f2a2[v], f2a3[v]);
+    }
+
+    static constexpr float secondStageDamping = 1.4f;
+
+    // 2^(cents / 1200) for a lane, recomputed only when its pitch offset moved since the last call.
+    float pitchFactor(int v, float cents)
+    {
+        if (!(cents == pitchCents[v]))
+        {
+            pitchCents[v] = cents;
+            pitchMult[v] = std::exp2(cents / 1200.0f);
+        }
+        return pitchMult[v];
     }
 
     // Note and gate state.
@@ -154,6 +186,10 @@ struct VoiceBank
     alignas(16) Lanes<std::int32_t> envStage;
     alignas(16) Lanes<float> envLevel, gateAmp, f1ic1, f1ic2, f2ic1, f2ic2, g, k, keyMult;
     alignas(16) Lanes<std::uint32_t> rng;
+    // Derived, kept beside their inputs: the filter stages' gains (set with g and k) and the last
+    // pitch offset in cents with its frequency factor, so that exp2 runs only when the offset moves.
+    alignas(16) Lanes<float> f1a1, f1a2, f1a3, f2a1, f2a2, f2a3;
+    alignas(16) Lanes<float> pitchCents, pitchMult;
 };
 
 } // namespace q51

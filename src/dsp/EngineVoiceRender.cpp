@@ -1,0 +1,217 @@
+// One voice sample, scalar: oscillators or sample voice, sub, noise, envelope, drive, filter and
+// amplifier. This is the reference the four-lane voices (EngineVoiceLanes.cpp) are tested against.
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/FastMath.h"
+#include "dsp/OscillatorShapes.h"
+#include "dsp/SampleLoop.h"
+#include "dsp/SynthEngine.h"
+#include "dsp/VoiceRandom.h"
+
+namespace q51
+{
+
+float SynthEngine::sampleSource(int v, const SampleVoiceData& sample, float hz, float sr,
+                                const VoiceInputs& in)
+{
+    VoiceBank& vb = voices_;
+    const EngineControls& c = c_;
+    const float* x = sample.frames.data();
+    const auto n = static_cast<std::int64_t>(sample.frames.size());
+    double pos = vb.smpPos[v];
+    double step = (sample.sampleRate / static_cast<double>(sr)) *
+                  (static_cast<double>(hz) / std::max(static_cast<double>(in.smpRootHz), 1.0));
+    if (!(step >= 0.0) || !std::isfinite(step)) step = 0.0;
+    const auto read = [&](std::int64_t i, float f)
+    {
+        const std::int64_t j = i + 1 < n ? i + 1 : i;
+        return x[i] + (x[j] - x[i]) * f;
+    };
+    const auto grit = [&](float s)
+    {
+        if (!c.cGritOn) return s;
+        if (++vb.gritAcc[v] >= c.cGritHold)
+        {
+            vb.gritAcc[v] = 0;
+            s = std::floor(s / c.cGritStep) * c.cGritStep;
+            vb.gritVal[v] = s;
+            return s;
+        }
+        return vb.gritVal[v];
+    };
+    float out = 0.0f;
+    if (in.smpLoop == 1)
+    {
+        const SampleLoop loop =
+            sampleLoop(n, in.smpLoopA, in.smpLoopB, in.smpWander, vb.wandCur[v], sample.sampleRate);
+        const auto a = static_cast<double>(loop.a);
+        const auto b = static_cast<double>(loop.b);
+        const auto length = static_cast<double>(loop.length);
+        if (pos >= b) pos = a + std::fmod(pos - a, length);
+        const auto i = static_cast<std::int64_t>(pos);
+        const auto f = static_cast<float>(pos - static_cast<double>(i));
+        float s = read(i, f);
+        const std::int64_t fadeStart = loop.b - loop.xf;
+        if (loop.xf > 0 && i >= fadeStart)
+        {
+            const std::int64_t i2 = loop.a + i - fadeStart;
+            const std::int64_t j2 = std::min(i2 + 1, n - 1);
+            const float s2 = x[i2] + (x[j2] - x[i2]) * f;
+            s += (s2 - s) *
+                 static_cast<float>((pos - static_cast<double>(fadeStart)) / static_cast<double>(loop.xf));
+        }
+        out = grit(s) * 0.5f;
+        pos += step;
+        if (pos >= b) pos -= length;
+    }
+    else if (pos < static_cast<double>(n))
+    {
+        const auto i = static_cast<std::int64_t>(pos);
+        out = grit(read(i, static_cast<float>(pos - static_cast<double>(i)))) * 0.5f;
+        pos += step;
+    }
+    vb.smpPos[v] = pos;
+    return out;
+}
+
+float SynthEngine::renderVoice(int v, const SampleVoiceData* sample, float lfo, float sr,
+                               const VoiceInputs& in)
+{
+    VoiceBank& vb = voices_;
+    const EngineControls& c = c_;
+
+    // Glide and pitch.
+    float baseHz = vb.baseHz[v];
+    baseHz += (vb.hzTarget[v] - baseHz) * c.cGlideCoef;
+    vb.baseHz[v] = baseHz;
+    const float cents = c.cPitchLfoCents * lfo + vb.drift[v] + vb.wowCents[v] + c.cTiltCents;
+    const float hz = vb.pitchFactor(v, cents) * baseHz;
+    const double dt = static_cast<double>(hz) / static_cast<double>(sr);
+    const double invDt = static_cast<double>(sr) / static_cast<double>(hz);
+    const float envBefore = vb.envLevel[v];
+
+    float source = 0.0f;
+    if (playsSample(sample))
+        source = sampleSource(v, *sample, hz, sr, in);
+    else
+    {
+        const double ph = wrapPhase(vb.phase[v] + dt);
+        vb.phase[v] = ph;
+        float pw = 0.5f;
+        if (in.pulseOn == 1)
+        {
+            if (in.pwmSrc == 2)
+                pw = 0.5f - envBefore * c.cPWEnvAmt;
+            else if (in.pwmSrc == 0)
+                pw = lfo * c.cPWLfoAmt + 0.5f;
+            else
+                pw = c.cPW;
+            pw = std::clamp(pw, 0.04f, 0.96f);
+        }
+        const auto stack = [&](double p, double d, double invD)
+        {
+            const float s = saw(p, d, invD);
+            float o = in.sawOn == 1 ? c.cSawGain * s : 0.0f;
+            if (in.pulseOn == 1)
+            {
+                double p2 = p + pw;
+                if (p2 >= 1.0) p2 -= 1.0;
+                o += c.cPulseGain * (s - saw(p2, d, invD));
+            }
+            return o;
+        };
+        float osc = stack(ph, dt, invDt);
+        if (c.cFatOn)
+        {
+            const double dUp = dt * c.cFatUp;
+            const double dDn = dt * c.cFatDn;
+            const double up = wrapPhase(vb.phaseUp[v] + dUp);
+            const double dn = wrapPhase(vb.phaseDn[v] + dDn);
+            vb.phaseUp[v] = up;
+            vb.phaseDn[v] = dn;
+            osc = (osc +
+                   c.cFatSide * (stack(up, dUp, invDt * c.cFatUpInv) + stack(dn, dDn, invDt * c.cFatDnInv))) *
+                  c.cFatNorm;
+        }
+        source = osc;
+    }
+
+    // Sub oscillator: a band-limited square an octave down.
+    const double ds = dt * 0.5;
+    const double invDs = invDt * 2.0;
+    const double sp = wrapPhase(vb.phaseSub[v] + ds);
+    vb.phaseSub[v] = sp;
+    const double q = (sp < 0.5 ? 1.0 : -1.0) + blep(sp, ds, invDs) - blep(wrapPhase(sp + 0.5), ds, invDs);
+    const float sub = static_cast<float>(q) * c.cSubGain;
+
+    vb.rng[v] = voiceRandomStep(vb.rng[v]);
+    const float noise = voiceRandomValue(vb.rng[v]) * c.cNoiseGain;
+
+    // Envelope.
+    float env = vb.envLevel[v];
+    std::int32_t stage = vb.envStage[v];
+    switch (stage)
+    {
+    case 1:
+        env += (1.22f - env) * c.cAC;
+        if (env >= 1.0f)
+        {
+            stage = 2;
+            env = 1.0f;
+        }
+        break;
+    case 2:
+        env += (c.cS - env) * c.cDC;
+        break;
+    case 3:
+        env += (0.0f - env) * c.cRC;
+        if (env < 0.0004f)
+        {
+            stage = 0;
+            env = 0.0f;
+        }
+        break;
+    default:
+        break;
+    }
+    vb.envLevel[v] = env;
+    vb.envStage[v] = stage;
+
+    float m = source + sub + noise;
+    if (c.cDriveOn) m = tanhApprox(m * c.cDriveGain) * c.cDriveNorm;
+
+    // Four-pole low-pass: two trapezoidal state-variable stages sharing g; their gains follow g and
+    // the damping and are set with them (VoiceBank::setFilter).
+    const auto svf = [](float input, float a1, float a2, float a3, float& ic1, float& ic2)
+    {
+        const float d = input - ic2;
+        const float band = a1 * ic1 + a2 * d;
+        const float low = ic2 + a2 * ic1 + a3 * d;
+        ic1 = 2.0f * band - ic1;
+        ic2 = 2.0f * low - ic2;
+        return low;
+    };
+    const float y1 = svf(m, vb.f1a1[v], vb.f1a2[v], vb.f1a3[v], vb.f1ic1[v], vb.f1ic2[v]);
+    const float y = svf(y1, vb.f2a1[v], vb.f2a2[v], vb.f2a3[v], vb.f2ic1[v], vb.f2ic2[v]);
+
+    const bool gate = vb.gate[v];
+    vb.gateAmp[v] += ((gate ? 1.0f : 0.0f) - vb.gateAmp[v]) * 0.004f;
+
+    float amp;
+    bool stays;
+    if (in.vcaMode != 0)
+    {
+        amp = vb.gateAmp[v];
+        stays = gate || amp >= 0.0004f;
+    }
+    else
+    {
+        amp = env;
+        stays = stage != 0 || gate;
+    }
+    if (!stays) vb.active[v] = false;
+    return y * amp * vb.level[v] * 0.22f;
+}
+
+} // namespace q51

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace q51
+{
+
+// Short vector types for the four voice lanes, as GCC and Clang vector extensions: arithmetic and
+// comparisons run lane by lane, a comparison gives a mask of the same width (all ones or all zeros),
+// and `mask ? a : b` picks per lane. They map onto the target's 128-bit SIMD registers; four doubles
+// travel as two Double2 halves. Plain values, no state.
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = std::int32_t __attribute__((vector_size(16)));
+using UInt4 = std::uint32_t __attribute__((vector_size(16)));
+using Double2 = double __attribute__((vector_size(16)));
+using Long2 = std::int64_t __attribute__((vector_size(16)));
+
+// The signed integer type of a floating type's width, lane for lane, for bit manipulation.
+template <class T> struct BitsOf;
+template <> struct BitsOf<double>
+{
+    using type = std::int64_t;
+};
+template <> struct BitsOf<Double2>
+{
+    using type = Long2;
+};
+
+// A value in every lane (or the value itself for a scalar).
+template <class T> T splat(double v)
+{
+    return T{} + v;
+}
+
+// Per lane: a where the mask (a comparison's result: all ones or all zeros) is set, else b. Bitwise,
+// so it costs three logic operations and never branches; the scalar forms serve the shared templates.
+inline Double2 select(Long2 m, Double2 a, Double2 b)
+{
+    return std::bit_cast<Double2>((m & std::bit_cast<Long2>(a)) | (~m & std::bit_cast<Long2>(b)));
+}
+inline Float4 select(Int4 m, Float4 a, Float4 b)
+{
+    return std::bit_cast<Float4>((m & std::bit_cast<Int4>(a)) | (~m & std::bit_cast<Int4>(b)));
+}
+inline Int4 select(Int4 m, Int4 a, Int4 b)
+{
+    return (m & a) | (~m & b);
+}
+inline UInt4 select(Int4 m, UInt4 a, UInt4 b)
+{
+    return std::bit_cast<UInt4>(select(m, std::bit_cast<Int4>(a), std::bit_cast<Int4>(b)));
+}
+inline double select(bool m, double a, double b)
+{
+    return m ? a : b;
+}
+
+// One bit per lane of a mask, bit i for lane i. Combine masks of comparisons through these bits: an
+// OR of two double-lane masks as vectors would make the compiler renormalise them lane by lane.
+inline int laneBits(bool m)
+{
+    return m ? 1 : 0;
+}
+inline int laneBits(Long2 m)
+{
+#if defined(__SSE2__)
+    return _mm_movemask_pd(std::bit_cast<__m128d>(m));
+#else
+    return static_cast<int>((m[0] & 1) | ((m[1] & 1) << 1));
+#endif
+}
+
+inline Float4 loadLanes(const std::array<float, 4>& a)
+{
+    Float4 v;
+    std::memcpy(&v, a.data(), sizeof v);
+    return v;
+}
+
+inline Int4 loadLanes(const std::array<std::int32_t, 4>& a)
+{
+    Int4 v;
+    std::memcpy(&v, a.data(), sizeof v);
+    return v;
+}
+
+inline UInt4 loadLanes(const std::array<std::uint32_t, 4>& a)
+{
+    UInt4 v;
+    std::memcpy(&v, a.data(), sizeof v);
+    return v;
+}
+
+template <class V, class T> void storeLanes(std::array<T, 4>& a, V v)
+{
+    static_assert(sizeof(V) == sizeof(a));
+    std::memcpy(a.data(), &v, sizeof v);
+}
+
+// Four double lanes as two halves: lanes 0–1 and 2–3.
+using DoubleLanes = std::array<Double2, 2>;
+
+inline DoubleLanes loadLanes(const std::array<double, 4>& a)
+{
+    DoubleLanes v;
+    std::memcpy(v.data(), a.data(), sizeof v);
+    return v;
+}
+
+inline void storeLanes(std::array<double, 4>& a, const DoubleLanes& v)
+{
+    std::memcpy(a.data(), v.data(), sizeof v);
+}
+
+inline DoubleLanes toDouble(Float4 x)
+{
+    return {Double2{x[0], x[1]}, Double2{x[2], x[3]}};
+}
+
+inline Float4 toFloat(const DoubleLanes& x)
+{
+    return Float4{static_cast<float>(x[0][0]), static_cast<float>(x[0][1]), static_cast<float>(x[1][0]),
+                  static_cast<float>(x[1][1])};
+}
+
+// A mask of four flags (all ones where set).
+inline Int4 laneMask(const std::array<bool, 4>& flags)
+{
+    return -Int4{flags[0], flags[1], flags[2], flags[3]};
+}
+
+// A four-lane mask split into the masks of the two double halves.
+inline std::array<Long2, 2> halves(Int4 m)
+{
+    return {Long2{m[0], m[1]}, Long2{m[2], m[3]}};
+}
+
+} // namespace q51

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "dsp/LaneTypes.h"
+
+namespace q51
+{
+
+// Phase wrapping and the polynomial band-limited step, shared by the scalar voice and the four-lane
+// voices so that both compute the same numbers. Each is a template over double and Double2
+// (dsp/LaneTypes.h) written with selects instead of branches. Pure functions, safe on any thread.
+
+// ⌊p⌋ for p ≥ 0: the nearest integer by the 1.5 × 2^52 trick, then one step down when that rounded up.
+// From 2^52 on every double is whole already.
+template <class T> T floorOfPhase(T p)
+{
+    constexpr double roundMagic = 6755399441055744.0;
+    const T nearest = (p + roundMagic) - roundMagic;
+    const T below = select(nearest > p, nearest - 1.0, nearest);
+    return select(p >= 4503599627370496.0, p, below);
+}
+
+// Wraps a phase that has just been advanced; a single subtraction in every ordinary case, and still
+// back in 0…1 when one increment exceeds a whole cycle (rare, so that case is a branch).
+template <class T> T wrapPhase(T p)
+{
+    const T once = select(p >= 1.0, p - 1.0, p);
+    const auto over = once >= 1.0;
+    if (laneBits(over) != 0) return select(over, once - floorOfPhase(once), once);
+    return once;
+}
+
+// Polynomial band-limited step residual at phase p with increment d; invD = 1 / d, so that the
+// per-sample path multiplies instead of dividing.
+template <class T> T blep(T p, T d, T invD)
+{
+    const T rising = p * invD;          // t just after the step
+    const T falling = (p - 1.0) * invD; // t just before it
+    const T start = 2.0 * rising - rising * rising - 1.0;
+    const T end = falling * falling + 2.0 * falling + 1.0;
+    return select(p < d, start, select(p > 1.0 - d, end, T{}));
+}
+
+// The lanes (as laneBits) whose phase lies where the step residual is not zero; oneMinusD = 1 − d.
+template <class T> int nearStep(T p, T d, T oneMinusD)
+{
+    return laneBits(p < d) | laneBits(p > oneMinusD);
+}
+
+// Band-limited saw −1…1 of a phase with increment d (and its reciprocal), before rounding to float.
+template <class T> T sawShape(T p, T d, T invD)
+{
+    return (2.0 * p - 1.0) - blep(p, d, invD);
+}
+
+inline float saw(double p, double d, double invD)
+{
+    return static_cast<float>(sawShape(p, d, invD));
+}
+
+} // namespace q51
