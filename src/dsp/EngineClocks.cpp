@@ -45,6 +45,16 @@ void SynthEngine::startClick(float hz)
     clickHz_ = hz;
 }
 
+bool SynthEngine::clocksIdle() const
+{
+    const Params& p = params;
+    const LoopState state = loopState();
+    const bool patternIdle =
+        state != LoopState::countIn && state != LoopState::recording && state != LoopState::playing;
+    return p.seqRun.load(relaxed) != 1 && !seqWasRunning_ && patternIdle && p.arpOn.load(relaxed) != 1 &&
+           arpSounding_ < 0;
+}
+
 // ---- Internal sequencer -----------------------------------------------------------------------
 
 void SynthEngine::releaseSequencerNote()

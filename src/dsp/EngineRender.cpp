@@ -50,6 +50,27 @@ constexpr ChorusSetting chorusTable[2][3] = {
     {{0.36936f, 0.00261f, 0.5f}, {0.62136f, 0.00406f, 0.5f}, {0.828f, 0.00522f, 0.55f}},
 };
 
+// Output soft clip, tanh of every sample. Run as a pass of its own over the block, two samples to a
+// pair of lanes, so that its long chain of dependent steps overlaps from sample to sample.
+void softClip(float* left, float* right, int frames)
+{
+    int i = 0;
+    for (; i + 1 < frames; i += 2)
+    {
+        const Double2 l = tanhOfDouble(Double2{left[i], left[i + 1]});
+        const Double2 r = tanhOfDouble(Double2{right[i], right[i + 1]});
+        left[i] = static_cast<float>(l[0]);
+        left[i + 1] = static_cast<float>(l[1]);
+        right[i] = static_cast<float>(r[0]);
+        right[i + 1] = static_cast<float>(r[1]);
+    }
+    for (; i < frames; ++i)
+    {
+        left[i] = tanhApprox(left[i]);
+        right[i] = tanhApprox(right[i]);
+    }
+}
+
 // Floor of a count, limited to 0…hi so that the conversion stays defined.
 std::int32_t floorToInt(float x, float hi)
 {
@@ -62,6 +83,10 @@ void SynthEngine::setSampleRate(double rate)
     if (!(rate > 0.0) || !std::isfinite(rate)) return;
     sampleRate_ = static_cast<float>(rate);
     lastHpfStep_ = -1;
+    for (auto* memo : {&attackMemo_, &decayMemo_, &releaseMemo_, &driveMemo_, &glideMemo_, &lfoRateMemo_,
+                       &filterLfoMemo_, &clickMemo_, &gritMemo_, &cutoffMemo_})
+        memo->clear();
+    fatMemo_.clear();
     const auto n = static_cast<std::size_t>(std::max(4800.0, std::floor(rate)));
     if (n != dlyL_.size())
     {
@@ -86,6 +111,9 @@ void SynthEngine::render(float* left, float* right, int frameCount)
     const auto srD = static_cast<double>(sr);
     double lfoStep = static_cast<double>(c_.cLfoHz) / srD;
     double chorusStep = static_cast<double>(c_.cChorusRate) / srD;
+    // Nothing in the block can wake an idle clock but another thread's setting, which the next block
+    // sees.
+    const bool clocksRun = !clocksIdle();
 
     for (int i = 0; i < frames; ++i)
     {
@@ -97,9 +125,12 @@ void SynthEngine::render(float* left, float* right, int frameCount)
         }
         controlCounter_ = (controlCounter_ + 1) % 16;
 
-        runSequencer();
-        runPattern();
-        runArp();
+        if (clocksRun)
+        {
+            runSequencer();
+            runPattern();
+            runArp();
+        }
 
         // LFO with its fade-in.
         lfoPhase_ = wrapPhase(lfoPhase_ + lfoStep);
@@ -173,9 +204,11 @@ void SynthEngine::render(float* left, float* right, int frameCount)
             R += c_.cDlyWet * dR;
         }
 
-        left[i] = tanhApprox(L * c_.cMaster * 1.2f);
-        right[i] = tanhApprox(R * c_.cMaster * 1.2f);
+        // Level; the soft clip follows for the whole block at once.
+        left[i] = L * c_.cMaster * 1.2f;
+        right[i] = R * c_.cMaster * 1.2f;
     }
+    softClip(left, right, frames);
 
     scope_.write(left, frames);
     tape_.process(left, right, frames);
@@ -193,9 +226,10 @@ void SynthEngine::updateControls()
     const float tA = envA * envA * 3.0f + 0.003f;
     const float tD = envD * envD * 6.0f + 0.01f;
     const float tR = envR * envR * 6.0f + 0.01f;
-    c.cAC = 1.0f - std::exp(-3.0f / (tA * sr));
-    c.cDC = 1.0f - std::exp(-3.0f / (tD * sr));
-    c.cRC = 1.0f - std::exp(-3.0f / (tR * sr));
+    const auto coefficient = [sr](float t) { return 1.0f - std::exp(-3.0f / (t * sr)); };
+    c.cAC = attackMemo_.get(tA, coefficient);
+    c.cDC = decayMemo_.get(tD, coefficient);
+    c.cRC = releaseMemo_.get(tR, coefficient);
     c.cS = ld(p.envS);
 
     // 2. Fat.
@@ -203,13 +237,25 @@ void SynthEngine::updateControls()
     c.cFatOn = spread > 0.005f;
     if (c.cFatOn)
     {
-        const double cents = static_cast<double>(spread) * spread * 28.0;
-        c.cFatUp = std::exp2(cents / 1200.0);
-        c.cFatDn = std::exp2(-cents / 1200.0);
-        c.cFatUpInv = 1.0 / c.cFatUp;
-        c.cFatDnInv = 1.0 / c.cFatDn;
-        c.cFatSide = std::min(4.0f * spread, 1.0f) * 0.8f;
-        c.cFatNorm = 1.0f / std::sqrt(1.0f + 2.0f * c.cFatSide * c.cFatSide);
+        const FatShape& fat = fatMemo_.get(spread,
+                                           [](float x)
+                                           {
+                                               const double cents = static_cast<double>(x) * x * 28.0;
+                                               FatShape f{};
+                                               f.up = std::exp2(cents / 1200.0);
+                                               f.dn = std::exp2(-cents / 1200.0);
+                                               f.upInv = 1.0 / f.up;
+                                               f.dnInv = 1.0 / f.dn;
+                                               f.side = std::min(4.0f * x, 1.0f) * 0.8f;
+                                               f.norm = 1.0f / std::sqrt(1.0f + 2.0f * f.side * f.side);
+                                               return f;
+                                           });
+        c.cFatUp = fat.up;
+        c.cFatDn = fat.dn;
+        c.cFatUpInv = fat.upInv;
+        c.cFatDnInv = fat.dnInv;
+        c.cFatSide = fat.side;
+        c.cFatNorm = fat.norm;
     }
 
     // 3. Drive.
@@ -218,12 +264,14 @@ void SynthEngine::updateControls()
     if (c.cDriveOn)
     {
         c.cDriveGain = 9.0f * drive * drive + 1.0f;
-        c.cDriveNorm = 0.5f / std::tanh(0.5f * c.cDriveGain);
+        c.cDriveNorm = driveMemo_.get(c.cDriveGain, [](float gain) { return 0.5f / std::tanh(0.5f * gain); });
     }
 
     // 4. Glide.
     const float glide = ld(p.glide);
-    c.cGlideCoef = glide <= 0.005f ? 1.0f : 1.0f - std::exp(-1.0f / (glide * glide * 1.5f * sr));
+    c.cGlideCoef = glide <= 0.005f ? 1.0f
+                                   : glideMemo_.get(glide, [sr](float g)
+                                                    { return 1.0f - std::exp(-1.0f / (g * g * 1.5f * sr)); });
 
     // 5. Tilt.
     tiltSmooth_ += (ld(p.tiltValue) - tiltSmooth_) * 0.2f;
@@ -233,9 +281,9 @@ void SynthEngine::updateControls()
     c.cTiltCents = tiltDest == 1 ? 200.0f * t : 0.0f;
 
     // 6. LFO.
-    c.cLfoHz = 0.1f * std::pow(200.0f, ld(p.lfoRate));
+    c.cLfoHz = lfoRateMemo_.get(ld(p.lfoRate), [](float r) { return 0.1f * std::pow(200.0f, r); });
     c.cPitchLfoCents = 60.0f * ld(p.dcoLfo);
-    c.cFiltLfoHz = 3500.0f * std::pow(ld(p.vcfLfo), 1.5f);
+    c.cFiltLfoHz = filterLfoMemo_.get(ld(p.vcfLfo), [](float a) { return 3500.0f * std::pow(a, 1.5f); });
 
     // 7. Output level.
     const float vol = ld(p.masterVol);
@@ -309,7 +357,7 @@ void SynthEngine::updateControls()
     }
 
     // 13. Click decay, 20 ms.
-    c.cClickDecay = std::exp(-1.0f / (0.02f * sr));
+    c.cClickDecay = clickMemo_.get(sr, [](float rate) { return std::exp(-1.0f / (0.02f * rate)); });
 
     // 14. Sample grit.
     const bool smpOn = ld(p.smpOn) == 1;
@@ -320,14 +368,14 @@ void SynthEngine::updateControls()
         if (c.cGritOn)
         {
             c.cGritHold = floorToInt(grit * grit * 24.0f, 1.0e9f) + 1;
-            c.cGritStep = std::exp2(9.0f * grit - 13.0f);
+            c.cGritStep = gritMemo_.get(grit, [](float g) { return std::exp2(9.0f * g - 13.0f); });
         }
     }
     else
         c.cGritOn = false;
 
     // 15. Filter, common part.
-    float base = 35.0f * std::exp2(9.0f * ld(p.vcfFreq));
+    float base = cutoffMemo_.get(ld(p.vcfFreq), [](float f) { return 35.0f * std::exp2(9.0f * f); });
     if (tiltDest == 0 && t != 0.0f) base *= std::exp2(2.5f * t);
     float envAmt = 5.0f * ld(p.vcfEnv);
     if (ld(p.vcfPol) != 0) envAmt = -envAmt;

@@ -11,6 +11,7 @@
 #include "dsp/Biquad.h"
 #include "dsp/EngineControls.h"
 #include "dsp/EngineParams.h"
+#include "dsp/FloatMemo.h"
 #include "dsp/SampleVoiceData.h"
 #include "dsp/ScopeRing.h"
 #include "dsp/SpinLock.h"
@@ -216,6 +217,8 @@ private:
     float nextDrift();
 
     void updateControls();
+    // True when no clock can act in this block (they are then not run at all).
+    bool clocksIdle() const;
     // A sample shorter than 65 frames is not played; the oscillators sound instead.
     static bool playsSample(const SampleVoiceData* sample) { return sample && sample->frames.size() >= 65; }
     float sampleSource(int v, const SampleVoiceData& sample, float hz, float sr, const VoiceInputs& in);
@@ -272,6 +275,16 @@ private:
 
     // Render loop and effects.
     EngineControls c_;
+    // Control values of settings that did not move since the last tick, by the setting's value; the
+    // sample rate is in all of them, so setSampleRate forgets them.
+    struct FatShape
+    {
+        double up, dn, upInv, dnInv;
+        float side, norm;
+    };
+    FloatMemo<float> attackMemo_, decayMemo_, releaseMemo_, driveMemo_, glideMemo_, lfoRateMemo_,
+        filterLfoMemo_, clickMemo_, gritMemo_, cutoffMemo_;
+    FloatMemo<FatShape> fatMemo_;
     double lfoPhase_ = 0.0;
     float lfoAmp_ = 1.0f;
     Biquad shelfL_, hpL_;
