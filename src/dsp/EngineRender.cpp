@@ -145,7 +145,7 @@ void SynthEngine::render(float* left, float* right, int frameCount)
                              p.smpLoop.load(relaxed),  p.vcaMode.load(relaxed),   p.smpLoopA.load(relaxed),
                              p.smpLoopB.load(relaxed), p.smpWander.load(relaxed), p.smpRootHz.load(relaxed)};
         float m = 0.0f;
-        if (voicePath_ == VoicePath::lanes)
+        if (useLanes())
             m = renderVoiceLanes(sample, lfo, sr, in);
         else
             for (int v = 0; v < voiceCount; ++v)

@@ -34,16 +34,39 @@ Increment scaled(const Increment& x, double by, double invBy)
     return increment({x.d[0] * by, x.d[1] * by}, {x.invD[0] * invBy, x.invD[1] * invBy});
 }
 
-// Advances a phase by its increment and wraps it; inactive lanes keep theirs.
-inline DoubleLanes advance(std::array<double, lanes>& phase, const DoubleLanes& step,
-                           const std::array<Long2, 2>& on)
+// Which lanes sound. Stores keep the old value in silent lanes; when All, every lane sounds and the
+// masked stores reduce to plain ones.
+template <bool All> struct Sounding
+{
+    Int4 on;
+    std::array<Long2, 2> halves;
+
+    template <class V> V keep(V fresh, V old) const
+    {
+        if constexpr (All)
+            return fresh;
+        else
+            return select(on, fresh, old);
+    }
+    Double2 keep(int h, Double2 fresh, Double2 old) const
+    {
+        if constexpr (All)
+            return fresh;
+        else
+            return select(halves[static_cast<std::size_t>(h)], fresh, old);
+    }
+};
+
+// Advances a phase by its increment and wraps it; silent lanes keep theirs.
+template <bool All>
+inline DoubleLanes advance(std::array<double, lanes>& phase, const DoubleLanes& step, const Sounding<All>& on)
 {
     DoubleLanes p = loadLanes(phase);
     DoubleLanes kept = p;
     for (int h = 0; h < 2; ++h)
     {
         p[h] = wrapPhase(p[h] + step[h]);
-        kept[h] = select(on[h], p[h], kept[h]);
+        kept[h] = on.keep(h, p[h], kept[h]);
     }
     storeLanes(phase, kept);
     return p;
@@ -85,18 +108,27 @@ inline Float4 stackLanes(const StackShape& shape, const DoubleLanes& p, const In
 
 float SynthEngine::renderVoiceLanes(const SampleVoiceData* sample, float lfo, float sr, const VoiceInputs& in)
 {
+    const Int4 on = laneMask(voices_.active);
+    if (on[0] & on[1] & on[2] & on[3])
+        return renderLanes(Sounding<true>{on, halves(on)}, sample, lfo, sr, in);
+    if (on[0] | on[1] | on[2] | on[3])
+        return renderLanes(Sounding<false>{on, halves(on)}, sample, lfo, sr, in);
+    return 0.0f;
+}
+
+template <class Lanes>
+float SynthEngine::renderLanes(const Lanes& sounding, const SampleVoiceData* sample, float lfo, float sr,
+                               const VoiceInputs& in)
+{
     VoiceBank& vb = voices_;
     const EngineControls& c = c_;
-
-    const Int4 on = laneMask(vb.active);
-    if (!(on[0] | on[1] | on[2] | on[3])) return 0.0f;
-    const std::array<Long2, 2> onD = halves(on);
+    const Int4 on = sounding.on;
     const Float4 gate = select(laneMask(vb.gate), Float4{} + 1.0f, Float4{});
 
     // Glide and pitch; the pitch factor is cached per lane and recomputed only when its offset moves.
     const Float4 base = loadLanes(vb.baseHz);
     const Float4 glided = base + (loadLanes(vb.hzTarget) - base) * c.cGlideCoef;
-    storeLanes(vb.baseHz, select(on, glided, base));
+    storeLanes(vb.baseHz, sounding.keep(glided, base));
     const Float4 cents = c.cPitchLfoCents * lfo + loadLanes(vb.drift) + loadLanes(vb.wowCents) + c.cTiltCents;
     const Int4 offsetMoved = on & (cents != loadLanes(vb.pitchCents));
     if (offsetMoved[0] | offsetMoved[1] | offsetMoved[2] | offsetMoved[3])
@@ -131,14 +163,14 @@ float SynthEngine::renderVoiceLanes(const SampleVoiceData* sample, float lfo, fl
         }
         const DoubleLanes pwD = toDouble(pw);
         const StackShape shape{c.cSawGain, c.cPulseGain, in.sawOn == 1, in.pulseOn == 1};
-        const DoubleLanes ph = advance(vb.phase, dt.d, onD);
+        const DoubleLanes ph = advance(vb.phase, dt.d, sounding);
         Float4 osc = stackLanes(shape, ph, dt, pwD);
         if (c.cFatOn)
         {
             const Increment dUp = scaled(dt, c.cFatUp, c.cFatUpInv);
             const Increment dDn = scaled(dt, c.cFatDn, c.cFatDnInv);
-            const DoubleLanes up = advance(vb.phaseUp, dUp.d, onD);
-            const DoubleLanes dn = advance(vb.phaseDn, dDn.d, onD);
+            const DoubleLanes up = advance(vb.phaseUp, dUp.d, sounding);
+            const DoubleLanes dn = advance(vb.phaseDn, dDn.d, sounding);
             const Float4 sides = stackLanes(shape, up, dUp, pwD) + stackLanes(shape, dn, dDn, pwD);
             osc = (osc + c.cFatSide * sides) * c.cFatNorm;
         }
@@ -147,7 +179,7 @@ float SynthEngine::renderVoiceLanes(const SampleVoiceData* sample, float lfo, fl
 
     // Sub oscillator: a band-limited square an octave down.
     const Increment ds = scaled(dt, 0.5, 2.0);
-    const DoubleLanes sp = advance(vb.phaseSub, ds.d, onD);
+    const DoubleLanes sp = advance(vb.phaseSub, ds.d, sounding);
     DoubleLanes square;
     for (int h = 0; h < 2; ++h)
     {
@@ -162,7 +194,7 @@ float SynthEngine::renderVoiceLanes(const SampleVoiceData* sample, float lfo, fl
     // Noise: one step of each lane's generator.
     const UInt4 rngBefore = loadLanes(vb.rng);
     const UInt4 rng = rngBefore * 1664525u + 1013904223u;
-    storeLanes(vb.rng, select(on, rng, rngBefore));
+    storeLanes(vb.rng, sounding.keep(rng, rngBefore));
     const Float4 noise =
         __builtin_convertvector(std::bit_cast<Int4>(rng), Float4) * (1.0f / 2147483648.0f) * c.cNoiseGain;
 
@@ -178,8 +210,8 @@ float SynthEngine::renderVoiceLanes(const SampleVoiceData* sample, float lfo, fl
     const Float4 env = select(peaked, Float4{} + 1.0f,
                               select(ended, Float4{}, select(attack | decay | release, moved, envBefore)));
     const Int4 nextStage = select(peaked, Int4{} + 2, select(ended, Int4{}, stage));
-    storeLanes(vb.envLevel, select(on, env, envBefore));
-    storeLanes(vb.envStage, select(on, nextStage, stage));
+    storeLanes(vb.envLevel, sounding.keep(env, envBefore));
+    storeLanes(vb.envStage, sounding.keep(nextStage, stage));
 
     Float4 mix = source + sub + noise;
     if (c.cDriveOn)
@@ -201,15 +233,15 @@ float SynthEngine::renderVoiceLanes(const SampleVoiceData* sample, float lfo, fl
     const Float4 d2 = low1 - f2ic2;
     const Float4 band2 = a21 * f2ic1 + a22 * d2;
     const Float4 low2 = f2ic2 + a22 * f2ic1 + a23 * d2;
-    storeLanes(vb.f1ic1, select(on, 2.0f * band1 - f1ic1, f1ic1));
-    storeLanes(vb.f1ic2, select(on, 2.0f * low1 - f1ic2, f1ic2));
-    storeLanes(vb.f2ic1, select(on, 2.0f * band2 - f2ic1, f2ic1));
-    storeLanes(vb.f2ic2, select(on, 2.0f * low2 - f2ic2, f2ic2));
+    storeLanes(vb.f1ic1, sounding.keep(2.0f * band1 - f1ic1, f1ic1));
+    storeLanes(vb.f1ic2, sounding.keep(2.0f * low1 - f1ic2, f1ic2));
+    storeLanes(vb.f2ic1, sounding.keep(2.0f * band2 - f2ic1, f2ic1));
+    storeLanes(vb.f2ic2, sounding.keep(2.0f * low2 - f2ic2, f2ic2));
 
     // Gate smoothing and amplifier.
     const Float4 gateAmpBefore = loadLanes(vb.gateAmp);
     const Float4 gateAmp = gateAmpBefore + (gate - gateAmpBefore) * 0.004f;
-    storeLanes(vb.gateAmp, select(on, gateAmp, gateAmpBefore));
+    storeLanes(vb.gateAmp, sounding.keep(gateAmp, gateAmpBefore));
     const Int4 gated = gate != 0.0f;
     Float4 amp;
     Int4 stays;

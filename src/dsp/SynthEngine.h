@@ -133,10 +133,12 @@ public:
     void setSampleRate(double rate);
     float sampleRate() const { return sampleRate_; }
 
-    // How the voices are rendered: all four lanes at once (the default), or one voice at a time by
-    // the scalar reference that the four-lane path must match sample for sample.
+    // How the voices are rendered: all four lanes at once, or one voice at a time by the scalar
+    // reference that the four-lane path matches bit for bit; `automatic` (the default) takes the
+    // lanes while three or four voices sound and the cheaper scalar path for one or two.
     enum class VoicePath
     {
+        automatic,
         lanes,
         scalar,
     };
@@ -226,6 +228,17 @@ private:
     float renderVoice(int v, const SampleVoiceData* sample, float lfo, float sr, const VoiceInputs& in);
     // The sum over the active voices, in voice order, all four lanes at once; may end voices.
     float renderVoiceLanes(const SampleVoiceData* sample, float lfo, float sr, const VoiceInputs& in);
+    template <class Lanes>
+    float renderLanes(const Lanes& sounding, const SampleVoiceData* sample, float lfo, float sr,
+                      const VoiceInputs& in);
+    bool useLanes() const
+    {
+        if (voicePath_ != VoicePath::automatic) return voicePath_ == VoicePath::lanes;
+        int sounding = 0;
+        for (int v = 0; v < voiceCount; ++v)
+            sounding += voices_.active[v] ? 1 : 0;
+        return sounding >= 3;
+    }
 
     std::int64_t stepFrames(std::int64_t floor) const;
     void runSequencer();
@@ -263,7 +276,7 @@ private:
 
     float sampleRate_ = 48000.0f;
     std::int64_t controlCounter_ = 0;
-    VoicePath voicePath_ = VoicePath::lanes;
+    VoicePath voicePath_ = VoicePath::automatic;
 
     // Voices.
     VoiceBank voices_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -189,21 +190,24 @@ TEST(EngineVoiceLanes, MatchTheScalarReferenceExactly)
 
     for (const Case& c : cases)
     {
-        SynthEngine scalar, lanes;
+        // The automatic path moves between the two as voices start and end.
+        SynthEngine scalar, lanes, automatic;
+        ASSERT_EQ(automatic.voicePath(), VoicePath::automatic);
         scalar.setVoicePath(VoicePath::scalar);
-        ASSERT_EQ(lanes.voicePath(), VoicePath::lanes);
-        for (SynthEngine* e : {&scalar, &lanes})
+        lanes.setVoicePath(VoicePath::lanes);
+        const std::array<SynthEngine*, 3> engines{&scalar, &lanes, &automatic};
+        for (SynthEngine* e : engines)
         {
             e->setSampleRate(c.rate);
             e->seedDrift(51);
             c.setUp(*e);
         }
-        std::vector<float> l1(37), r1(37), l2(37), r2(37);
+        std::vector<float> l1(37), r1(37), l2(37), r2(37), l3(37), r3(37);
         std::int64_t frame = 0;
         float loudest = 0.0f;
         for (const Step& step : c.steps)
         {
-            for (SynthEngine* e : {&scalar, &lanes})
+            for (SynthEngine* e : engines)
             {
                 for (int n : step.off)
                     e->postEvent(Kind::noteOff, n);
@@ -216,8 +220,11 @@ TEST(EngineVoiceLanes, MatchTheScalarReferenceExactly)
                 const int n = std::min(37, step.frames - done);
                 scalar.render(l1.data(), r1.data(), n);
                 lanes.render(l2.data(), r2.data(), n);
+                automatic.render(l3.data(), r3.data(), n);
                 for (int i = 0; i < n; ++i)
                 {
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(l1[i]), std::bit_cast<std::uint32_t>(l3[i]))
+                        << c.name << " automatic, frame " << frame + i;
                     ASSERT_EQ(std::bit_cast<std::uint32_t>(l1[i]), std::bit_cast<std::uint32_t>(l2[i]))
                         << c.name << " frame " << frame + i;
                     ASSERT_EQ(std::bit_cast<std::uint32_t>(r1[i]), std::bit_cast<std::uint32_t>(r2[i]))
