@@ -1,4 +1,4 @@
-// The render loop, the control-rate update and the shared effects chain.
+// The render loop, the sample-rate change and the control-rate update.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -12,9 +12,7 @@ namespace q51
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
-constexpr double twoPiD = 2.0 * std::numbers::pi;
 constexpr float twoPi = 2.0f * std::numbers::pi_v<float>;
-constexpr std::int64_t chorusMask = SynthEngine::chorusLength - 1;
 
 double wrapPhase(double p)
 {
@@ -106,107 +104,52 @@ void SynthEngine::render(float* left, float* right, int frameCount)
     const Params& p = params;
     // Held for the whole block; the live slot changes only in drainEvents(), on this thread.
     const SampleVoiceData* sample = p.smpOn.load(relaxed) == 1 ? sampleLive_.get() : nullptr;
-    const auto dlyLength = static_cast<std::int64_t>(dlyL_.size());
-    // Phase increments of the two LFOs; their rates change only at a control tick.
-    const auto srD = static_cast<double>(sr);
-    double lfoStep = static_cast<double>(c_.cLfoHz) / srD;
-    double chorusStep = static_cast<double>(c_.cChorusRate) / srD;
     // Nothing in the block can wake an idle clock but another thread's setting, which the next block
     // sees.
     const bool clocksRun = !clocksIdle();
 
-    for (int i = 0; i < frames; ++i)
+    // Frames go in runs that end at the next control tick: the voices for the whole run, then the
+    // effects for it, which read only control values of that tick. A running clock may start the
+    // click on any frame, so runs are then one frame long.
+    std::array<float, controlPeriod> mix{};
+    for (int i = 0; i < frames;)
     {
-        if (controlCounter_ == 0)
+        if (controlCounter_ == 0) updateControls();
+        const auto toTick = static_cast<int>(controlPeriod - controlCounter_);
+        const int run = clocksRun ? 1 : std::min(frames - i, toTick);
+        for (int j = 0; j < run; ++j)
         {
-            updateControls();
-            lfoStep = static_cast<double>(c_.cLfoHz) / srD;
-            chorusStep = static_cast<double>(c_.cChorusRate) / srD;
-        }
-        controlCounter_ = (controlCounter_ + 1) % 16;
-
-        if (clocksRun)
-        {
-            runSequencer();
-            runPattern();
-            runArp();
-        }
-
-        // LFO with its fade-in.
-        lfoPhase_ = wrapPhase(lfoPhase_ + lfoStep);
-        if (lfoAmp_ < 1.0f)
-        {
-            const float delay = p.lfoDelay.load(relaxed);
-            lfoAmp_ = std::min(lfoAmp_ + 1.0f / ((delay * delay * 4.0f + 0.02f) * sr), 1.0f);
-        }
-        const float lfo = lfoAmp_ * triangle(lfoPhase_);
-
-        const VoiceInputs in{p.pulseOn.load(relaxed),  p.sawOn.load(relaxed),     p.pwmSrc.load(relaxed),
-                             p.smpLoop.load(relaxed),  p.vcaMode.load(relaxed),   p.smpLoopA.load(relaxed),
-                             p.smpLoopB.load(relaxed), p.smpWander.load(relaxed), p.smpRootHz.load(relaxed)};
-        float m = 0.0f;
-        if (useLanes())
-            m = renderVoiceLanes(sample, lfo, sr, in);
-        else
-            for (int v = 0; v < voiceCount; ++v)
-                if (voices_.active[v]) m += renderVoice(v, sample, lfo, sr, in);
-
-        const float x = hpL_.process(shelfL_.process(m));
-
-        // Chorus: two taps swinging in opposite directions around 12 and 15.5 ms.
-        chBuf_[static_cast<std::size_t>(chWrite_)] = x;
-        chPhase_ = wrapPhase(chPhase_ + chorusStep);
-        float L = x;
-        float R = x;
-        if (c_.cChorusWet > 0.001f)
-        {
-            const double s = sinTwoPi(chPhase_) * static_cast<double>(c_.cChorusDepth);
-            // The line holds 8192 samples; very high rates would otherwise read past it.
-            const double maxDelay = chorusLength - 2;
-            const auto tap = [&](double d)
+            controlCounter_ = (controlCounter_ + 1) % controlPeriod;
+            if (clocksRun)
             {
-                double r = static_cast<double>(chWrite_) - std::min(d, maxDelay);
-                if (r < 0.0) r += chorusLength;
-                const auto i0 = static_cast<std::int64_t>(r);
-                const auto f = static_cast<float>(r - static_cast<double>(i0));
-                const float a = chBuf_[static_cast<std::size_t>(i0 & chorusMask)];
-                const float b = chBuf_[static_cast<std::size_t>((i0 + 1) & chorusMask)];
-                return a + (b - a) * f;
-            };
-            const double d1 = std::max((0.012 + s) * sr, 1.0);
-            const double d2 = std::max((0.0155 - s) * sr, 1.0);
-            L = x + c_.cChorusWet * tap(d1);
-            R = x + c_.cChorusWet * tap(d2);
-        }
-        chWrite_ = (chWrite_ + 1) & chorusMask;
+                runSequencer();
+                runPattern();
+                runArp();
+            }
 
-        // Metronome and count-in click.
-        if (clickEnv_ > 0.0002f)
-        {
-            clickPhase_ = wrapPhase(clickPhase_ + static_cast<double>(clickHz_) / static_cast<double>(sr));
-            const float click = static_cast<float>(std::sin(twoPiD * clickPhase_)) * clickEnv_ * 0.3f;
-            L += click;
-            R += click;
-            clickEnv_ *= c_.cClickDecay;
-        }
+            // LFO with its fade-in.
+            lfoPhase_ = wrapPhase(lfoPhase_ + lfoStep_);
+            if (lfoAmp_ < 1.0f)
+            {
+                const float delay = p.lfoDelay.load(relaxed);
+                lfoAmp_ = std::min(lfoAmp_ + 1.0f / ((delay * delay * 4.0f + 0.02f) * sr), 1.0f);
+            }
+            const float lfo = lfoAmp_ * triangle(lfoPhase_);
 
-        // Ping-pong delay: each line is fed from the other's output.
-        if (c_.cDlyWet > 0.0f || c_.cDlyFb > 0.0f)
-        {
-            std::int64_t r = dlyWrite_ - c_.cDlySamples;
-            if (r < 0) r += dlyLength;
-            const float dL = dlyL_[static_cast<std::size_t>(r)];
-            const float dR = dlyR_[static_cast<std::size_t>(r)];
-            dlyL_[static_cast<std::size_t>(dlyWrite_)] = c_.cDlyFb * dR + L;
-            dlyR_[static_cast<std::size_t>(dlyWrite_)] = c_.cDlyFb * dL + R;
-            if (++dlyWrite_ >= dlyLength) dlyWrite_ = 0;
-            L += c_.cDlyWet * dL;
-            R += c_.cDlyWet * dR;
+            const VoiceInputs in{
+                p.pulseOn.load(relaxed),  p.sawOn.load(relaxed),     p.pwmSrc.load(relaxed),
+                p.smpLoop.load(relaxed),  p.vcaMode.load(relaxed),   p.smpLoopA.load(relaxed),
+                p.smpLoopB.load(relaxed), p.smpWander.load(relaxed), p.smpRootHz.load(relaxed)};
+            float m = 0.0f;
+            if (useLanes())
+                m = renderVoiceLanes(sample, lfo, sr, in);
+            else
+                for (int v = 0; v < voiceCount; ++v)
+                    if (voices_.active[v]) m += renderVoice(v, sample, lfo, sr, in);
+            mix[static_cast<std::size_t>(j)] = m;
         }
-
-        // Level; the soft clip follows for the whole block at once.
-        left[i] = L * c_.cMaster * 1.2f;
-        right[i] = R * c_.cMaster * 1.2f;
+        runEffects(mix.data(), run, left + i, right + i);
+        i += run;
     }
     softClip(left, right, frames);
 
@@ -282,6 +225,7 @@ void SynthEngine::updateControls()
 
     // 6. LFO.
     c.cLfoHz = lfoRateMemo_.get(ld(p.lfoRate), [](float r) { return 0.1f * std::pow(200.0f, r); });
+    lfoStep_ = static_cast<double>(c.cLfoHz) / static_cast<double>(sr);
     c.cPitchLfoCents = 60.0f * ld(p.dcoLfo);
     c.cFiltLfoHz = filterLfoMemo_.get(ld(p.vcfLfo), [](float a) { return 3500.0f * std::pow(a, 1.5f); });
 
@@ -346,6 +290,7 @@ void SynthEngine::updateControls()
         c.cChorusDepth = 0.0f;
         c.cChorusWet = 0.0f;
     }
+    chorusStep_ = static_cast<double>(c.cChorusRate) / static_cast<double>(sr);
 
     // 12. Shelf and high-pass, only when the switch moved; their past samples stay.
     const std::int32_t hpf = ld(p.hpf);

@@ -81,6 +81,7 @@ public:
     static constexpr int soundingCapacity = 64;
     static constexpr int heldCapacity = 16;
     static constexpr int chorusLength = 8192;
+    static constexpr int controlPeriod = 16;         // samples from one control-rate update to the next
     static constexpr int eventReserve = 1024;        // queue capacity reserved up front
     static constexpr int renderEventCapacity = 1024; // render-thread appends per block
 
@@ -219,6 +220,8 @@ private:
     float nextDrift();
 
     void updateControls();
+    // The shared chain for `frames` frames of the voice sum, up to the output level.
+    void runEffects(const float* mix, int frames, float* left, float* right);
     // True when no clock can act in this block (they are then not run at all).
     bool clocksIdle() const;
     // A sample shorter than 65 frames is not played; the oscillators sound instead.
@@ -299,6 +302,7 @@ private:
         filterLfoMemo_, clickMemo_, gritMemo_, cutoffMemo_;
     FloatMemo<FatShape> fatMemo_;
     double lfoPhase_ = 0.0;
+    double lfoStep_ = 0.0, chorusStep_ = 0.0; // phase increments of the two LFOs, set with the rates
     float lfoAmp_ = 1.0f;
     Biquad shelfL_, hpL_;
     std::int32_t lastHpfStep_ = -1;
