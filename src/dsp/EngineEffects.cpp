@@ -1,6 +1,7 @@
 // The shared signal chain after the voices: low shelf and high-pass, chorus, metronome click and
 // ping-pong delay, up to the output level (the soft clip follows in render()).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -21,18 +22,29 @@ void SynthEngine::runEffects(const float* mix, int frames, float* left, float* r
     const EngineControls& c = c_;
     const float sr = sampleRate_;
     const auto dlyLength = static_cast<std::int64_t>(dlyL_.size());
+    const bool chorusOn = c.cChorusWet > 0.001f;
+
+    // The chorus LFO for the whole run first (a run never passes a control tick, so it holds at most
+    // one tick's frames), so that its sines overlap instead of waiting on one another.
+    std::array<double, controlPeriod> sway{};
+    for (int i = 0; i < frames; ++i)
+    {
+        chPhase_ = wrapPhase(chPhase_ + chorusStep_);
+        if (chorusOn)
+            sway[static_cast<std::size_t>(i)] = sinTwoPi(chPhase_) * static_cast<double>(c.cChorusDepth);
+    }
+
     for (int i = 0; i < frames; ++i)
     {
         const float x = hpL_.process(shelfL_.process(mix[i]));
 
         // Chorus: two taps swinging in opposite directions around 12 and 15.5 ms.
         chBuf_[static_cast<std::size_t>(chWrite_)] = x;
-        chPhase_ = wrapPhase(chPhase_ + chorusStep_);
         float L = x;
         float R = x;
-        if (c.cChorusWet > 0.001f)
+        if (chorusOn)
         {
-            const double s = sinTwoPi(chPhase_) * static_cast<double>(c.cChorusDepth);
+            const double s = sway[static_cast<std::size_t>(i)];
             // The line holds 8192 samples; very high rates would otherwise read past it.
             const double maxDelay = chorusLength - 2;
             const auto tap = [&](double d)

@@ -220,7 +220,8 @@ private:
     float nextDrift();
 
     void updateControls();
-    // The shared chain for `frames` frames of the voice sum, up to the output level.
+    // The shared chain for `frames` frames (at most controlPeriod, within one control tick) of the
+    // voice sum, up to the output level.
     void runEffects(const float* mix, int frames, float* left, float* right);
     // True when no clock can act in this block (they are then not run at all).
     bool clocksIdle() const;
