@@ -100,7 +100,7 @@ inline Float4 stackLanes(const StackShape& shape, const DoubleLanes& p, const In
     for (int h = 0; h < 2; ++h)
     {
         const Double2 shifted = p[h] + pw[h];
-        p2[h] = select(shifted >= 1.0, shifted - 1.0, shifted);
+        p2[h] = shifted - select(shifted >= 1.0, splat<Double2>(1.0), Double2{});
     }
     return o + shape.pulseGain * (s - sawLanes(p2, k));
 }

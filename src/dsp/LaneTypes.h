@@ -130,10 +130,10 @@ inline Float4 toFloat(const DoubleLanes& x)
                   static_cast<float>(x[1][1])};
 }
 
-// A mask of four flags (all ones where set).
-inline Int4 laneMask(const std::array<bool, 4>& flags)
+// A mask (all ones where set) of four flags that are 0 or 1.
+inline Int4 laneMask(const std::array<std::int32_t, 4>& flags)
 {
-    return -Int4{flags[0], flags[1], flags[2], flags[3]};
+    return -loadLanes(flags);
 }
 
 // A four-lane mask split into the masks of the two double halves.

@@ -23,7 +23,7 @@ template <class T> T floorOfPhase(T p)
 // back in 0…1 when one increment exceeds a whole cycle (rare, so that case is a branch).
 template <class T> T wrapPhase(T p)
 {
-    const T once = select(p >= 1.0, p - 1.0, p);
+    const T once = p - select(p >= 1.0, splat<T>(1.0), T{}); // p − 0 is p, bit for bit
     const auto over = once >= 1.0;
     if (laneBits(over) != 0) return select(over, once - floorOfPhase(once), once);
     return once;

@@ -69,10 +69,10 @@ struct VoiceBank
     Voice load(int v) const
     {
         Voice x;
-        x.active = active[v];
+        x.active = active[v] != 0;
         x.midi = midi[v];
         x.order = order[v];
-        x.gate = gate[v];
+        x.gate = gate[v] != 0;
         x.baseHz = baseHz[v];
         x.hzTarget = hzTarget[v];
         x.level = level[v];
@@ -105,10 +105,10 @@ struct VoiceBank
 
     void store(int v, const Voice& x)
     {
-        active[v] = x.active;
+        active[v] = x.active ? 1 : 0;
         midi[v] = x.midi;
         order[v] = x.order;
-        gate[v] = x.gate;
+        gate[v] = x.gate ? 1 : 0;
         baseHz[v] = x.baseHz;
         hzTarget[v] = x.hzTarget;
         level[v] = x.level;
@@ -171,11 +171,12 @@ struct VoiceBank
         return pitchMult[v];
     }
 
-    // Note and gate state.
-    Lanes<bool> active;
+    // Note and gate state. The two flags are 0 or 1 in 32 bits, so that the four-lane path loads the
+    // four of them as one mask.
+    alignas(16) Lanes<std::int32_t> active;
     Lanes<std::int32_t> midi;
     Lanes<std::uint64_t> order;
-    Lanes<bool> gate;
+    alignas(16) Lanes<std::int32_t> gate;
     // Pitch.
     alignas(16) Lanes<float> baseHz, hzTarget, level, drift;
     alignas(32) Lanes<double> phase, phaseSub, phaseUp, phaseDn, smpPos;
