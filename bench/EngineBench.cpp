@@ -31,11 +31,14 @@ q51::Patch heavyPatch()
     return p;
 }
 
-void renderHeld(benchmark::State& state, const std::vector<int>& notes)
+void renderHeld(benchmark::State& state, const std::vector<int>& notes,
+                const q51::Patch& patch = heavyPatch(),
+                q51::SynthEngine::VoicePath path = q51::SynthEngine::VoicePath::automatic)
 {
     q51::SynthEngine engine;
     engine.setSampleRate(rate);
-    engine.applyPatch(heavyPatch());
+    engine.applyPatch(patch);
+    engine.setVoicePath(path);
     for (int note : notes)
         engine.postEvent(q51::SynthEngine::EventKind::noteOn, note, 0.9f);
     std::vector<float> left(blockFrames), right(blockFrames);
@@ -70,8 +73,24 @@ void NoVoicesEffectsOnly(benchmark::State& state)
 {
     renderHeld(state, {});
 }
+// The same chord one voice at a time through the scalar reference, for the four-lane path's gain.
+void FourHeldVoicesScalarReference(benchmark::State& state)
+{
+    renderHeld(state, {48, 55, 60, 64}, heavyPatch(), q51::SynthEngine::VoicePath::scalar);
+}
+// Pitch LFO (a new pitch factor every sample) and drive on top of the dearest settings.
+void FourHeldVoicesPitchLfoDrive(benchmark::State& state)
+{
+    q51::Patch p = heavyPatch();
+    p.dcoLfo = 0.5;
+    p.lfoDelay = 0.0;
+    p.vcfDrive = 0.6;
+    renderHeld(state, {48, 55, 60, 64}, p);
+}
 } // namespace
 
 BENCHMARK(FourHeldVoicesFatChorusDelay);
 BENCHMARK(OneVoiceFatChorusDelay);
 BENCHMARK(NoVoicesEffectsOnly);
+BENCHMARK(FourHeldVoicesScalarReference);
+BENCHMARK(FourHeldVoicesPitchLfoDrive);
