@@ -1,7 +1,7 @@
 // The four voices, one sample, all lanes at once: the same operations as the scalar reference
 // (EngineVoiceRender.cpp) in the same order, on four float lanes and two halves of two double lanes.
-// Lanes that are not active compute too but keep their state: every store is masked by the lane's
-// activity.
+// Lanes that are not active compute too but keep their state: stores are masked by the lanes'
+// activity unless all four sound.
 #include <algorithm>
 #include <array>
 #include <bit>
