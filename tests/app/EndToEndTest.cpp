@@ -172,7 +172,9 @@ TEST(EndToEnd, PlayRecordSaveExchangeAndStartAgain)
         EXPECT_EQ(c->patch().name, factoryPatches().patches.front().name);
         c->loadPatch(c->userLibrary().front());
         EXPECT_EQ(c->patch().vcfFreq, 0.3);
-        EXPECT_FLOAT_EQ(engine.params.vcfFreq.load(), 0.3f);
+        // The unit's mirror may still be applying the previous stored patch on its own queue; the
+        // engine settles on the last one stored.
+        EXPECT_TRUE(eventually([&] { return engine.params.vcfFreq.load() == 0.3f; }));
         c->setMasterVolume(0.6);
 
         // The cloud folder: the save was filed already; a patch from another device comes in.
