@@ -5,11 +5,11 @@
 #include <fstream>
 #include <thread>
 
-#include <sndfile.h>
 
 #include "ControllerFixture.h"
 #include "core/FactoryPatches.h"
 #include "platform/Notifier.h"
+#include "support/SampleFixture.h"
 #include "unit/SampleFiles.h"
 #include "unit/SharedDefaults.h"
 
@@ -296,20 +296,7 @@ TEST_F(ControllerTest, StepSoundWrapsThroughLibraryThenFactory)
 class SampleVoice : public ControllerTest
 {
 protected:
-    void writeTone(const std::string& name)
-    {
-        const auto folder = samplesFolderURL();
-        std::filesystem::create_directories(folder);
-        SF_INFO info{};
-        info.samplerate = 48000;
-        info.channels = 1;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-        SNDFILE* f = sf_open((folder / (name + ".wav")).c_str(), SFM_WRITE, &info);
-        ASSERT_TRUE(f);
-        std::vector<float> frames(4800, 0.25f);
-        sf_writef_float(f, frames.data(), static_cast<sf_count_t>(frames.size()));
-        sf_close(f);
-    }
+    void writeTone(const std::string& name) { test::writeSampleFile(name, std::vector<float>(4800, 0.25f)); }
     std::string live()
     {
         render(64);

@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <filesystem>
-#include <sndfile.h>
 
 #include "UnitFixture.h"
 #include "core/ParamTable.h"
+#include "support/SampleFixture.h"
 #include "unit/SampleFiles.h"
 
 using namespace q51;
@@ -16,19 +16,10 @@ namespace
 // A mono 48 kHz sine of `frames` frames, written where the unit looks for "<name>.wav".
 void writeSample(const std::string& name, int frames)
 {
-    const auto folder = samplesFolderURL();
-    std::filesystem::create_directories(folder);
-    SF_INFO info{};
-    info.samplerate = 48000;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open((folder / (name + ".wav")).c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr);
     std::vector<float> data(static_cast<std::size_t>(frames));
     for (int i = 0; i < frames; ++i)
         data[std::size_t(i)] = 0.5f * float(std::sin(i * 0.05));
-    sf_writef_float(file, data.data(), frames);
-    sf_close(file);
+    writeSampleFile(name, data);
 }
 
 int switchPosition(const SynthEngine& e, std::string_view id)
