@@ -7,9 +7,9 @@
 namespace q51::host
 {
 
-Parameter::Parameter(ParameterSpec spec, const ParameterTree& tree) : spec_(std::move(spec)), tree_(tree)
+Parameter::Parameter(ParameterInfo info, const ParameterTree& tree) : info_(std::move(info)), tree_(tree)
 {
-    cached_.store(spec_.minimum, std::memory_order_relaxed);
+    cached_.store(info_.minimum, std::memory_order_relaxed);
 }
 
 float Parameter::value() const

@@ -43,7 +43,7 @@ enum class CallerThread : std::uint8_t
 };
 
 // What a parameter is, fixed at creation.
-struct ParameterSpec
+struct ParameterInfo
 {
     std::uint64_t address = 0;
     std::string identifier;
@@ -60,18 +60,18 @@ struct ParameterSpec
 class Parameter
 {
 public:
-    Parameter(ParameterSpec spec, const ParameterTree& tree);
+    Parameter(ParameterInfo info, const ParameterTree& tree);
     Parameter(const Parameter&) = delete;
     Parameter& operator=(const Parameter&) = delete;
 
-    std::uint64_t address() const { return spec_.address; }
-    const std::string& identifier() const { return spec_.identifier; }
-    const std::string& name() const { return spec_.name; }
-    float minimum() const { return spec_.minimum; }
-    float maximum() const { return spec_.maximum; }
-    ParameterUnit unit() const { return spec_.unit; }
-    ParameterFlags flags() const { return spec_.flags; }
-    const std::vector<std::string>& valueStrings() const { return spec_.valueStrings; }
+    std::uint64_t address() const { return info_.address; }
+    const std::string& identifier() const { return info_.identifier; }
+    const std::string& name() const { return info_.name; }
+    float minimum() const { return info_.minimum; }
+    float maximum() const { return info_.maximum; }
+    ParameterUnit unit() const { return info_.unit; }
+    ParameterFlags flags() const { return info_.flags; }
+    const std::vector<std::string>& valueStrings() const { return info_.valueStrings; }
 
     // The tree's provider's answer when it has one, else the last value set.
     float value() const;
@@ -84,7 +84,7 @@ public:
     std::string string(std::optional<float> value = std::nullopt) const;
 
 private:
-    ParameterSpec spec_;
+    ParameterInfo info_;
     const ParameterTree& tree_;
     std::atomic<float> cached_{0.0f};
 };

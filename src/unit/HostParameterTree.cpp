@@ -6,11 +6,11 @@
 namespace q51::host
 {
 
-ParameterTree::ParameterTree(const std::vector<ParameterSpec>& specs)
+ParameterTree::ParameterTree(const std::vector<ParameterInfo>& infos)
 {
-    parameters_.reserve(specs.size());
-    for (const auto& spec : specs)
-        parameters_.push_back(std::make_unique<Parameter>(spec, *this));
+    parameters_.reserve(infos.size());
+    for (const auto& info : infos)
+        parameters_.push_back(std::make_unique<Parameter>(info, *this));
 }
 
 Parameter* ParameterTree::parameter(std::uint64_t address) const

@@ -27,7 +27,7 @@ public:
     using HostObserver = std::function<void(std::uint64_t address, float value)>;
     using ObserverToken = const void*;
 
-    explicit ParameterTree(const std::vector<ParameterSpec>& specs);
+    explicit ParameterTree(const std::vector<ParameterInfo>& infos);
     ParameterTree(const ParameterTree&) = delete;
     ParameterTree& operator=(const ParameterTree&) = delete;
 

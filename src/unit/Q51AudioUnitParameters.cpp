@@ -11,29 +11,29 @@ namespace
 {
 constexpr double unchangedWithin = 1e-6;
 
-host::ParameterSpec specFor(const ParamTable::Def& def)
+host::ParameterInfo specFor(const ParamTable::Def& def)
 {
     using host::ParameterFlags;
-    host::ParameterSpec spec;
-    spec.address = std::uint64_t(def.address);
-    spec.identifier = std::string(def.id);
-    spec.name = std::string(def.name);
-    spec.minimum = 0.0f;
+    host::ParameterInfo info;
+    info.address = std::uint64_t(def.address);
+    info.identifier = std::string(def.id);
+    info.name = std::string(def.name);
+    info.minimum = 0.0f;
     if (def.isSwitch())
     {
-        spec.maximum = float(def.options.size() - 1);
-        spec.unit = host::ParameterUnit::indexed;
-        spec.flags = ParameterFlags::readable | ParameterFlags::writable;
+        info.maximum = float(def.options.size() - 1);
+        info.unit = host::ParameterUnit::indexed;
+        info.flags = ParameterFlags::readable | ParameterFlags::writable;
         for (auto option : def.options)
-            spec.valueStrings.emplace_back(option);
+            info.valueStrings.emplace_back(option);
     }
     else
     {
-        spec.maximum = 1.0f;
-        spec.unit = host::ParameterUnit::generic;
-        spec.flags = ParameterFlags::readable | ParameterFlags::writable | ParameterFlags::canRamp;
+        info.maximum = 1.0f;
+        info.unit = host::ParameterUnit::generic;
+        info.flags = ParameterFlags::readable | ParameterFlags::writable | ParameterFlags::canRamp;
     }
-    return spec;
+    return info;
 }
 
 // Shown for a value that is not a number or is infinite.
@@ -42,10 +42,10 @@ constexpr const char* nonFiniteText = "--";
 
 void Q51AudioUnit::buildParameterTree()
 {
-    std::vector<host::ParameterSpec> specs;
+    std::vector<host::ParameterInfo> infos;
     for (const auto& def : ParamTable::all())
-        specs.push_back(specFor(def));
-    auto tree = std::make_shared<host::ParameterTree>(specs);
+        infos.push_back(specFor(def));
+    auto tree = std::make_shared<host::ParameterTree>(infos);
 
     // The engine hears every value at once. Off the audio thread the value is also stored in the
     // patch; on it, the value waits in `pending` and is stored shortly after on another thread, so

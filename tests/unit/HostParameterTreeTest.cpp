@@ -10,9 +10,9 @@ using namespace q51::host;
 
 namespace
 {
-std::vector<ParameterSpec> specs()
+std::vector<ParameterInfo> infos()
 {
-    ParameterSpec range{2,
+    ParameterInfo range{2,
                         "dcoRange",
                         "DCO RANGE",
                         0,
@@ -20,7 +20,7 @@ std::vector<ParameterSpec> specs()
                         ParameterUnit::indexed,
                         ParameterFlags::readable | ParameterFlags::writable,
                         {"16'", "8'", "4'"}};
-    ParameterSpec freq{6,
+    ParameterInfo freq{6,
                        "vcfFreq",
                        "VCF FREQ",
                        0,
@@ -41,7 +41,7 @@ struct Seen
 
 TEST(HostParameterTree, FindsParametersByAddressAndIdentifier)
 {
-    ParameterTree tree(specs());
+    ParameterTree tree(infos());
     ASSERT_EQ(tree.allParameters().size(), 2u);
     EXPECT_EQ(tree.parameter(6)->identifier(), "vcfFreq");
     EXPECT_EQ(tree.parameter("dcoRange")->address(), 2u);
@@ -53,7 +53,7 @@ TEST(HostParameterTree, FindsParametersByAddressAndIdentifier)
 
 TEST(HostParameterTree, SetCallsTheObserverWithTheCallerAndGetUsesTheProvider)
 {
-    ParameterTree tree(specs());
+    ParameterTree tree(infos());
     std::vector<Seen> seen;
     tree.setImplementorValueObserver(
         [&](const Parameter& p, float v, CallerThread c) {
@@ -75,7 +75,7 @@ TEST(HostParameterTree, SetCallsTheObserverWithTheCallerAndGetUsesTheProvider)
 
 TEST(HostParameterTree, IgnoresValuesThatAreNotFinite)
 {
-    ParameterTree tree(specs());
+    ParameterTree tree(infos());
     int calls = 0;
     tree.setImplementorValueObserver([&](const Parameter&, float, CallerThread) { ++calls; });
     auto& freq = *tree.parameter(6);
@@ -88,7 +88,7 @@ TEST(HostParameterTree, IgnoresValuesThatAreNotFinite)
 
 TEST(HostParameterTree, HostObserversHearControlSetsExceptTheirOwnAndNoAudioSets)
 {
-    ParameterTree tree(specs());
+    ParameterTree tree(infos());
     std::vector<std::pair<std::uint64_t, float>> a, b;
     auto tokenA = tree.addObserver([&](std::uint64_t addr, float v) { a.push_back({addr, v}); });
     tree.addObserver([&](std::uint64_t addr, float v) { b.push_back({addr, v}); });
@@ -108,7 +108,7 @@ TEST(HostParameterTree, HostObserversHearControlSetsExceptTheirOwnAndNoAudioSets
 
 TEST(HostParameterTree, StringsComeFromTheCallbackOrTheValueStrings)
 {
-    ParameterTree tree(specs());
+    ParameterTree tree(infos());
     auto& range = *tree.parameter(2);
     EXPECT_EQ(range.string(1.4f), "8'");
     EXPECT_EQ(range.string(9.0f), "4'");
