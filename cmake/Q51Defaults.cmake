@@ -21,3 +21,12 @@ macro(q51_add_layers root)
     endif()
   endforeach()
 endmacro()
+
+# One layer's library from every .cpp in the calling folder, linked to the layers and packages given.
+function(q51_layer_library layer)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(q51_${layer} STATIC ${sources})
+  q51_target_defaults(q51_${layer})
+  target_include_directories(q51_${layer} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(q51_${layer} PUBLIC ${ARGN})
+endfunction()
