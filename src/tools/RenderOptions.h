@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,7 @@ struct Options
     int sampleRate = 48000;
     int blockFrames = 512;
     double tempo = 120.0;
+    std::optional<std::uint64_t> seed; // fixes the voices' random detune, for repeatable renders
     SampleFormat format = SampleFormat::float32;
     std::optional<std::string> samplesFolder; // where sample voices' files are looked for
     std::string output;
@@ -55,6 +57,7 @@ inline constexpr std::string_view usage =
     "  --tempo BPM         host tempo for the arpeggiator, 20-999 (default 120)\n"
     "  --block FRAMES      render block size, 1-4096 (default 512)\n"
     "  --format F          float, 16 or 24 (default float)\n"
+    "  --seed N            seed of the voices' random detune, so that a render repeats exactly\n"
     "  --samples DIR       folder of sample files (default: the instrument's own)\n"
     "  -o, --output FILE   the WAV file to write\n";
 
@@ -164,6 +167,12 @@ inline Parsed parseRenderOptions(const std::vector<std::string_view>& args)
             const auto v = detail::real(value);
             if (!v || *v < 20.0 || *v > 999.0) return fail(quoted + ": tempo is 20-999 BPM");
             o.tempo = *v;
+        }
+        else if (flag == "--seed")
+        {
+            const auto v = detail::integer(value);
+            if (!v || *v < 0) return fail(quoted + ": seed is a whole number from 0");
+            o.seed = static_cast<std::uint64_t>(*v);
         }
         else if (flag == "--format")
         {

@@ -59,8 +59,7 @@ Patch choosePatch(const render::Options& o)
         if (!patch) throw Failure{*o.patchFile + ": not a patch (a JSON object is expected)"};
         return *patch;
     }
-    if (!o.patchName)
-        return Patch{}; // the instrument's default sound
+    if (!o.patchName) return Patch{}; // the instrument's default sound
     const std::string& name = *o.patchName;
     const auto& patches = factoryPatches().patches;
     auto folded = [](std::string_view s)
@@ -189,6 +188,7 @@ void renderToFile(const render::Options& o, const Patch& patch, const std::vecto
     host::StateDictionary state = unit->fullState();
     state.insert_or_assign(std::string(Q51AudioUnit::stateKey), host::Bytes(json->begin(), json->end()));
     unit->setFullState(state);
+    if (o.seed) unit->engine().seedDrift(*o.seed);
     if (auto failure = unit->allocateRenderResources())
         throw Failure{"the instrument can't allocate: " + failure->message};
     auto renderBlock = unit->renderBlock();

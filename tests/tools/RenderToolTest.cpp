@@ -186,6 +186,22 @@ TEST_F(RenderTool, RatesFormatsAndBlockSizesGiveTheRequestedFile)
     }
 }
 
+TEST_F(RenderTool, ASeedMakesARenderRepeatExactly)
+{
+    const auto once = [&](const std::string& seed, const std::string& name)
+    {
+        const auto out = dir / name;
+        const auto run = render({"--patch", "SOFT BRASS", "--notes", "48,55,60,64", "--length", "0.5",
+                                 "--seed", seed, "-o", out.string()});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return read(out).samples;
+    };
+    const auto first = once("51", "a.wav");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(once("51", "b.wav"), first);
+    EXPECT_NE(once("52", "c.wav"), first) << "the seed reaches the voices' detune";
+}
+
 TEST_F(RenderTool, PlaysAMidiFileAndAPatchFileReadLeniently)
 {
     write(dir / "tune.mid", smallMidiFile());
@@ -255,6 +271,7 @@ TEST_F(RenderTool, BadInputFailsWithOneLineAndLeavesNoFile)
         {{"--notes", "60", "--length", "-1", "-o", keep}, 2},
         {{"--notes", "60", "--rate", "abc", "-o", keep}, 2},
         {{"--notes", "60", "--format", "8", "-o", keep}, 2},
+        {{"--notes", "60", "--seed", "-3", "-o", keep}, 2},
         {{"--notes", "60"}, 2},
         {{"-o", keep}, 2},
         {{"--notes", "60", "--midi", "x.mid", "-o", keep}, 2},
