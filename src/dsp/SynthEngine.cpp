@@ -1,5 +1,7 @@
 #include "dsp/SynthEngine.h"
 
+#include "dsp/EngineParamMap.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -12,37 +14,39 @@ namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
 
-// Non-finite values would poison filter and delay state for good, so they leave a field unchanged.
-void setFloat(std::atomic<float>& field, double value)
-{
-    const auto f = static_cast<float>(value);
-    if (std::isfinite(f)) field.store(f, relaxed);
-}
-
 std::int32_t saturate(std::int64_t v)
 {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-void setInt(std::atomic<std::int32_t>& field, std::int64_t value)
+// A row's value in a patch, an absent optional reading as the row's default.
+double patchValue(const Patch& p, const EngineParamRow& row)
 {
-    field.store(saturate(value), relaxed);
+    return std::visit(
+        [&](auto member) -> double
+        {
+            const auto& v = p.*member;
+            if constexpr (requires { v.has_value(); })
+                return v ? static_cast<double>(*v) : row.absent;
+            else
+                return static_cast<double>(v);
+        },
+        row.source);
 }
 
-// A switch set by address: rounded half away from zero, saturated; NaN leaves it unchanged.
-void setSwitch(std::atomic<std::int32_t>& field, float value)
+std::int64_t patchSwitch(const Patch& p, const EngineParamRow& row)
 {
-    if (std::isnan(value)) return;
-    const double r = std::round(static_cast<double>(value));
-    const double lo = std::numeric_limits<std::int32_t>::min();
-    const double hi = std::numeric_limits<std::int32_t>::max();
-    field.store(static_cast<std::int32_t>(std::clamp(r, lo, hi)), relaxed);
-}
-
-template <class T> T valueOr(const std::optional<T>& v, T fallback)
-{
-    return v ? *v : fallback;
+    return std::visit(
+        [&](auto member) -> std::int64_t
+        {
+            const auto& v = p.*member;
+            if constexpr (requires { v.has_value(); })
+                return v ? static_cast<std::int64_t>(*v) : static_cast<std::int64_t>(row.absent);
+            else
+                return static_cast<std::int64_t>(v);
+        },
+        row.source);
 }
 } // namespace
 
@@ -62,59 +66,21 @@ SynthEngine::SynthEngine()
 void SynthEngine::applyPatch(const Patch& p)
 {
     Params& q = params;
-    setFloat(q.lfoRate, p.lfoRate);
-    setFloat(q.lfoDelay, p.lfoDelay);
-    setFloat(q.dcoLfo, p.dcoLfo);
-    setFloat(q.dcoPwm, p.dcoPwm);
-    setFloat(q.dcoSub, p.dcoSub);
-    setFloat(q.dcoNoise, p.dcoNoise);
-    setFloat(q.vcfFreq, p.vcfFreq);
-    setFloat(q.vcfRes, p.vcfRes);
-    setFloat(q.vcfEnv, p.vcfEnv);
-    setFloat(q.vcfLfo, p.vcfLfo);
-    setFloat(q.vcfKybd, p.vcfKybd);
-    setFloat(q.envA, p.envA);
-    setFloat(q.envD, p.envD);
-    setFloat(q.envS, p.envS);
-    setFloat(q.envR, p.envR);
-    setFloat(q.vcaLevel, p.vcaLevel);
-    setInt(q.dcoRange, p.dcoRange);
-    setInt(q.pwmSrc, p.pwmSrc);
-    setInt(q.pulseOn, p.pulseOn);
-    setInt(q.sawOn, p.sawOn);
-    setInt(q.hpf, p.hpf);
-    setInt(q.vcfPol, p.vcfPol);
-    setInt(q.vcaMode, p.vcaMode);
-    setInt(q.chorus, p.chorus);
-    setInt(q.chorusVoice, valueOr<std::int64_t>(p.chorusVoice, 0));
-    setInt(q.arpOn, valueOr<std::int64_t>(p.arpOn, 0));
-    setInt(q.arpMode, valueOr<std::int64_t>(p.arpMode, 0));
-    setInt(q.arpRange, valueOr<std::int64_t>(p.arpRange, 1));
-    setInt(q.subOn, valueOr<std::int64_t>(p.subOn, 1));
-    setFloat(q.glide, valueOr(p.glide, 0.0));
-    setFloat(q.tiltAmt, valueOr(p.tiltAmt, 0.0));
-    setInt(q.solo, valueOr<std::int64_t>(p.soloOn, 0));
-    setInt(q.tiltDest, valueOr<std::int64_t>(p.tiltDest, 0));
-    setInt(q.dlyOn, valueOr<std::int64_t>(p.dlyOn, 0));
-    setFloat(q.dlyTime, valueOr(p.dlyTime, 0.35));
-    setFloat(q.dlyFeedback, valueOr(p.dlyFeedback, 0.35));
-    setFloat(q.dlyLevel, valueOr(p.dlyLevel, 0.4));
-    setInt(q.smpOn, valueOr<std::int64_t>(p.smpOn, 0));
-    setInt(q.smpLoop, valueOr<std::int64_t>(p.smpLoop, 1));
+    for (const EngineParamRow& row : engineParamRows())
+    {
+        if (const auto* f = std::get_if<EngineParamRow::FloatField>(&row.field))
+            storeContinuous(q.**f, patchValue(p, row));
+        else
+            storeSwitch(q.*std::get<EngineParamRow::SwitchField>(row.field), patchSwitch(p, row));
+    }
     // NaN fails every comparison, so it lands on 0 like any value at or below 0.
     const auto fraction = [](double f) { return f > 0.0 ? std::min(f, 1.0) : 0.0; };
-    setFloat(q.smpLoopA, p.smpLoopA ? fraction(*p.smpLoopA) : 0.0);
-    setFloat(q.smpLoopB, p.smpLoopB ? fraction(*p.smpLoopB) : 1.0);
-    setFloat(q.smpWow, valueOr(p.smpWow, 0.0));
-    setFloat(q.smpGrit, valueOr(p.smpGrit, 0.0));
-    setFloat(q.smpWander, valueOr(p.smpWander, 0.0));
-    setFloat(q.dcoSpread, valueOr(p.dcoSpread, 0.0));
-    setFloat(q.vcfDrive, valueOr(p.vcfDrive, 0.0));
+    storeContinuous(q.smpLoopA, p.smpLoopA ? fraction(*p.smpLoopA) : 0.0);
+    storeContinuous(q.smpLoopB, p.smpLoopB ? fraction(*p.smpLoopB) : 1.0);
     const double r = p.smpRoot ? (static_cast<double>(*p.smpRoot) - 69.0) / 12.0 : -0.75;
     const double c = p.smpFine ? (*p.smpFine * 200.0 - 100.0) / 1200.0 : 0.0;
-    setFloat(q.smpRootHz, 440.0 * std::pow(2.0, r + c));
-    setFloat(q.seqBPM, p.seqTempo ? *p.seqTempo * 200.0 + 40.0 : 120.0);
-    setFloat(q.seqGate, valueOr(p.seqGate, 0.5));
+    storeContinuous(q.smpRootHz, 440.0 * std::pow(2.0, r + c));
+    storeContinuous(q.seqBPM, p.seqTempo ? *p.seqTempo * 200.0 + 40.0 : 120.0);
     for (std::size_t i = 0; i < q.seqNotes.size(); ++i)
     {
         const bool has = p.pattern && i < p.pattern->size();
@@ -124,126 +90,12 @@ void SynthEngine::applyPatch(const Patch& p)
 
 void SynthEngine::setParameter(std::uint64_t address, float value)
 {
-    Params& q = params;
-    std::atomic<float>* continuous = nullptr;
-    std::atomic<std::int32_t>* position = nullptr;
-    switch (address)
-    {
-    case 0:
-        continuous = &q.lfoRate;
-        break;
-    case 1:
-        continuous = &q.lfoDelay;
-        break;
-    case 2:
-        continuous = &q.dcoLfo;
-        break;
-    case 3:
-        continuous = &q.dcoPwm;
-        break;
-    case 4:
-        continuous = &q.dcoSub;
-        break;
-    case 5:
-        continuous = &q.dcoNoise;
-        break;
-    case 6:
-        continuous = &q.vcfFreq;
-        break;
-    case 7:
-        continuous = &q.vcfRes;
-        break;
-    case 8:
-        continuous = &q.vcfEnv;
-        break;
-    case 9:
-        continuous = &q.vcfLfo;
-        break;
-    case 10:
-        continuous = &q.vcfKybd;
-        break;
-    case 11:
-        continuous = &q.envA;
-        break;
-    case 12:
-        continuous = &q.envD;
-        break;
-    case 13:
-        continuous = &q.envS;
-        break;
-    case 14:
-        continuous = &q.envR;
-        break;
-    case 15:
-        continuous = &q.vcaLevel;
-        break;
-    case 16:
-        position = &q.dcoRange;
-        break;
-    case 17:
-        position = &q.pwmSrc;
-        break;
-    case 18:
-        position = &q.pulseOn;
-        break;
-    case 19:
-        position = &q.sawOn;
-        break;
-    case 20:
-        position = &q.hpf;
-        break;
-    case 21:
-        position = &q.vcfPol;
-        break;
-    case 22:
-        position = &q.vcaMode;
-        break;
-    case 23:
-        position = &q.chorus;
-        break;
-    case 24:
-        position = &q.subOn;
-        break;
-    case 25:
-        position = &q.dlyOn;
-        break;
-    case 26:
-        continuous = &q.dlyTime;
-        break;
-    case 27:
-        continuous = &q.dlyFeedback;
-        break;
-    case 28:
-        continuous = &q.dlyLevel;
-        break;
-    case 29:
-        position = &q.chorusVoice;
-        break;
-    case 30:
-        continuous = &q.glide;
-        break;
-    case 31:
-        position = &q.solo;
-        break;
-    case 32:
-        continuous = &q.tiltAmt;
-        break;
-    case 33:
-        position = &q.tiltDest;
-        break;
-    case 34:
-        continuous = &q.dcoSpread;
-        break;
-    case 35:
-        continuous = &q.vcfDrive;
-        break;
-    default:
-        return;
-    }
-    if (continuous)
-        setFloat(*continuous, value);
+    const EngineParamRow* row = engineParamRow(address);
+    if (!row) return;
+    if (const auto* f = std::get_if<EngineParamRow::FloatField>(&row->field))
+        storeContinuous(params.**f, value);
     else
-        setSwitch(*position, value);
+        storeSwitchPosition(params.*std::get<EngineParamRow::SwitchField>(row->field), value);
 }
 
 // ---- Producers --------------------------------------------------------------------------------

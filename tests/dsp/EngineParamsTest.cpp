@@ -4,6 +4,12 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/FactoryPatches.h"
+#include "core/ParamTable.h"
 
 #include "EngineTestSupport.h"
 
@@ -13,6 +19,70 @@ using q51::SynthEngine;
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
+
+// Every field of the live record by name, written out here rather than taken from the engine's map.
+std::vector<std::pair<std::string, double>> snapshot(const SynthEngine::Params& q)
+{
+    std::vector<std::pair<std::string, double>> fields = {
+        {"lfoRate", q.lfoRate.load()},
+        {"lfoDelay", q.lfoDelay.load()},
+        {"dcoLfo", q.dcoLfo.load()},
+        {"dcoPwm", q.dcoPwm.load()},
+        {"dcoSub", q.dcoSub.load()},
+        {"dcoNoise", q.dcoNoise.load()},
+        {"vcfFreq", q.vcfFreq.load()},
+        {"vcfRes", q.vcfRes.load()},
+        {"vcfEnv", q.vcfEnv.load()},
+        {"vcfLfo", q.vcfLfo.load()},
+        {"vcfKybd", q.vcfKybd.load()},
+        {"envA", q.envA.load()},
+        {"envD", q.envD.load()},
+        {"envS", q.envS.load()},
+        {"envR", q.envR.load()},
+        {"vcaLevel", q.vcaLevel.load()},
+        {"glide", q.glide.load()},
+        {"tiltAmt", q.tiltAmt.load()},
+        {"tiltValue", q.tiltValue.load()},
+        {"dlyTime", q.dlyTime.load()},
+        {"dlyFeedback", q.dlyFeedback.load()},
+        {"dlyLevel", q.dlyLevel.load()},
+        {"smpRootHz", q.smpRootHz.load()},
+        {"smpLoopA", q.smpLoopA.load()},
+        {"smpLoopB", q.smpLoopB.load()},
+        {"smpWow", q.smpWow.load()},
+        {"smpGrit", q.smpGrit.load()},
+        {"smpWander", q.smpWander.load()},
+        {"dcoSpread", q.dcoSpread.load()},
+        {"vcfDrive", q.vcfDrive.load()},
+        {"seqBPM", q.seqBPM.load()},
+        {"seqGate", q.seqGate.load()},
+        {"masterVol", q.masterVol.load()},
+        {"dcoRange", q.dcoRange.load()},
+        {"pwmSrc", q.pwmSrc.load()},
+        {"pulseOn", q.pulseOn.load()},
+        {"sawOn", q.sawOn.load()},
+        {"hpf", q.hpf.load()},
+        {"vcfPol", q.vcfPol.load()},
+        {"vcaMode", q.vcaMode.load()},
+        {"chorus", q.chorus.load()},
+        {"chorusVoice", q.chorusVoice.load()},
+        {"arpOn", q.arpOn.load()},
+        {"arpMode", q.arpMode.load()},
+        {"arpRange", q.arpRange.load()},
+        {"hold", q.hold.load()},
+        {"solo", q.solo.load()},
+        {"tiltDest", q.tiltDest.load()},
+        {"subOn", q.subOn.load()},
+        {"dlyOn", q.dlyOn.load()},
+        {"smpOn", q.smpOn.load()},
+        {"smpLoop", q.smpLoop.load()},
+        {"seqRun", q.seqRun.load()},
+        {"extSync", q.extSync.load()},
+    };
+    for (std::size_t i = 0; i < q.seqNotes.size(); ++i)
+        fields.emplace_back("seqNotes" + std::to_string(i), q.seqNotes[i].load());
+    return fields;
+}
 
 std::int32_t seqNote(const SynthEngine& e, int i)
 {
@@ -151,6 +221,43 @@ TEST(EngineParams, NonFiniteValuesLeaveFieldsUnchanged)
     e.setParameter(20, std::numeric_limits<float>::quiet_NaN());
     EXPECT_FLOAT_EQ(e.params.vcfFreq.load(), 0.55f);
     EXPECT_EQ(e.params.hpf.load(), 1);
+}
+
+TEST(EngineParams, EveryAddressSetsTheFieldThatItsPatchKeySets)
+{
+    // For each address and a value away from the patch's: setParameter(a, v) has the same effect as
+    // applying the patch with the address's key set to v, and moves exactly the field of that name.
+    const Patch base = q51::factoryPatches().patches.at(3);
+    for (const auto& def : q51::ParamTable::all())
+    {
+        const double current = base.value(def.id);
+        std::vector<double> values;
+        if (def.isSwitch())
+        {
+            for (std::size_t i = 0; i < def.options.size(); ++i)
+                if (static_cast<double>(i) != current) values.push_back(static_cast<double>(i));
+        }
+        else
+            values = {0.0, 0.37, 1.0};
+        for (const double v : values)
+        {
+            if (v == current) continue;
+            SynthEngine bySetting, byPatch;
+            bySetting.applyPatch(base);
+            const auto before = snapshot(bySetting.params);
+            bySetting.setParameter(static_cast<std::uint64_t>(def.address), static_cast<float>(v));
+            Patch edited = base;
+            edited.setValue(def.id, v);
+            byPatch.applyPatch(edited);
+            const auto after = snapshot(bySetting.params);
+            EXPECT_EQ(after, snapshot(byPatch.params)) << def.id << " = " << v;
+            std::vector<std::string> moved;
+            for (std::size_t i = 0; i < after.size(); ++i)
+                if (after[i].second != before[i].second) moved.push_back(after[i].first);
+            const std::string expected = def.id == "soloOn" ? "solo" : std::string(def.id);
+            EXPECT_EQ(moved, std::vector<std::string>{expected}) << "address " << def.address << " = " << v;
+        }
+    }
 }
 
 TEST(EngineParams, SetParameterRoundsSwitchesAndIgnoresUnknownAddresses)
