@@ -37,7 +37,8 @@ protected:
     }
     void fill(int slot)
     {
-        controller->patterns().patterns[PatternStore::slotKey(0, slot)] = {{0, 60, std::nullopt, std::nullopt}};
+        controller->patterns().patterns[PatternStore::slotKey(0, slot)] = {
+            {0, 60, std::nullopt, std::nullopt}};
     }
     const std::vector<PatternEvent>& slotEvents(int slot)
     {
