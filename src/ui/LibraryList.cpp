@@ -1,0 +1,307 @@
+#include "ui/LibraryList.h"
+
+#include "app/SynthController.h"
+#include "core/FactoryPatches.h"
+#include "ui/LibraryOverlay.h"
+#include "ui/OverlayButtons.h"
+#include "ui/Palette.h"
+#include "ui/PanelFonts.h"
+
+namespace q51
+{
+namespace
+{
+
+juce::Font groupFont()
+{
+    return withKerning(PanelFonts::condensed(10, FontWeight::bold), 1.8f);
+}
+juce::Font countFont()
+{
+    return PanelFonts::mono(9, FontWeight::regular);
+}
+juce::Font nameFont()
+{
+    return withKerning(PanelFonts::condensed(14, FontWeight::semibold), 0.7f);
+}
+juce::Font subtitleFont()
+{
+    return withKerning(PanelFonts::condensed(10, FontWeight::medium), 1.0f);
+}
+
+const juce::Colour rowFill = juce::Colour::fromRGB(0x1e, 0x20, 0x25);
+const juce::Colour rowEdge = juce::Colour::fromRGB(0x2c, 0x2f, 0x35);
+const juce::Colour nameInk = juce::Colour::fromRGB(0xec, 0xee, 0xf1);
+
+constexpr int headerTopPad = 6;
+constexpr int headerLeadPad = 2;
+constexpr int headerSpacing = 6;
+constexpr int chevronSize = 7;
+constexpr int rowPadX = 10;
+constexpr int rowPadY = 9;
+constexpr int rowSpacing = 8;
+
+juce::String utf8(const std::string& s)
+{
+    return juce::String::fromUTF8(s.c_str());
+}
+
+// A downward chevron in a square, stroked; turned by `angle` about its centre.
+void drawChevron(juce::Graphics& g, juce::Rectangle<float> box, float angle, juce::Colour colour)
+{
+    juce::Path p;
+    const auto c = box.getCentre();
+    const float w = box.getWidth() * 0.5f, h = box.getHeight() * 0.28f;
+    p.startNewSubPath(c.x - w, c.y - h);
+    p.lineTo(c.x, c.y + h);
+    p.lineTo(c.x + w, c.y - h);
+    p.applyTransform(juce::AffineTransform::rotation(angle, c.x, c.y));
+    g.setColour(colour);
+    g.strokePath(p, juce::PathStrokeType(1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+// A cloud outline with an arrow rising out of it.
+void drawCloudUp(juce::Graphics& g, juce::Rectangle<float> box, juce::Colour colour)
+{
+    const auto b = box.withSizeKeepingCentre(15.0f, 11.0f);
+    juce::Path cloud;
+    cloud.startNewSubPath(b.getX() + 4.0f, b.getBottom());
+    cloud.cubicTo(b.getX() - 0.5f, b.getBottom(), b.getX() - 0.5f, b.getY() + 4.5f, b.getX() + 3.5f,
+                  b.getY() + 4.5f);
+    cloud.cubicTo(b.getX() + 4.5f, b.getY() - 0.5f, b.getRight() - 3.0f, b.getY() - 1.0f, b.getRight() - 3.0f,
+                  b.getY() + 3.5f);
+    cloud.cubicTo(b.getRight() + 1.0f, b.getY() + 3.5f, b.getRight() + 1.0f, b.getBottom(),
+                  b.getRight() - 3.0f, b.getBottom());
+    juce::Path arrow;
+    const float cx = b.getCentreX();
+    arrow.startNewSubPath(cx, b.getBottom() + 1.5f);
+    arrow.lineTo(cx, b.getY() + 3.5f);
+    arrow.startNewSubPath(cx - 2.5f, b.getY() + 6.0f);
+    arrow.lineTo(cx, b.getY() + 3.5f);
+    arrow.lineTo(cx + 2.5f, b.getY() + 6.0f);
+    g.setColour(colour);
+    const juce::PathStrokeType stroke(1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    g.strokePath(cloud, stroke);
+    g.strokePath(arrow, stroke);
+}
+
+class CloudButton final : public juce::Button
+{
+public:
+    explicit CloudButton(std::function<void()> action)
+        : juce::Button("file to cloud"), action_(std::move(action))
+    {
+        setSize(30, 26);
+    }
+
+private:
+    void paintButton(juce::Graphics& g, bool, bool down) override
+    {
+        const auto bounds = getLocalBounds().toFloat();
+        g.setColour(rowEdge);
+        g.drawRoundedRectangle(bounds.reduced(0.5f), 5.0f, 1.0f);
+        drawCloudUp(g, bounds, down ? Palette::steel().withMultipliedAlpha(0.6f) : Palette::steel());
+    }
+    void clicked() override { action_(); }
+
+    std::function<void()> action_;
+};
+
+} // namespace
+
+// A group's header: title, count, a rule to the trailing side and the fold chevron.
+class LibraryList::GroupHeader final : public juce::Button
+{
+public:
+    GroupHeader(std::string title, std::function<void()> onTap)
+        : juce::Button(utf8(title)), title_(std::move(title)), onTap_(std::move(onTap))
+    {
+    }
+
+    const std::string& title() const { return title_; }
+    void set(std::size_t count, bool folded)
+    {
+        count_ = count;
+        folded_ = folded;
+        repaint();
+    }
+    static int height() { return headerTopPad + lineHeight(groupFont()); }
+
+private:
+    void paintButton(juce::Graphics& g, bool, bool) override
+    {
+        auto area = getLocalBounds().withTrimmedTop(headerTopPad).withTrimmedLeft(headerLeadPad);
+        g.setFont(groupFont());
+        g.setColour(Palette::label());
+        g.drawText(getButtonText(), area.removeFromLeft(textWidth(groupFont(), getButtonText())),
+                   juce::Justification::centredLeft, false);
+        area.removeFromLeft(headerSpacing);
+        const auto count = juce::String(static_cast<juce::int64>(count_));
+        g.setFont(countFont());
+        g.setColour(Palette::dim());
+        g.drawText(count, area.removeFromLeft(textWidth(countFont(), count)),
+                   juce::Justification::centredLeft, false);
+        area.removeFromLeft(headerSpacing);
+        const auto chevron = area.removeFromRight(chevronSize + 2);
+        area.removeFromRight(headerSpacing);
+        g.setColour(Palette::graphite());
+        g.fillRect(area.withSizeKeepingCentre(area.getWidth(), 1));
+        drawChevron(g, chevron.toFloat().withSizeKeepingCentre(chevronSize, chevronSize),
+                    folded_ ? -juce::MathConstants<float>::halfPi : 0.0f, Palette::dim());
+    }
+    void clicked() override { onTap_(); }
+
+    std::string title_;
+    std::function<void()> onTap_;
+    std::size_t count_ = 0;
+    bool folded_ = false;
+};
+
+LibraryList::Row::Row(Patch p, bool isUser, std::function<void()> onLoad, std::function<void()> onDelete,
+                      std::function<void()> onCloud)
+    : patch(std::move(p)), user(isUser)
+{
+    if (user)
+    {
+        cloud = std::make_unique<CloudButton>(std::move(onCloud));
+        addAndMakeVisible(*cloud);
+    }
+    load = makeOrangeButton("LOAD", std::move(onLoad));
+    addAndMakeVisible(*load);
+    if (user)
+    {
+        remove = makeDarkButton(juce::String::fromUTF8("\u2715"), std::move(onDelete));
+        addAndMakeVisible(*remove);
+    }
+}
+
+LibraryList::Row::~Row() = default;
+
+int LibraryList::Row::height()
+{
+    const int text = lineHeight(nameFont()) + 2 + lineHeight(subtitleFont());
+    return std::max(text, makeOrangeButton("LOAD", {})->naturalHeight()) + 2 * rowPadY;
+}
+
+void LibraryList::Row::paint(juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    g.setColour(rowFill);
+    g.fillRoundedRectangle(bounds, 5.0f);
+    g.setColour(rowEdge);
+    g.drawRoundedRectangle(bounds.reduced(0.5f), 5.0f, 1.0f);
+
+    int textRight = getWidth() - rowPadX;
+    for (auto* b : {cloud.get(), load.get(), remove.get()})
+        if (b != nullptr) textRight = std::min(textRight, b->getX() - rowSpacing);
+    auto text = juce::Rectangle<int>(rowPadX, 0, std::max(textRight - rowPadX, 0), getHeight());
+    const int block = lineHeight(nameFont()) + 2 + lineHeight(subtitleFont());
+    text = text.withSizeKeepingCentre(text.getWidth(), block);
+    g.setFont(nameFont());
+    g.setColour(nameInk);
+    g.drawText(utf8(patch.name), text.removeFromTop(lineHeight(nameFont())), juce::Justification::centredLeft,
+               true);
+    text.removeFromTop(2);
+    const auto subtitle =
+        user ? juce::String::fromUTF8("USER \u00b7 ") + utf8(LibraryOverlay::savedDateText(patch.ts))
+             : juce::String("FACTORY");
+    g.setFont(subtitleFont());
+    g.setColour(Palette::steel());
+    g.drawText(subtitle, text, juce::Justification::centredLeft, true);
+}
+
+void LibraryList::Row::resized()
+{
+    auto area = getLocalBounds().reduced(rowPadX, rowPadY);
+    const auto place = [&](juce::Component& c, int w, int h)
+    {
+        c.setBounds(area.removeFromRight(w).withSizeKeepingCentre(w, h));
+        area.removeFromRight(rowSpacing);
+    };
+    // Right to left: "✕", "LOAD", the cloud button.
+    if (remove != nullptr)
+    {
+        auto* b = static_cast<StyledTextButton*>(remove.get());
+        place(*b, b->naturalWidth(), b->naturalHeight());
+    }
+    auto* l = static_cast<StyledTextButton*>(load.get());
+    place(*l, l->naturalWidth(), l->naturalHeight());
+    if (cloud != nullptr) place(*cloud, 30, 26);
+}
+
+LibraryList::LibraryList(LibraryOverlay& owner, SynthController& synth) : synth_(synth), owner_(owner)
+{
+    std::vector<std::string> titles{"USER"};
+    for (const char* title : factoryGroups)
+        titles.emplace_back(title);
+    for (auto& title : titles)
+    {
+        auto header = std::make_unique<GroupHeader>(title, [this, title] { owner_.toggleFolded(title); });
+        addAndMakeVisible(*header);
+        headers_.push_back(std::move(header));
+    }
+}
+
+LibraryList::~LibraryList() = default;
+
+juce::Button* LibraryList::groupHeader(const std::string& title) const
+{
+    for (const auto& h : headers_)
+        if (h->title() == title) return h.get();
+    return nullptr;
+}
+
+void LibraryList::refresh(int width)
+{
+    rows_.clear();
+    emptyLine_ = {};
+    const auto folded = LibraryOverlay::foldedGroups(owner_.foldedCSV());
+    int y = 0;
+    const auto placeRow = [&](std::unique_ptr<Row> row)
+    {
+        y += spacing;
+        row->setBounds(0, y, width, Row::height());
+        y += Row::height();
+        addAndMakeVisible(*row);
+        rows_.push_back(std::move(row));
+    };
+
+    for (const auto& header : headers_)
+    {
+        if (header != headers_.front()) y += spacing;
+        const bool isUser = header->title() == "USER";
+        const auto patches = isUser ? synth_.userLibrary() : factoryPatchesInCategory(header->title());
+        const bool isFolded = folded.count(header->title()) > 0;
+        header->set(patches.size(), isFolded);
+        header->setBounds(0, y, width, GroupHeader::height());
+        y += GroupHeader::height();
+        if (isFolded) continue;
+        if (isUser && patches.empty())
+        {
+            y += spacing;
+            emptyLine_ = {2, y, std::max(width - 2, 0), lineHeight(subtitleFont())};
+            y += emptyLine_.getHeight();
+            continue;
+        }
+        for (const auto& patch : patches)
+        {
+            auto onLoad = [this, patch] { synth_.loadPatch(patch); };
+            auto onDelete = [this, name = patch.name] { synth_.deletePatch(name); };
+            auto onCloud = [this, patch] { owner_.fileToCloud(patch); };
+            placeRow(std::make_unique<Row>(patch, isUser, std::move(onLoad), std::move(onDelete),
+                                           std::move(onCloud)));
+        }
+    }
+    setSize(width, y);
+    repaint();
+}
+
+void LibraryList::paint(juce::Graphics& g)
+{
+    if (emptyLine_.isEmpty()) return;
+    g.setFont(subtitleFont());
+    g.setColour(Palette::dim());
+    g.drawText("SAVED PATCHES LAND HERE", emptyLine_, juce::Justification::centredLeft, true);
+}
+
+} // namespace q51

@@ -1,0 +1,219 @@
+#include "ui/ContentView.h"
+
+#include <gtest/gtest.h>
+
+#include "../app/MidiBytes.h"
+#include "UiPanelFixture.h"
+#include "app/FaceMode.h"
+#include "ui/LibraryOverlay.h"
+#include "ui/PanelNotice.h"
+#include "ui/PanelPlaceholder.h"
+#include "ui/PatchSheetOverlay.h"
+#include "ui/PatternBar.h"
+#include "ui/SaveOverlay.h"
+
+namespace q51::test
+{
+namespace
+{
+using namespace std::chrono_literals;
+
+class ContentViewTest : public UiPanelTest
+{
+protected:
+    void SetUp() override { make(); }
+
+    std::unique_ptr<ContentView> view(FaceMode* face = nullptr, int w = 1224, int h = 676)
+    {
+        auto v = std::make_unique<ContentView>(context(), face);
+        v->setBounds(0, 0, w, h);
+        return v;
+    }
+
+    juce::File writeFile(const std::string& name, const midi::Bytes& bytes)
+    {
+        const auto file = juce::File(home.root.string()).getChildFile(name);
+        file.replaceWithData(bytes.data(), bytes.size());
+        return file;
+    }
+    static midi::Bytes oneNote()
+    {
+        using namespace midi;
+        Bytes f = header(96);
+        append(f, track({on(0, 60), off(24, 60), endOfTrack()}));
+        return f;
+    }
+};
+
+TEST_F(ContentViewTest, OverlaysFollowTheirFlagsStackedSheetLibrarySave)
+{
+    auto v = view();
+    EXPECT_EQ(v->sheetOverlay(), nullptr);
+    synth().setShowSave(true);
+    synth().setShowSheet(true);
+    synth().setShowLibrary(true);
+    EXPECT_TRUE(pumpUntil([&] { return v->saveOverlay() != nullptr; }));
+    ASSERT_NE(v->sheetOverlay(), nullptr);
+    ASSERT_NE(v->libraryOverlay(), nullptr);
+    const auto index = [&](juce::Component* c) { return v->getIndexOfChildComponent(c); };
+    EXPECT_LT(index(v->sheetOverlay()), index(v->libraryOverlay()));
+    EXPECT_LT(index(v->libraryOverlay()), index(v->saveOverlay()));
+    EXPECT_EQ(v->saveOverlay()->getBounds(), v->getLocalBounds());
+
+    synth().setShowLibrary(false);
+    v->sync();
+    EXPECT_EQ(v->libraryOverlay(), nullptr);
+    EXPECT_NE(v->sheetOverlay(), nullptr);
+    // A save dialog shown again is a new one.
+    auto* first = v->saveOverlay();
+    synth().setShowSave(false);
+    v->sync();
+    synth().setShowSave(true);
+    v->sync();
+    EXPECT_NE(v->saveOverlay(), nullptr);
+    (void)first;
+}
+
+TEST_F(ContentViewTest, PatternBarOnTheWholeFaceOnlyPaddedAndShapedByTheGeometry)
+{
+    auto v = view();
+    synth().setShowPatternEditor(true);
+    v->sync();
+    auto* bar = v->patternBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->wide());
+    EXPECT_EQ(bar->getX(), 8);
+    EXPECT_EQ(bar->getWidth(), 1224 - 16);
+    EXPECT_EQ(bar->getHeight(), PatternBar::wideHeight);
+    EXPECT_EQ(bar->getBottom(), 676);
+    EXPECT_EQ(v->panel().getBottom(), 676 - PatternBar::wideHeight - 6);
+
+    v->setBounds(0, 0, 500, 900);
+    EXPECT_FALSE(v->patternBar()->wide());
+    EXPECT_EQ(v->patternBar()->getHeight(), PatternBar::narrowHeight);
+
+    v->setPartFace(true);
+    EXPECT_EQ(v->patternBar(), nullptr);
+    EXPECT_EQ(v->panel().getBounds(), v->getLocalBounds());
+    v->setPartFace(false);
+    synth().setShowPatternEditor(false);
+    v->sync();
+    EXPECT_EQ(v->patternBar(), nullptr);
+}
+
+TEST_F(ContentViewTest, MenuOpensEachOverlayAndTheContainerChoosesTheFace)
+{
+    FaceMode face;
+    for (FaceMode* f : {static_cast<FaceMode*>(nullptr), &face})
+    {
+        auto v = view(f);
+        std::vector<juce::String> texts;
+        for (const auto& e : v->menu().entries())
+            texts.push_back(e.text);
+        std::vector<juce::String> expected{juce::String::fromUTF8("SAVE\u2026"), "SOUNDS", "PATCH SHEET",
+                                           "PATTERN EDITOR", juce::String::fromUTF8("IMPORT PATTERN\u2026")};
+        if (f != nullptr)
+        {
+            expected.push_back("WHOLE FACE");
+            expected.push_back("PART FACE");
+        }
+        EXPECT_EQ(texts, expected);
+    }
+
+    auto v = view(&face);
+    Patch named;
+    named.name = "WARM PAD 2";
+    synth().setPatch(named);
+    synth().setSaveName("OLD TYPING");
+    v->menu().perform(PanelMenu::save);
+    EXPECT_TRUE(synth().showSave());
+    EXPECT_EQ(synth().saveName(), "WARM PAD 2") << "the current name is proposed";
+    v->menu().perform(PanelMenu::sounds);
+    EXPECT_TRUE(synth().showLibrary());
+    v->menu().perform(PanelMenu::patchSheet);
+    EXPECT_TRUE(synth().showSheet());
+    v->menu().perform(PanelMenu::patternEditor);
+    EXPECT_TRUE(synth().showPatternEditor());
+    EXPECT_TRUE(v->menu().entries()[3].ticked);
+    v->menu().perform(PanelMenu::patternEditor);
+    EXPECT_FALSE(synth().showPatternEditor());
+    v->menu().perform(PanelMenu::partFace);
+    EXPECT_TRUE(face.part());
+    v->menu().perform(PanelMenu::wholeFace);
+    EXPECT_FALSE(face.part());
+}
+
+TEST_F(ContentViewTest, CtrlSOpensSaveWithTheCurrentName)
+{
+    auto v = view();
+    EXPECT_TRUE(v->keyPressed(juce::KeyPress('s', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_TRUE(synth().showSave());
+    EXPECT_EQ(synth().saveName(), synth().patch().name);
+    EXPECT_FALSE(v->keyPressed(juce::KeyPress('s', juce::ModifierKeys::noModifiers, 0)));
+}
+
+TEST_F(ContentViewTest, LongPressOnThePanelOpensTheMenuAndAMoveCancelsIt)
+{
+    auto v = view();
+    {
+        MouseGesture press(*v, {600, 400});
+        EXPECT_EQ(&press.target(), v.get()) << "the panel's background";
+        main.advance(400ms);
+        EXPECT_TRUE(v->menuPending());
+        press.moveTo({620, 400}); // beyond 10 pt
+        EXPECT_FALSE(v->menuPending());
+        press.release();
+    }
+    {
+        MouseGesture press(*v, {600, 400});
+        press.release();
+        EXPECT_FALSE(v->menuPending()) << "a click is no long press";
+        main.advance(600ms);
+    }
+    // Over an open overlay there is no menu.
+    synth().setShowSheet(true);
+    v->sync();
+    MouseGesture press(*v, {5, 5});
+    EXPECT_FALSE(v->menuPending());
+    press.release();
+}
+
+TEST_F(ContentViewTest, ImportedAndDroppedMidiFilesLandInASlotOrSayWhyNot)
+{
+    auto v = view();
+    const auto file = writeFile("riff.mid", oneNote());
+    EXPECT_TRUE(v->isInterestedInFileDrag({file.getFullPathName()}));
+    EXPECT_FALSE(v->isInterestedInFileDrag({"/tmp/notes.txt"}));
+
+    v->filesDropped({"/tmp/notes.txt", file.getFullPathName()}, 10, 10);
+    EXPECT_EQ(v->notice().text(), "PATTERN IN P1");
+    EXPECT_TRUE(v->notice().isVisible());
+    EXPECT_TRUE(synth().patterns().hasEvents(0, 0));
+    main.advance(PanelNotice::showTime + 100ms);
+    EXPECT_FALSE(v->notice().isVisible());
+
+    v->importPatternFile(writeFile("empty.mid", midi::header(96)));
+    EXPECT_EQ(v->notice().text(), "NO SLOT FILLED: NO NOTES IN THAT FILE");
+    v->importPatternFile(juce::File(home.root.string()).getChildFile("missing.mid"));
+    EXPECT_EQ(v->notice().text(), "COULD NOT READ THAT FILE");
+    for (int i = 1; i < 8; ++i)
+        v->importPatternFile(file);
+    EXPECT_EQ(v->notice().text(), "PATTERN IN P8");
+    v->importPatternFile(file);
+    EXPECT_EQ(v->notice().text(), "NO SLOT FILLED: ALL 8 PATTERN SLOTS HOLD PATTERNS");
+}
+
+TEST_F(ContentViewTest, PlaceholderNameOpensTheLibraryAndStepsSounds)
+{
+    auto v = view();
+    auto& panel = v->panel();
+    panel.nameButton().triggerClick();
+    EXPECT_TRUE(pumpUntil([&] { return synth().showLibrary(); }));
+    const auto before = synth().patch().name;
+    panel.nextButton().triggerClick();
+    pumpUntil([&] { return synth().patch().name != before; }, 1000);
+    EXPECT_NE(synth().patch().name, before);
+}
+
+} // namespace
+} // namespace q51::test

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+#include "UiTestSupport.h"
+#include "ui/PanelContext.h"
+
+namespace q51::test
+{
+
+// The fixture's controller with the panel context the views are built over.
+class UiPanelTest : public UiControllerFixture
+{
+protected:
+    PanelContext context() { return {*controller, main, *standard}; }
+    SynthController& synth() { return controller ? *controller : make(); }
+
+    // Lays `view` out at `width` × `height`, as its parent would.
+    template <class View> View& laidOut(View& view, int width, int height)
+    {
+        view.setBounds(0, 0, width, height);
+        return view;
+    }
+};
+
+} // namespace q51::test
