@@ -100,6 +100,13 @@ juce::String PatternBar::gateText(double value)
     return rounded(value * 100.0);
 }
 
+int PatternBar::heightFor(bool wide)
+{
+    if (!wide) return narrowHeight;
+    const int memoryH = lineHeight(captionFont()) + slotGap + 4 * PatternMemorySlot::height + 3 * slotGap;
+    return std::max(wideHeight, memoryH);
+}
+
 PatternBar::PatternBar(const PanelContext& context, bool wide) : context_(context), wide_(wide)
 {
     for (int i = 0; i < stepCount; ++i)

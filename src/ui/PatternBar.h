@@ -22,14 +22,16 @@ namespace q51
 class PatternBar : public juce::Component
 {
 public:
-    static constexpr int wideHeight = 86;
+    static constexpr int wideHeight = 86; // the steps and controls of the one-row layout
     static constexpr int narrowHeight = 148;
     static constexpr auto flashTime = std::chrono::milliseconds(350);
 
     PatternBar(const PanelContext& context, bool wide);
     ~PatternBar() override;
 
-    static int heightFor(bool wide) { return wide ? wideHeight : narrowHeight; }
+    // The one-row layout's memory column (caption over four slots) stands taller than its 86-pt
+    // row; the bar is as tall as that column so every slot shows and takes touches.
+    static int heightFor(bool wide);
     void setWide(bool wide);
     bool wide() const { return wide_; }
 

@@ -26,7 +26,7 @@ protected:
     std::unique_ptr<ContentView> view(FaceMode* face = nullptr, int w = 1224, int h = 676)
     {
         auto v = std::make_unique<ContentView>(context(), face);
-        v->setBounds(0, 0, w, h);
+        laidOut(*v, w, h);
         return v;
     }
 
@@ -84,9 +84,9 @@ TEST_F(ContentViewTest, PatternBarOnTheWholeFaceOnlyPaddedAndShapedByTheGeometry
     EXPECT_TRUE(bar->wide());
     EXPECT_EQ(bar->getX(), 8);
     EXPECT_EQ(bar->getWidth(), 1224 - 16);
-    EXPECT_EQ(bar->getHeight(), PatternBar::wideHeight);
+    EXPECT_EQ(bar->getHeight(), PatternBar::heightFor(true));
     EXPECT_EQ(bar->getBottom(), 676);
-    EXPECT_EQ(v->panel().getBottom(), 676 - PatternBar::wideHeight - 6);
+    EXPECT_EQ(v->panel().getBottom(), 676 - PatternBar::heightFor(true) - 6);
 
     v->setBounds(0, 0, 500, 900);
     EXPECT_FALSE(v->patternBar()->wide());

@@ -15,9 +15,11 @@ protected:
     PanelContext context() { return {*controller, main, *standard}; }
     SynthController& synth() { return controller ? *controller : make(); }
 
-    // Lays `view` out at `width` × `height`, as its parent would.
+    // Lays `view` out at `width` × `height` and shows it, as its parent would (hit tests need a
+    // visible root).
     template <class View> View& laidOut(View& view, int width, int height)
     {
+        view.setVisible(true);
         view.setBounds(0, 0, width, height);
         return view;
     }
