@@ -222,9 +222,8 @@ void PatternBar::resized()
         const int controlW = std::max(restW, sliderWidth);
         auto controls = area.removeFromRight(controlW);
         area.removeFromRight(8);
-        layRow(area.withSizeKeepingCentre(area.getWidth(),
-                                          std::max(area.getHeight(), PatternStepCell::minHeight)),
-               0, stepCount);
+        const int rowH = std::max(std::min(area.getHeight(), wideHeight), PatternStepCell::minHeight);
+        layRow(area.withSizeKeepingCentre(area.getWidth(), rowH), 0, stepCount);
 
         const int controlsH = restH + 5 + sliderH + 5 + sliderH;
         int y = controls.getCentreY() - controlsH / 2;
