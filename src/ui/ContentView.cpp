@@ -89,6 +89,11 @@ void ContentView::sync()
     panel_->repaint();
 }
 
+void ContentView::paint(juce::Graphics& g)
+{
+    g.fillAll(Palette::background());
+}
+
 void ContentView::resized()
 {
     auto area = getLocalBounds();

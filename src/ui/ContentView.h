@@ -50,6 +50,7 @@ public:
     // Asks for a file with the platform's chooser, then imports it.
     void chooseAndImportPattern();
 
+    void paint(juce::Graphics& g) override;
     void resized() override;
     bool keyPressed(const juce::KeyPress& key) override;
     void mouseDown(const juce::MouseEvent& e) override;

@@ -170,7 +170,7 @@ LibraryList::Row::Row(Patch p, bool isUser, std::function<void()> onLoad, std::f
     addAndMakeVisible(*load);
     if (user)
     {
-        remove = makeDarkButton(juce::String::fromUTF8("\u2715"), std::move(onDelete));
+        remove = makeDarkButton({}, std::move(onDelete), ButtonSymbol::xmark);
         addAndMakeVisible(*remove);
     }
 }

@@ -6,7 +6,8 @@
 namespace q51
 {
 
-std::unique_ptr<StyledTextButton> makeDarkButton(const juce::String& label, std::function<void()> action)
+std::unique_ptr<StyledTextButton> makeDarkButton(const juce::String& label, std::function<void()> action,
+                                                 ButtonSymbol symbol)
 {
     TextButtonStyle style{withKerning(PanelFonts::condensed(12, FontWeight::semibold), 0.96f),
                           Palette::silver(),
@@ -14,7 +15,8 @@ std::unique_ptr<StyledTextButton> makeDarkButton(const juce::String& label, std:
                           Palette::chipEdge(),
                           4.0f,
                           10.0f,
-                          7.0f};
+                          7.0f,
+                          symbol};
     return std::make_unique<StyledTextButton>(label, std::move(style), std::move(action));
 }
 

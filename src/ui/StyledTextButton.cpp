@@ -22,9 +22,17 @@ StyledTextButton::StyledTextButton(const juce::String& label, TextButtonStyle st
     setToNaturalSize();
 }
 
+float StyledTextButton::symbolWidth() const
+{
+    if (style_.symbol == ButtonSymbol::none) return 0.0f;
+    const float mark = style_.font.getHeight() * 0.55f;
+    return getButtonText().isEmpty() ? mark : mark + style_.font.getHeight() * 0.3f;
+}
+
 int StyledTextButton::naturalWidth() const
 {
-    return textWidth(style_.font, getButtonText()) + static_cast<int>(std::ceil(2.0f * style_.padX));
+    return textWidth(style_.font, getButtonText()) +
+           static_cast<int>(std::ceil(symbolWidth() + 2.0f * style_.padX));
 }
 
 int StyledTextButton::naturalHeight() const
@@ -42,9 +50,37 @@ void StyledTextButton::paintButton(juce::Graphics& g, bool, bool down)
         g.setColour(*style_.edge);
         g.drawRoundedRectangle(bounds.reduced(0.5f), style_.radius, 1.0f);
     }
-    g.setColour(down ? style_.text.withMultipliedAlpha(0.6f) : style_.text);
+    const auto ink = down ? style_.text.withMultipliedAlpha(0.6f) : style_.text;
+    g.setColour(ink);
     g.setFont(style_.font);
-    g.drawText(getButtonText(), bounds.reduced(style_.padX, 0.0f), juce::Justification::centred, false);
+    const float text = style_.font.getStringWidthFloat(getButtonText());
+    const float whole = text + symbolWidth();
+    auto line = bounds.withSizeKeepingCentre(whole, bounds.getHeight());
+    g.drawText(getButtonText(), line.removeFromLeft(text), juce::Justification::centred, false);
+    if (style_.symbol == ButtonSymbol::none) return;
+
+    const float mark = style_.font.getHeight() * 0.55f;
+    const auto box = line.removeFromRight(mark).withSizeKeepingCentre(mark, mark);
+    juce::Path p;
+    if (style_.symbol == ButtonSymbol::xmark)
+    {
+        const auto x = box.reduced(mark * 0.1f);
+        p.startNewSubPath(x.getTopLeft());
+        p.lineTo(x.getBottomRight());
+        p.startNewSubPath(x.getTopRight());
+        p.lineTo(x.getBottomLeft());
+    }
+    else
+    {
+        const float cx = box.getCentreX();
+        p.startNewSubPath(cx, box.getY());
+        p.lineTo(cx, box.getBottom());
+        p.startNewSubPath(box.getX() + mark * 0.1f, box.getBottom() - mark * 0.4f);
+        p.lineTo(cx, box.getBottom());
+        p.lineTo(box.getRight() - mark * 0.1f, box.getBottom() - mark * 0.4f);
+    }
+    g.strokePath(
+        p, juce::PathStrokeType(mark * 0.16f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
 }
 
 void StyledTextButton::clicked()

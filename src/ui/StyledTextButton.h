@@ -8,6 +8,14 @@
 namespace q51
 {
 
+// A small mark drawn as a path after the text (the condensed font has neither glyph).
+enum class ButtonSymbol
+{
+    none,
+    arrowDown, // ↓
+    xmark,     // ✕
+};
+
 // How a plain-style text button looks: one line of text on a rounded fill, an optional outline.
 struct TextButtonStyle
 {
@@ -18,6 +26,7 @@ struct TextButtonStyle
     float radius = 4.0f;
     float padX = 10.0f;
     float padY = 7.0f;
+    ButtonSymbol symbol = ButtonSymbol::none;
 };
 
 // A text button drawn in the panel's own style rather than the look-and-feel's. A click runs
@@ -37,6 +46,8 @@ protected:
     void clicked() override;
 
 private:
+    float symbolWidth() const;
+
     TextButtonStyle style_;
     std::function<void()> action_;
 };

@@ -76,7 +76,7 @@ TEST(PatchSheetCard, ButtonsOnlyForGivenActions)
     both.setSize(520, both.heightForWidth(520));
     ASSERT_NE(both.exportButton(), nullptr);
     ASSERT_NE(both.closeButton(), nullptr);
-    EXPECT_EQ(both.exportButton()->getButtonText(), juce::String::fromUTF8("PNG \u2193"));
+    EXPECT_EQ(both.exportButton()->getButtonText(), "PNG"); // the arrow is drawn after it
     EXPECT_LT(both.exportButton()->getRight(), both.closeButton()->getX());
     EXPECT_EQ(both.closeButton()->getRight(), 520 - PatchSheetCard::padding);
     both.exportButton()->triggerClick();
