@@ -105,10 +105,11 @@ PatchSheetCard::PatchSheetCard(Patch patch, std::function<void()> onExport, std:
 {
     if (onExport)
     {
-        export_ = std::make_unique<StyledTextButton>(juce::String::fromUTF8("PNG \u2193"),
+        // "PNG ↓": the arrow is drawn, the condensed font has none.
+        export_ = std::make_unique<StyledTextButton>("PNG",
                                                      TextButtonStyle{buttonFont(), Palette::paper(),
                                                                      Palette::paperInk(), std::nullopt, 4.0f,
-                                                                     10.0f, 7.0f},
+                                                                     10.0f, 7.0f, ButtonSymbol::arrowDown},
                                                      std::move(onExport));
         addAndMakeVisible(*export_);
     }
