@@ -24,7 +24,10 @@ namespace
 class Holder final : public juce::Component
 {
 public:
-    explicit Holder(SynthController& synth) : synth_(synth) {}
+    explicit Holder(SynthController& synth, juce::Colour fill = Palette::background())
+        : synth_(synth), fill_(fill)
+    {
+    }
 
     PanelContext context() { return {synth_, main_, *settings_}; }
     template <class View> View& hold(std::unique_ptr<View> view, juce::Rectangle<int> inset = {})
@@ -35,7 +38,7 @@ public:
         addAndMakeVisible(v);
         return v;
     }
-    void paint(juce::Graphics& g) override { g.fillAll(Palette::background()); }
+    void paint(juce::Graphics& g) override { g.fillAll(fill_); }
     void resized() override
     {
         if (view_ == nullptr) return;
@@ -51,6 +54,7 @@ public:
 
 private:
     SynthController& synth_;
+    juce::Colour fill_;
     ManualMainThread main_;
     std::unique_ptr<SettingsSuite> settings_ = SettingsSuite::openStandard();
     std::unique_ptr<juce::Component> view_;
@@ -120,7 +124,7 @@ const bool registered = addGalleryPages({
      [](GalleryContext& c)
      {
          populate(c.controller);
-         auto holder = std::make_unique<Holder>(c.controller);
+         auto holder = std::make_unique<Holder>(c.controller, Palette::paper());
          holder->hold(std::make_unique<PatchSheetCard>(
              c.controller.patch(), [] {}, [] {}));
          return std::unique_ptr<juce::Component>(std::move(holder));
