@@ -4,8 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "app/Q51AUViewController.h"
 #include "core/Patch.h"
+#include "plugin/PanelEditor.h"
 #include "plugin/PluginParameter.h"
+#include "ui/JuceMainThread.h"
 #include "unit/HostStateCodec.h"
 
 namespace q51
@@ -35,6 +38,8 @@ Q51Processor::Q51Processor(std::shared_ptr<Q51AudioUnit> unit)
 
 Q51Processor::~Q51Processor()
 {
+    // The panel first: it unhooks itself from the unit and drains its workers.
+    viewController_.reset();
     cancelPendingUpdate();
     // Stop the unit's own threads before the parameters they notify go away.
     if (unit_->renderResourcesAllocated()) unit_->deallocateRenderResources();
@@ -165,7 +170,15 @@ void Q51Processor::renderSlices(juce::AudioBuffer<float>& buffer, int frames)
 
 juce::AudioProcessorEditor* Q51Processor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    // The standalone app is the container application; every plugin format is a plugin host.
+    const bool containerApp = wrapperType == wrapperType_Standalone;
+    if (viewController_ == nullptr)
+    {
+        viewController_ =
+            std::make_unique<Q51AUViewController>(std::make_unique<JuceMainThread>(), !containerApp);
+        viewController_->adopt(unit_, false);
+    }
+    return new PanelEditor(*this, *viewController_, containerApp);
 }
 
 int Q51Processor::getNumPrograms()

@@ -15,6 +15,7 @@ namespace q51
 {
 
 class PluginParameter;
+class Q51AUViewController;
 
 // The instrument as a JUCE AudioProcessor: an adapter that maps JUCE's calls onto the unit's
 // host interface and holds no sound logic. Parameters are the unit's tree, programs its factory
@@ -28,6 +29,8 @@ public:
     ~Q51Processor() override;
 
     Q51AudioUnit& unit() const { return *unit_; }
+    // What the instrument's view controller holds across editor openings; none before the first.
+    Q51AUViewController* viewController() const { return viewController_.get(); }
 
     const juce::String getName() const override { return "Q-51"; }
     bool acceptsMidi() const override { return true; }
@@ -82,6 +85,9 @@ private:
 
     std::vector<host::RenderEvent> events_; // capacity fixed at construction
     std::array<host::AudioBuffer, 2> outputs_{};
+
+    // Made at the first editor opening, on the message thread; editors come and go around it.
+    std::unique_ptr<Q51AUViewController> viewController_;
 };
 
 } // namespace q51

@@ -252,5 +252,39 @@ TEST_F(Vst3HostTest, ProgramsAreTheFactoryPatchesAndSetEveryParameter)
     }
 }
 
+TEST_F(Vst3HostTest, EditorOpensClosesAndReopensKeepingTheSound)
+{
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_TRUE(plugin->hasEditor());
+    plugin->setCurrentProgram(3);
+    const auto parameters = unitParameters(*plugin);
+    const auto& patch = factoryPatches().patches[3];
+    std::size_t cutoff = 0;
+    for (const auto& def : ParamTable::all())
+        if (def.id == "vcfFreq") cutoff = std::size_t(def.address);
+    settle([&] { return std::abs(parameters[cutoff]->getValue() - float(patch.vcfFreq)) < 1e-6f; });
+    const auto before = levelOf(render(*plugin, 24000, 512, chord()));
+    render(*plugin, 48000, 512, chord(false));
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+        if (round == 1) parameters[cutoff]->setValueNotifyingHost(0.2f); // moved with the window open
+        render(*plugin, 4096, 512);
+        editor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    }
+    EXPECT_NEAR(parameters[cutoff]->getValue(), 0.2f, 1e-6f);
+    parameters[cutoff]->setValueNotifyingHost(float(patch.vcfFreq));
+    render(*plugin, 512, 512);
+    const auto after = levelOf(render(*plugin, 24000, 512, chord()));
+    EXPECT_TRUE(after.finite);
+    EXPECT_NEAR(after.rms, before.rms, before.rms * 0.25f) << "the sound survives the window";
+}
+
 } // namespace
 } // namespace q51::test

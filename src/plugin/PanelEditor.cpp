@@ -1,0 +1,46 @@
+#include "plugin/PanelEditor.h"
+
+#include "app/Q51AUViewController.h"
+#include "ui/ContentView.h"
+#include "ui/FaceSwitch.h"
+#include "unit/SharedDefaults.h"
+
+namespace q51
+{
+
+PanelEditor::PanelEditor(juce::AudioProcessor& processor, Q51AUViewController& viewController,
+                         bool containerApp)
+    : juce::AudioProcessorEditor(processor), viewController_(viewController)
+{
+    setOpaque(true);
+    viewController_.viewDidLoad();
+    if (auto* controller = viewController_.controller())
+    {
+        content_ = std::make_unique<ContentView>(
+            PanelContext{*controller, viewController_.mainThread(), standardDefaults()},
+            containerApp ? &viewController_.face() : nullptr);
+        root_ = std::make_unique<FaceSwitch>(viewController_.face(), *content_);
+        addAndMakeVisible(*root_);
+    }
+    setResizable(true, true);
+    setResizeLimits(320, 180, 4096, 4096);
+    setSize(Q51AUViewController::preferredWidth, Q51AUViewController::preferredHeight);
+}
+
+PanelEditor::~PanelEditor()
+{
+    root_.reset();
+    content_.reset();
+}
+
+void PanelEditor::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colours::black);
+}
+
+void PanelEditor::resized()
+{
+    if (root_) root_->setBounds(getLocalBounds());
+}
+
+} // namespace q51

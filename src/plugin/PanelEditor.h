@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace q51
+{
+class ContentView;
+class FaceSwitch;
+class Q51AUViewController;
+
+// The instrument's window: the view of the view controller that the processor keeps. Opening it
+// tells the view controller a view has loaded (the panel is embedded at the first opening);
+// closing it drops only the views. Resizable; the whole face scales to fit, centred.
+// Main thread.
+class PanelEditor final : public juce::AudioProcessorEditor
+{
+public:
+    PanelEditor(juce::AudioProcessor& processor, Q51AUViewController& viewController, bool containerApp);
+    ~PanelEditor() override;
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    ContentView* content() const { return content_.get(); }
+
+private:
+    Q51AUViewController& viewController_;
+    std::unique_ptr<ContentView> content_;
+    std::unique_ptr<FaceSwitch> root_;
+};
+
+} // namespace q51

@@ -1,0 +1,126 @@
+// The processor and its editor in one process: the panel is made at the first editor opening,
+// kept while editors come and go, follows the host, and goes in order with the processor.
+#include <gtest/gtest.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "UiTestSupport.h"
+#include "app/Q51AUViewController.h"
+#include "app/SynthController.h"
+#include "core/FactoryPatches.h"
+#include "dsp/SynthEngine.h"
+#include "plugin/PanelEditor.h"
+#include "plugin/Q51Processor.h"
+#include "ui/ContentView.h"
+
+namespace q51::test
+{
+namespace
+{
+
+class PanelEditorTest : public ::testing::Test
+{
+protected:
+    TestHome home;
+    std::unique_ptr<Q51Processor> processor = std::make_unique<Q51Processor>(Q51AudioUnit::create());
+
+    void SetUp() override { processor->prepareToPlay(48000.0, 512); }
+    void TearDown() override
+    {
+        processor.reset();
+        pumpMessages(20);
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> open()
+    {
+        return std::unique_ptr<juce::AudioProcessorEditor>(processor->createEditorIfNeeded());
+    }
+
+    float render(int blocks)
+    {
+        juce::AudioBuffer<float> buffer(2, 512);
+        juce::MidiBuffer midi;
+        float peak = 0.0f;
+        for (int i = 0; i < blocks; ++i)
+        {
+            buffer.clear();
+            processor->processBlock(buffer, midi);
+            peak = std::max(peak, buffer.getMagnitude(0, 512));
+        }
+        return peak;
+    }
+};
+
+TEST_F(PanelEditorTest, NoPanelUntilTheFirstOpening)
+{
+    EXPECT_EQ(processor->viewController(), nullptr);
+    EXPECT_EQ(processor->unit().engine().tape().cap(), 0) << "without a panel the tape records nothing";
+}
+
+TEST_F(PanelEditorTest, ReopeningKeepsTheControllerAndTheSound)
+{
+    auto editor = open();
+    ASSERT_NE(editor, nullptr);
+    auto* vc = processor->viewController();
+    ASSERT_NE(vc, nullptr);
+    auto* controller = vc->controller();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_TRUE(controller->isPlugin());
+    EXPECT_EQ(&controller->engine(), &processor->unit().engine());
+    EXPECT_EQ(editor->getWidth(), 1102);
+    EXPECT_EQ(editor->getHeight(), 608);
+    EXPECT_TRUE(editor->isResizable());
+    auto* panel = static_cast<PanelEditor*>(editor.get())->content();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->partFace());
+
+    editor.reset(); // the host closes the window
+    EXPECT_EQ(processor->getActiveEditor(), nullptr);
+
+    // While closed, the host moves a parameter: the kept controller follows; the tape records.
+    auto* cutoff = processor->unit().parameterTree()->parameter(std::string_view("vcfRes"));
+    ASSERT_NE(cutoff, nullptr);
+    cutoff->setValue(0.77f);
+    EXPECT_TRUE(pumpUntil([&] { return std::abs(controller->patch().vcfRes - 0.77) < 1e-6; }));
+    const auto recorded = processor->unit().engine().tape().total.load();
+    render(20);
+    EXPECT_GT(processor->unit().engine().tape().total.load(), recorded);
+
+    editor = open();
+    EXPECT_EQ(processor->viewController(), vc);
+    EXPECT_EQ(vc->controller(), controller);
+    EXPECT_NEAR(controller->patch().vcfRes, 0.77, 1e-6);
+    EXPECT_TRUE(pumpUntil([&] { return controller->patch() == processor->unit().currentPatch(); }));
+    editor->setSize(612, 676);
+    const auto* content = static_cast<PanelEditor*>(editor.get())->content();
+    EXPECT_EQ(content->getBoundsInParent(), juce::Rectangle<int>(0, 169, 612, 338));
+    vc->setPartFace(true);
+    EXPECT_TRUE(pumpUntil([&] { return content->partFace(); }));
+    EXPECT_EQ(content->getBoundsInParent(), juce::Rectangle<int>(0, 0, 612, 676));
+}
+
+TEST_F(PanelEditorTest, ProgramChangesReachThePanelAndNothingIsStored)
+{
+    auto editor = open();
+    auto* controller = processor->viewController()->controller();
+    processor->setCurrentProgram(4);
+    const auto expected = factoryPatches().patches[4].name;
+    EXPECT_TRUE(pumpUntil([&] { return controller->patch().name == expected; }));
+    EXPECT_EQ(processor->viewController()->soundName(), expected);
+}
+
+TEST_F(PanelEditorTest, GoesInOrderWithWorkAndPostsUnderWay)
+{
+    {
+        auto editor = open();
+        auto* controller = processor->viewController()->controller();
+        controller->importFromICloudAsync();
+        processor->setCurrentProgram(2); // a hand-over waiting on the message loop
+    }
+    processor.reset(); // after the editor, as hosts do
+    pumpMessages(50);  // what was posted finds nothing
+    SUCCEED();
+}
+
+} // namespace
+} // namespace q51::test
