@@ -10,16 +10,23 @@ namespace
 class MessageLoopTimer final : public RepeatingTimer, private juce::Timer
 {
 public:
-    MessageLoopTimer(std::chrono::milliseconds interval, MainThread::Task tick) : tick_(std::move(tick))
+    MessageLoopTimer(std::chrono::milliseconds interval, MainThread::Task tick)
+        : tick_(std::make_shared<MainThread::Task>(std::move(tick)))
     {
         startTimer(static_cast<int>(std::max<std::chrono::milliseconds::rep>(1, interval.count())));
     }
     ~MessageLoopTimer() override { stopTimer(); }
 
 private:
-    void timerCallback() override { tick_(); }
+    // The tick may destroy this timer's handle (a one-shot stops itself): it runs from a copy of the
+    // pointer, so the function outlives the timer until it returns.
+    void timerCallback() override
+    {
+        const auto tick = tick_;
+        (*tick)();
+    }
 
-    MainThread::Task tick_;
+    std::shared_ptr<MainThread::Task> tick_;
 };
 
 } // namespace
