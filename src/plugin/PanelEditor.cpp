@@ -38,6 +38,11 @@ void PanelEditor::paint(juce::Graphics& g)
     g.fillAll(juce::Colours::black);
 }
 
+bool PanelEditor::keyPressed(const juce::KeyPress& key)
+{
+    return content_ != nullptr && content_->keyPressed(key);
+}
+
 void PanelEditor::resized()
 {
     if (root_) root_->setBounds(getLocalBounds());

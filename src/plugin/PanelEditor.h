@@ -22,6 +22,8 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    // Keys the window gets reach the panel (Ctrl+S).
+    bool keyPressed(const juce::KeyPress& key) override;
 
     ContentView* content() const { return content_.get(); }
 

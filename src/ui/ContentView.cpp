@@ -121,7 +121,8 @@ bool ContentView::keyPressed(const juce::KeyPress& key)
     if (key == juce::KeyPress('s', juce::ModifierKeys::commandModifier, 0) ||
         key == juce::KeyPress('S', juce::ModifierKeys::commandModifier, 0))
     {
-        PanelMenu::openSave(context_.synth);
+        // Already open: the name being typed stays.
+        if (!context_.synth.showSave()) PanelMenu::openSave(context_.synth);
         return true;
     }
     return false;
@@ -136,6 +137,7 @@ void ContentView::PopupListener::mouseDown(const juce::MouseEvent& e)
 void ContentView::mouseDown(const juce::MouseEvent& e)
 {
     pressTimer_.reset();
+    if (isShowing()) grabKeyboardFocus(); // so that Ctrl+S reaches the panel
     if (anyOverlay()) return;
     if (e.mods.isPopupMenu())
     {

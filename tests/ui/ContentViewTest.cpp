@@ -150,6 +150,9 @@ TEST_F(ContentViewTest, CtrlSOpensSaveWithTheCurrentName)
     EXPECT_TRUE(synth().showSave());
     EXPECT_EQ(synth().saveName(), synth().patch().name);
     EXPECT_FALSE(v->keyPressed(juce::KeyPress('s', juce::ModifierKeys::noModifiers, 0)));
+    synth().setSaveName("HALF TYPED");
+    EXPECT_TRUE(v->keyPressed(juce::KeyPress('s', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_EQ(synth().saveName(), "HALF TYPED") << "an open dialog keeps its name";
 }
 
 TEST_F(ContentViewTest, LongPressOnThePanelOpensTheMenuAndAMoveCancelsIt)
