@@ -1,0 +1,99 @@
+// Pages of the display and the playing keyboard, as the standalone app shows them, with notes
+// sounding so that the scope has a wave.
+#include <array>
+
+#include "Gallery.h"
+#include "dsp/SynthEngine.h"
+#include "platform/SettingsSuite.h"
+#include "platform/WorkerPool.h"
+#include "ui/JuceMainThread.h"
+#include "ui/KeyboardView.h"
+#include "ui/Palette.h"
+#include "ui/SoundDisplay.h"
+
+namespace q51::gallery
+{
+namespace
+{
+
+// A controller of the standalone app (not a plug-in) over its own engine, with a chord held on the
+// keyboard, a few switches lit and the engine run long enough to fill the scope.
+class StandaloneRig final : public juce::Component
+{
+public:
+    StandaloneRig()
+    {
+        synth = std::make_unique<SynthController>(engine, false,
+                                                  ControllerServices{main, workers, *shared, *standard});
+        synth->setParam("chorus", 1);
+        synth->setParam("dlyOn", 1);
+        synth->setParam("arpOn", 1);
+        synth->setParam("vcfEnv", 0.45);
+        synth->setKeyRoot(2);
+        synth->setKeyScaleName("Major");
+        synth->setHoldOn(true);
+        synth->setMidiHeldNotes({57});
+        for (int note : {50, 54})
+            synth->noteOn(note, 0.8f);
+        std::array<float, 512> left{}, right{};
+        for (int i = 0; i < 40; ++i)
+            engine->render(left.data(), right.data(), static_cast<int>(left.size()));
+    }
+
+    ~StandaloneRig() override
+    {
+        deleteAllChildren();
+        synth.reset();
+        workers.drain();
+    }
+
+    void paint(juce::Graphics& g) override { g.fillAll(Palette::background()); }
+    void resized() override
+    {
+        if (layout) layout(*this);
+    }
+
+    JuceMainThread main;
+    WorkerPool workers{1};
+    std::unique_ptr<SettingsSuite> shared = SettingsSuite::openGroup();
+    std::unique_ptr<SettingsSuite> standard = SettingsSuite::openStandard();
+    std::shared_ptr<SynthEngine> engine = std::make_shared<SynthEngine>();
+    std::unique_ptr<SynthController> synth;
+    std::function<void(StandaloneRig&)> layout;
+};
+
+// The rig showing `child` at `area`, or filling the page.
+template <class Make>
+std::unique_ptr<juce::Component> page(Make make, std::optional<juce::Rectangle<int>> area = {})
+{
+    auto rig = std::make_unique<StandaloneRig>();
+    auto* child = make(*rig).release();
+    rig->addAndMakeVisible(child);
+    rig->layout = [child, area](StandaloneRig& r) { child->setBounds(area.value_or(r.getLocalBounds())); };
+    return rig;
+}
+
+const bool registered = addGalleryPages({
+    {"keyboard-61", 1208, 104,
+     [](GalleryContext&)
+     {
+         return page([](StandaloneRig& r)
+                     { return std::make_unique<KeyboardView>(*r.synth, 61, -12, true, &r.main); });
+     }},
+    {"keyboard-13", 684, 200,
+     [](GalleryContext&)
+     {
+         return page([](StandaloneRig& r)
+                     { return std::make_unique<KeyboardView>(*r.synth, 13, 0, false, &r.main); });
+     }},
+    // The wide front panel's screen: 536 × 386 at fader height 118.
+    {"display-full", 536, 386,
+     [](GalleryContext&)
+     { return page([](StandaloneRig& r) { return std::make_unique<SoundDisplay>(*r.synth, false); }); }},
+    {"display-compact", 560, 120,
+     [](GalleryContext&)
+     { return page([](StandaloneRig& r) { return std::make_unique<SoundDisplay>(*r.synth, true); }); }},
+});
+
+} // namespace
+} // namespace q51::gallery

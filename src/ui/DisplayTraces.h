@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace q51
+{
+class ScopeRing;
+
+// The display's four pictures of the sound. Each draws into the area it is given; the paint
+// functions serve other views too (the manual's figures, the part face's display).
+void paintScopeTrace(juce::Graphics& g, juce::Rectangle<float> area, std::span<const float> samples,
+                     bool wide);
+void paintFilterCurve(juce::Graphics& g, juce::Rectangle<float> area, double freq, double res, int hpf,
+                      double env);
+void paintEnvelopeShape(juce::Graphics& g, juce::Rectangle<float> area, double a, double d, double s,
+                        double r);
+void paintEchoTrace(juce::Graphics& g, juce::Rectangle<float> area, double time, double feedback,
+                    double level, bool on);
+
+// A live oscilloscope of the engine's output. Given a `ground` it fills its bounds with it and is
+// opaque, so that a frame repaints nothing behind it; without one it draws over its parent. While
+// it is on screen it takes a snapshot of the ring and redraws at most 30 times a second; other
+// repaints reuse the snapshot.
+class ScopeTrace final : public juce::Component, private juce::Timer
+{
+public:
+    static constexpr int bufferLength = 1536; // longer than the widest window
+    static constexpr int framesPerSecond = 30;
+
+    ScopeTrace(const ScopeRing& ring, bool wide, std::optional<juce::Colour> ground);
+    ~ScopeTrace() override;
+
+    bool isRunning() const { return isTimerRunning(); }
+    // Copies the newest samples from the ring; the timer does it before each redraw.
+    void takeSnapshot();
+    void paint(juce::Graphics& g) override;
+    void visibilityChanged() override { followVisibility(); }
+    void parentHierarchyChanged() override { followVisibility(); }
+
+private:
+    void timerCallback() override;
+    void followVisibility();
+
+    const ScopeRing& ring_;
+    bool wide_;
+    std::optional<juce::Colour> ground_;
+    std::array<float, bufferLength> samples_{};
+};
+
+} // namespace q51
