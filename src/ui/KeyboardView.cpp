@@ -3,7 +3,6 @@
 #include "app/SynthController.h"
 #include "core/ScaleType.h"
 #include "ui/FrontPanelPaint.h"
-#include "ui/JuceMainThread.h"
 #include "ui/JunoWidgetMaths.h"
 #include "ui/PanelFonts.h"
 
@@ -46,13 +45,11 @@ KeyboardView::KeyState juceKeyState()
 }
 } // namespace
 
-KeyboardView::KeyboardView(SynthController& synth, int keyCount, int baseOffset, bool typing,
-                           MainThread* main)
-    : synth_(synth), keyCount_(keyCount), baseOffset_(baseOffset), keyState_(juceKeyState()),
-      ownMain_(main ? nullptr : std::make_unique<JuceMainThread>()),
-      reclaim_(main ? *main : *ownMain_, [this] { claimFocus(); }),
-      relay_(synth.changes, [this] { refresh(); })
+KeyboardView::KeyboardView(const PanelContext& context, int keyCount, int baseOffset, bool typing)
+    : synth_(context.synth), keyCount_(keyCount), baseOffset_(baseOffset), keyState_(juceKeyState()),
+      reclaim_(context.main, [this] { claimFocus(); }), relay_(context.synth.changes, [this] { refresh(); })
 {
+    auto& synth = context.synth;
     setOpaque(false);
     player_.noteOn = [this](int note, float velocity) { synth_.noteOn(note, velocity); };
     player_.noteOff = [this](int note) { synth_.noteOff(note); };

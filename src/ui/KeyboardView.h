@@ -12,10 +12,10 @@
 #include "ui/FocusReclaim.h"
 #include "ui/KeyboardLayout.h"
 #include "ui/KeyboardPlayer.h"
+#include "ui/PanelContext.h"
 
 namespace q51
 {
-class MainThread;
 class SynthController;
 
 // The playing keyboard: `keyCount` keys from the C the controller's octave chooses (moved by
@@ -35,9 +35,8 @@ public:
         std::function<bool()> superDown;
     };
 
-    // `main` runs the focus reclaim's clock; none: JUCE's message loop.
-    KeyboardView(SynthController& synth, int keyCount, int baseOffset, bool typing,
-                 MainThread* main = nullptr);
+    // The context's main thread runs the focus reclaim's clock.
+    KeyboardView(const PanelContext& context, int keyCount, int baseOffset, bool typing);
     ~KeyboardView() override;
 
     void setTyping(bool on);
@@ -88,7 +87,6 @@ private:
     int repaints_ = 0;
 
     KeyState keyState_;
-    std::unique_ptr<MainThread> ownMain_;
     FocusReclaim reclaim_;
     juce::Component::SafePointer<juce::Component> lastFocused_;
     ChangeRelay relay_;

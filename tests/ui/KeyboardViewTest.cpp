@@ -21,7 +21,8 @@ protected:
     KeyboardView& build(int keyCount, int baseOffset, bool typing, int width = 800, int height = 100)
     {
         if (!controller) make();
-        view = std::make_unique<KeyboardView>(*controller, keyCount, baseOffset, typing, &main);
+        view = std::make_unique<KeyboardView>(PanelContext{*controller, main, *standard}, keyCount,
+                                              baseOffset, typing);
         view->setKeyState({[this](char32_t k) { return down.contains(k); }, [this] { return super; }});
         view->setSize(width, height);
         return *view;

@@ -47,6 +47,8 @@ public:
         workers.drain();
     }
 
+    PanelContext context() { return {*synth, main, *standard}; }
+
     void paint(juce::Graphics& g) override { g.fillAll(Palette::background()); }
     void resized() override
     {
@@ -78,13 +80,12 @@ const bool registered = addGalleryPages({
      [](GalleryContext&)
      {
          return page([](StandaloneRig& r)
-                     { return std::make_unique<KeyboardView>(*r.synth, 61, -12, true, &r.main); });
+                     { return std::make_unique<KeyboardView>(r.context(), 61, -12, true); });
      }},
     {"keyboard-13", 684, 200,
-     [](GalleryContext&)
-     {
+     [](GalleryContext&) {
          return page([](StandaloneRig& r)
-                     { return std::make_unique<KeyboardView>(*r.synth, 13, 0, false, &r.main); });
+                     { return std::make_unique<KeyboardView>(r.context(), 13, 0, false); });
      }},
     // The wide front panel's screen: 536 × 386 at fader height 118.
     {"display-full", 536, 386,
