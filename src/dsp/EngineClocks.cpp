@@ -38,13 +38,6 @@ std::int64_t SynthEngine::stepFrames(std::int64_t floorFrames) const
     return std::max(frames, floorFrames);
 }
 
-void SynthEngine::startClick(float hz)
-{
-    clickEnv_ = 1.0f;
-    clickPhase_ = 0.0;
-    clickHz_ = hz;
-}
-
 bool SynthEngine::clocksIdle() const
 {
     const Params& p = params;

@@ -18,10 +18,6 @@ struct EngineControls
     float cLfoHz = 2.0f;
     float cPitchLfoCents = 0.0f;
     float cFiltLfoHz = 0.0f;
-    float cMaster = 0.8f;
-    float cChorusRate = 0.5f;  // Hz
-    float cChorusDepth = 0.0f; // seconds
-    float cChorusWet = 0.0f;
     float cPW = 0.5f;
     float cPWLfoAmt = 0.0f;
     float cPWEnvAmt = 0.0f;
@@ -42,10 +38,6 @@ struct EngineControls
     bool cGritOn = false;
     std::int32_t cGritHold = 1; // samples a grit value is held
     float cGritStep = 1.0f;     // quantisation step
-    float cClickDecay = 0.999f;
-    std::int64_t cDlySamples = 12000;
-    float cDlyFb = 0.0f;
-    float cDlyWet = 0.0f;
 };
 
 } // namespace q51

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "dsp/SynthEngine.h"
+#include "dsp/VoiceCutoff.h"
 #include "dsp/VoiceRandom.h"
 
 namespace q51
@@ -13,13 +14,6 @@ namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
 constexpr float twoPi = 2.0f * std::numbers::pi_v<float>;
-
-// Cut-off limited to 25…18000 Hz; a value that is no number takes the low end.
-float limitCutoff(float c)
-{
-    if (!(c >= 25.0f)) return 25.0f;
-    return std::min(c, 18000.0f);
-}
 
 constexpr float rangeFactor[3] = {0.5f, 1.0f, 2.0f};
 } // namespace
@@ -87,10 +81,10 @@ void SynthEngine::noteOn(std::int32_t midi, float vel)
         vb.f1ic1[chosen] = vb.f1ic2[chosen] = vb.f2ic1[chosen] = vb.f2ic2[chosen] = 0.0f;
     }
 
-    const float keyMult = std::pow(hz / 261.6f, p.vcfKybd.load(relaxed) * 0.8f);
-    const float sr = sampleRate_;
-    const float fc = limitCutoff(std::exp2(p.vcfFreq.load(relaxed) * 9.0f) * 35.0f * keyMult);
-    const float g = std::tan(std::min(fc, 0.45f * sr) * std::numbers::pi_v<float> / sr);
+    // The filter starts where the note's key puts it, before envelope and LFO move it.
+    const float keyMult = keyTracking(hz, p.vcfKybd.load(relaxed));
+    const float g = cutoffCoefficient(
+        voiceCutoff(baseCutoff(p.vcfFreq.load(relaxed)), keyMult, 0.0f, 0.0f, 0.0f), sampleRate_);
     const float k = std::max(2.0f - 1.9f * p.vcfRes.load(relaxed), 0.12f);
 
     vb.active[chosen] = true;
@@ -128,7 +122,7 @@ void SynthEngine::retargetVoice(int index, std::int32_t midi)
     const float hz = noteHz(midi);
     vb.midi[index] = midi;
     vb.hzTarget[index] = hz;
-    vb.keyMult[index] = std::pow(hz / 261.6f, params.vcfKybd.load(relaxed) * 0.8f);
+    vb.keyMult[index] = keyTracking(hz, params.vcfKybd.load(relaxed));
     lastNoteHz_ = hz;
     logNote(old, false);
     logNote(midi, true);

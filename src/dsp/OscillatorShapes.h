@@ -52,6 +52,12 @@ template <class T> T sawShape(T p, T d, T invD)
     return (2.0 * p - 1.0) - blep(p, d, invD);
 }
 
+// Triangle −1…1 of a phase 0…1, rising from −1 at 0 to 1 at ½.
+inline float triangle(double p)
+{
+    return static_cast<float>(p < 0.5 ? 4.0 * p - 1.0 : 3.0 - 4.0 * p);
+}
+
 inline float saw(double p, double d, double invD)
 {
     return static_cast<float>(sawShape(p, d, invD));

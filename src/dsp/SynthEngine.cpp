@@ -50,9 +50,7 @@ std::int64_t patchSwitch(const Patch& p, const EngineParamRow& row)
 }
 } // namespace
 
-SynthEngine::SynthEngine()
-    : driftSource_(std::random_device{}()), chBuf_(chorusLength, 0.0f), dlyL_(48000, 0.0f),
-      dlyR_(48000, 0.0f), tape_(240, true)
+SynthEngine::SynthEngine() : driftSource_(std::random_device{}()), tape_(240, true)
 {
     pendingEvents_.reserve(eventReserve);
     drainBuffer_.reserve(eventReserve);

@@ -9,9 +9,14 @@
 
 #include "core/Patch.h"
 #include "dsp/Biquad.h"
+#include "dsp/Chorus.h"
+#include "dsp/Click.h"
 #include "dsp/EngineControls.h"
 #include "dsp/EngineParams.h"
 #include "dsp/FloatMemo.h"
+#include "dsp/HighPassStage.h"
+#include "dsp/OutputStage.h"
+#include "dsp/PingPongDelay.h"
 #include "dsp/SampleVoiceData.h"
 #include "dsp/ScopeRing.h"
 #include "dsp/SpinLock.h"
@@ -80,7 +85,7 @@ public:
     static constexpr int skipCapacity = 64;
     static constexpr int soundingCapacity = 64;
     static constexpr int heldCapacity = 16;
-    static constexpr int chorusLength = 8192;
+    static constexpr int chorusLength = Chorus::length;
     static constexpr int controlPeriod = 16;         // samples from one control-rate update to the next
     static constexpr int eventReserve = 1024;        // queue capacity reserved up front
     static constexpr int renderEventCapacity = 1024; // render-thread appends per block
@@ -199,9 +204,12 @@ public:
     bool hostMoving() const { return hostMoving_; }
     double hostPos() const { return hostPos_; }
     std::int64_t hostLocked() const { return hostLocked_; }
-    float clickEnv() const { return clickEnv_; }
-    float clickHz() const { return clickHz_; }
-    std::int64_t delayLength() const { return static_cast<std::int64_t>(dlyL_.size()); }
+    float clickEnv() const { return click_.env(); }
+    float clickHz() const { return click_.hz(); }
+    std::int64_t delayLength() const { return delay_.lineLength(); }
+    const PingPongDelay& delay() const { return delay_; }
+    const Chorus& chorus() const { return chorus_; }
+    const OutputStage& output() const { return output_; }
     const SampleVoiceData* liveSample() const { return sampleLive_.get(); }
 
 private:
@@ -219,7 +227,19 @@ private:
     float noteHz(std::int32_t midi) const;
     float nextDrift();
 
-    void updateControls();
+    // Control rate: the effects' settings (every tick, quiet or not), the voices' shared controls and
+    // each sounding voice's filter, wow and wander (ticks with sound).
+    void updateEffectControls();
+    void updateVoiceControls();
+    void updateEnvelopeControls();
+    void updateOscillatorControls();
+    void updateVoiceFilters();
+    // The LFO's next value, after its fade-in.
+    float advanceLfo();
+    // True when no voice sounds and the effects have died away: a run then costs only what can
+    // still be heard later (clocks, LFO, line positions), and its output is silence.
+    bool quiet() const;
+    void skipQuiet(int frames, float* left, float* right);
     // The shared chain for `frames` frames (at most controlPeriod, within one control tick) of the
     // voice sum, up to the output level.
     void runEffects(const float* mix, int frames, float* left, float* right);
@@ -252,7 +272,7 @@ private:
     void runPattern();
     void runArp();
     void releaseArpNote();
-    void startClick(float hz);
+    void startClick(float hz) { click_.start(hz); }
     void setLoopState(LoopState s)
     {
         loopStateRaw_.store(static_cast<std::int32_t>(s), std::memory_order_relaxed);
@@ -300,22 +320,20 @@ private:
         float side, norm;
     };
     FloatMemo<float> attackMemo_, decayMemo_, releaseMemo_, driveMemo_, glideMemo_, lfoRateMemo_,
-        filterLfoMemo_, clickMemo_, gritMemo_, cutoffMemo_;
+        filterLfoMemo_, gritMemo_, cutoffMemo_;
     FloatMemo<FatShape> fatMemo_;
     double lfoPhase_ = 0.0;
-    double lfoStep_ = 0.0, chorusStep_ = 0.0; // phase increments of the two LFOs, set with the rates
+    double lfoStep_ = 0.0; // phase increment of the LFO, set with its rate
     float lfoAmp_ = 1.0f;
-    Biquad shelfL_, hpL_;
-    std::int32_t lastHpfStep_ = -1;
-    std::vector<float> chBuf_;
-    std::int64_t chWrite_ = 0;
-    double chPhase_ = 0.0;
     float tiltSmooth_ = 0.0f;
-    float clickEnv_ = 0.0f;
-    double clickPhase_ = 0.0;
-    float clickHz_ = 1046.0f;
-    std::vector<float> dlyL_, dlyR_;
-    std::int64_t dlyWrite_ = 0;
+    float tilt_ = 0.0f; // smoothed tilt times its depth, for the destination below
+    std::int32_t tiltDest_ = 0;
+    bool voiceControlsStale_ = false; // quiet ticks skip the voices' controls
+    HighPassStage highPass_;
+    Chorus chorus_;
+    Click click_;
+    PingPongDelay delay_;
+    OutputStage output_;
     ScopeRing scope_;
 
     // Internal sequencer.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace q51
@@ -16,5 +17,27 @@ constexpr float voiceRandomValue(std::uint32_t x)
 {
     return static_cast<float>(static_cast<std::int32_t>(x)) * (1.0f / 2147483648.0f);
 }
+
+// A value that glides towards random targets in −1…1, each kept for a random number of control
+// ticks (least … least + span): the sample voice's wow and wander. One step per control tick.
+struct RandomWalk
+{
+    float span;
+    std::int32_t least;
+    float rate; // share of the way to the target covered per tick
+
+    void step(std::uint32_t& rng, std::int32_t& count, float& target, float& current) const
+    {
+        if (--count <= 0)
+        {
+            rng = voiceRandomStep(rng);
+            count =
+                static_cast<std::int32_t>(std::floor((0.5f * voiceRandomValue(rng) + 0.5f) * span)) + least;
+            rng = voiceRandomStep(rng);
+            target = voiceRandomValue(rng);
+        }
+        current += (target - current) * rate;
+    }
+};
 
 } // namespace q51

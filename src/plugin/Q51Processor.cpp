@@ -127,7 +127,10 @@ void Q51Processor::collectEvents(const juce::MidiBuffer& midi)
     events_.clear();
     for (std::size_t address = 0; address < maxAddresses; ++address)
     {
-        const float value = renderThreadWrites_[address].exchange(noWrite, std::memory_order_relaxed);
+        // A plain read first: the exchange is a locked operation, and most blocks write nothing.
+        auto& slot = renderThreadWrites_[address];
+        if (std::isnan(slot.load(std::memory_order_relaxed))) continue;
+        const float value = slot.exchange(noWrite, std::memory_order_relaxed);
         if (!std::isnan(value)) events_.push_back(host::RenderEvent::parameterEvent(address, value));
     }
     for (const auto message : midi)

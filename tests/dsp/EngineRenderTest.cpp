@@ -41,7 +41,7 @@ TEST(EngineDelay, LengthFollowsTimeWithinTheLine)
         rig.engine.params.dlyTime = c.time;
         rig.run(1);
         EXPECT_EQ(rig.engine.delayLength(), c.line) << c.rate << " " << c.time;
-        EXPECT_EQ(rig.engine.controls().cDlySamples, c.samples) << c.rate << " " << c.time;
+        EXPECT_EQ(rig.engine.delay().samples(), c.samples) << c.rate << " " << c.time;
     }
 }
 
@@ -52,12 +52,12 @@ TEST(EngineDelay, FeedbackAndLevelAreLimitedAndOffMeansSilent)
     rig.engine.params.dlyFeedback = 2.0f;
     rig.engine.params.dlyLevel = 1.5f;
     rig.run(1);
-    EXPECT_FLOAT_EQ(rig.engine.controls().cDlyFb, 0.88f);
-    EXPECT_FLOAT_EQ(rig.engine.controls().cDlyWet, 1.0f);
+    EXPECT_FLOAT_EQ(rig.engine.delay().feedback(), 0.88f);
+    EXPECT_FLOAT_EQ(rig.engine.delay().wet(), 1.0f);
     rig.engine.params.dlyOn = 0;
     rig.run(16);
-    EXPECT_EQ(rig.engine.controls().cDlyFb, 0.0f);
-    EXPECT_EQ(rig.engine.controls().cDlyWet, 0.0f);
+    EXPECT_EQ(rig.engine.delay().feedback(), 0.0f);
+    EXPECT_EQ(rig.engine.delay().wet(), 0.0f);
 }
 
 TEST(EngineDelay, TurningItOffSilencesRepeatsAndOnReplaysThem)
@@ -118,10 +118,10 @@ TEST(EngineChorus, ModesAndVoicingsPickTheirSettings)
         rig.engine.params.chorus = c.chorus;
         rig.engine.params.chorusVoice = c.voicing;
         rig.run(1);
-        const auto& k = rig.engine.controls();
-        EXPECT_FLOAT_EQ(k.cChorusRate, c.rate) << c.chorus << "/" << c.voicing;
-        EXPECT_FLOAT_EQ(k.cChorusDepth, c.depth) << c.chorus << "/" << c.voicing;
-        EXPECT_FLOAT_EQ(k.cChorusWet, c.wet) << c.chorus << "/" << c.voicing;
+        const auto& k = rig.engine.chorus().current();
+        EXPECT_FLOAT_EQ(k.rate, c.rate) << c.chorus << "/" << c.voicing;
+        EXPECT_FLOAT_EQ(k.depth, c.depth) << c.chorus << "/" << c.voicing;
+        EXPECT_FLOAT_EQ(k.wet, c.wet) << c.chorus << "/" << c.voicing;
     }
 }
 
@@ -160,7 +160,7 @@ TEST(EngineOutput, MasterLevelFollowsVolumeAndLevel)
     rig.engine.params.masterVol = 0.5f;
     rig.engine.params.vcaLevel = 1.0f;
     rig.run(1);
-    EXPECT_FLOAT_EQ(rig.engine.controls().cMaster, 0.25f);
+    EXPECT_FLOAT_EQ(rig.engine.output().level(), 0.25f);
 }
 
 TEST(EngineRenderCall, NullChannelsLeaveEverythingForLater)

@@ -1,0 +1,178 @@
+// The control-rate update, every 16 samples: the parameters mapped to physical units for the effects
+// and the voices, and each sounding voice's cut-off, wow and wander.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "dsp/OscillatorShapes.h"
+#include "dsp/SynthEngine.h"
+#include "dsp/VoiceCutoff.h"
+#include "dsp/VoiceRandom.h"
+
+namespace q51
+{
+namespace
+{
+constexpr auto relaxed = std::memory_order_relaxed;
+constexpr float twoPi = 2.0f * std::numbers::pi_v<float>;
+constexpr RandomWalk wowWalk{2100.0f, 300, 0.002f};
+constexpr RandomWalk wanderWalk{3000.0f, 1500, 0.001f};
+
+template <class Field> auto load(const Field& field)
+{
+    return field.load(relaxed);
+}
+
+// Floor of a count, limited to 0…hi so that the conversion stays defined.
+std::int32_t floorToInt(float x, float hi)
+{
+    return static_cast<std::int32_t>(std::floor(std::clamp(x, 0.0f, hi)));
+}
+} // namespace
+
+void SynthEngine::updateEffectControls()
+{
+    const Params& p = params;
+    const float sr = sampleRate_;
+    tiltSmooth_ += (load(p.tiltValue) - tiltSmooth_) * 0.2f;
+    const float tiltAmt = load(p.tiltAmt);
+    tilt_ = tiltAmt > 0.005f ? tiltSmooth_ * tiltAmt : 0.0f;
+    tiltDest_ = load(p.tiltDest);
+
+    c_.cLfoHz = lfoRateMemo_.get(load(p.lfoRate), [](float r) { return 0.1f * std::pow(200.0f, r); });
+    lfoStep_ = static_cast<double>(c_.cLfoHz) / static_cast<double>(sr);
+
+    output_.set(load(p.masterVol), load(p.vcaLevel));
+    delay_.set(load(p.dlyTime), load(p.dlyOn) == 1, load(p.dlyFeedback), load(p.dlyLevel), sr);
+    chorus_.set(Chorus::setting(load(p.chorus), load(p.chorusVoice)), sr);
+    highPass_.set(load(p.hpf), sr);
+}
+
+void SynthEngine::updateVoiceControls()
+{
+    updateEnvelopeControls();
+    updateOscillatorControls();
+    const Params& p = params;
+    EngineControls& c = c_;
+    const float sr = sampleRate_;
+
+    const float drive = load(p.vcfDrive);
+    c.cDriveOn = drive > 0.005f;
+    if (c.cDriveOn)
+    {
+        c.cDriveGain = 9.0f * drive * drive + 1.0f;
+        c.cDriveNorm = driveMemo_.get(c.cDriveGain, [](float gain) { return 0.5f / std::tanh(0.5f * gain); });
+    }
+
+    const float glide = load(p.glide);
+    c.cGlideCoef = glide <= 0.005f ? 1.0f
+                                   : glideMemo_.get(glide, [sr](float g)
+                                                    { return 1.0f - std::exp(-1.0f / (g * g * 1.5f * sr)); });
+    c.cTiltCents = tiltDest_ == 1 ? 200.0f * tilt_ : 0.0f;
+    c.cPitchLfoCents = 60.0f * load(p.dcoLfo);
+    c.cFiltLfoHz = filterLfoMemo_.get(load(p.vcfLfo), [](float a) { return 3500.0f * std::pow(a, 1.5f); });
+
+    c.cGritOn = false;
+    const float grit = load(p.smpGrit);
+    if (load(p.smpOn) == 1 && grit > 0.005f)
+    {
+        c.cGritOn = true;
+        c.cGritHold = floorToInt(grit * grit * 24.0f, 1.0e9f) + 1;
+        c.cGritStep = gritMemo_.get(grit, [](float g) { return std::exp2(9.0f * g - 13.0f); });
+    }
+}
+
+void SynthEngine::updateEnvelopeControls()
+{
+    const Params& p = params;
+    const float sr = sampleRate_;
+    const float envA = load(p.envA), envD = load(p.envD), envR = load(p.envR);
+    const auto coefficient = [sr](float t) { return 1.0f - std::exp(-3.0f / (t * sr)); };
+    c_.cAC = attackMemo_.get(envA * envA * 3.0f + 0.003f, coefficient);
+    c_.cDC = decayMemo_.get(envD * envD * 6.0f + 0.01f, coefficient);
+    c_.cRC = releaseMemo_.get(envR * envR * 6.0f + 0.01f, coefficient);
+    c_.cS = load(p.envS);
+}
+
+void SynthEngine::updateOscillatorControls()
+{
+    const Params& p = params;
+    EngineControls& c = c_;
+
+    const float spread = load(p.dcoSpread);
+    c.cFatOn = spread > 0.005f;
+    if (c.cFatOn)
+    {
+        const FatShape& fat = fatMemo_.get(spread,
+                                           [](float x)
+                                           {
+                                               const double cents = static_cast<double>(x) * x * 28.0;
+                                               FatShape f{};
+                                               f.up = std::exp2(cents / 1200.0);
+                                               f.dn = std::exp2(-cents / 1200.0);
+                                               f.upInv = 1.0 / f.up;
+                                               f.dnInv = 1.0 / f.dn;
+                                               f.side = std::min(4.0f * x, 1.0f) * 0.8f;
+                                               f.norm = 1.0f / std::sqrt(1.0f + 2.0f * f.side * f.side);
+                                               return f;
+                                           });
+        c.cFatUp = fat.up;
+        c.cFatDn = fat.dn;
+        c.cFatUpInv = fat.upInv;
+        c.cFatDnInv = fat.dnInv;
+        c.cFatSide = fat.side;
+        c.cFatNorm = fat.norm;
+    }
+
+    c.cSawGain = 0.42f;
+    c.cPulseGain = 0.42f;
+    c.cSubGain = load(p.subOn) == 1 ? 0.5f * load(p.dcoSub) : 0.0f;
+    c.cNoiseGain = 0.35f * load(p.dcoNoise);
+
+    // Pulse width: fixed (MAN) or swept by the LFO or the envelope; tilt may move the fixed width.
+    const float pwm = load(p.dcoPwm);
+    const std::int32_t source = load(p.pwmSrc);
+    c.cPW = source == 1 ? 0.5f - 0.45f * pwm : 0.5f;
+    c.cPWLfoAmt = source == 0 ? 0.45f * pwm : 0.0f;
+    c.cPWEnvAmt = source == 2 ? 0.45f * pwm : 0.0f;
+    if (tiltDest_ == 2 && tilt_ != 0.0f) c.cPW = std::clamp(0.3f * tilt_ + c.cPW, 0.08f, 0.92f);
+}
+
+void SynthEngine::updateVoiceFilters()
+{
+    const Params& p = params;
+    const float sr = sampleRate_;
+    float base = cutoffMemo_.get(load(p.vcfFreq), baseCutoff);
+    if (tiltDest_ == 0 && tilt_ != 0.0f) base *= std::exp2(2.5f * tilt_);
+    const float envOctaves = load(p.vcfPol) != 0 ? -(5.0f * load(p.vcfEnv)) : 5.0f * load(p.vcfEnv);
+    const float lfoHz = c_.cFiltLfoHz * (lfoAmp_ * triangle(lfoPhase_));
+    const float k = std::max(2.0f - 1.9f * load(p.vcfRes), 0.12f);
+    const bool smpOn = load(p.smpOn) == 1;
+    const float wow = smpOn ? load(p.smpWow) : 0.0f;
+    const float wander = smpOn ? load(p.smpWander) : 0.0f;
+
+    VoiceBank& vb = voices_;
+    for (int v = 0; v < voiceCount; ++v)
+    {
+        if (!vb.active[v]) continue;
+        const float cut = voiceCutoff(base, vb.keyMult[v], vb.envLevel[v], envOctaves, lfoHz);
+        vb.setFilter(v, cutoffCoefficient(cut, sr), k);
+
+        if (wow > 0.001f)
+        {
+            wowWalk.step(vb.rng[v], vb.wowCount[v], vb.wowTarget[v], vb.wowCur[v]);
+            vb.wowPhase[v] += 703.7167f / sr;
+            if (vb.wowPhase[v] > twoPi) vb.wowPhase[v] -= twoPi;
+            vb.wowCents[v] = wow * (30.0f * vb.wowCur[v] + 5.0f * std::sin(vb.wowPhase[v]));
+        }
+        else
+            vb.wowCents[v] = 0.0f;
+
+        if (wander > 0.001f)
+            wanderWalk.step(vb.rng[v], vb.wandCount[v], vb.wandTarget[v], vb.wandCur[v]);
+        else
+            vb.wandCur[v] = 0.0f;
+    }
+}
+
+} // namespace q51
