@@ -32,7 +32,7 @@ public:
     // is off.
     static Setting setting(std::int32_t mode, std::int32_t voicing)
     {
-        constexpr Setting table[2][3] = {
+        static constexpr Setting table[2][3] = {
             {{0.513f, 0.0018f, 0.5f}, {0.863f, 0.0028f, 0.5f}, {1.15f, 0.0036f, 0.55f}},
             {{0.36936f, 0.00261f, 0.5f}, {0.62136f, 0.00406f, 0.5f}, {0.828f, 0.00522f, 0.55f}},
         };
@@ -44,6 +44,9 @@ public:
 
     void set(const Setting& s, float sampleRate)
     {
+        if (s.rate == setting_.rate && s.depth == setting_.depth && s.wet == setting_.wet &&
+            sampleRate == sampleRate_)
+            return; // the division only when something moved
         setting_ = s;
         sampleRate_ = sampleRate;
         step_ = static_cast<double>(s.rate) / static_cast<double>(sampleRate);
@@ -87,8 +90,16 @@ public:
     // Moves the LFO and the write position over `frames` frames of silence while quiet.
     void skip(int frames)
     {
+        skip(frames, [] {});
+    }
+    // As skip(frames), running `each` once per frame beside the chorus's own LFO.
+    template <class Each> void skip(int frames, Each each)
+    {
         for (int i = 0; i < frames; ++i)
-            phase_ = wrapPhase(phase_ + step_);
+        {
+            phase_ = advanceSlowPhase(phase_, step_);
+            each();
+        }
         write_ = (write_ + frames) & mask;
     }
 
@@ -113,8 +124,8 @@ private:
     std::vector<float> line_;
     std::int64_t write_ = 0;
     double phase_ = 0.0;
-    double step_ = 0.5 / 48000.0;
-    float sampleRate_ = 48000.0f;
+    double step_ = 0.0;
+    float sampleRate_ = 0.0f; // none yet: the first set() takes its setting
     Setting setting_;
     std::int64_t quietFrames_ = length; // a new line is silent
 };

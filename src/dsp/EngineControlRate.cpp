@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "dsp/OscillatorShapes.h"
 #include "dsp/SynthEngine.h"
 #include "dsp/VoiceCutoff.h"
 #include "dsp/VoiceRandom.h"
@@ -39,8 +38,7 @@ void SynthEngine::updateEffectControls()
     tilt_ = tiltAmt > 0.005f ? tiltSmooth_ * tiltAmt : 0.0f;
     tiltDest_ = load(p.tiltDest);
 
-    c_.cLfoHz = lfoRateMemo_.get(load(p.lfoRate), [](float r) { return 0.1f * std::pow(200.0f, r); });
-    lfoStep_ = static_cast<double>(c_.cLfoHz) / static_cast<double>(sr);
+    lfo_.setRate(lfoRateMemo_.get(load(p.lfoRate), [](float r) { return 0.1f * std::pow(200.0f, r); }), sr);
 
     output_.set(load(p.masterVol), load(p.vcaLevel));
     delay_.set(load(p.dlyTime), load(p.dlyOn) == 1, load(p.dlyFeedback), load(p.dlyLevel), sr);
@@ -145,7 +143,7 @@ void SynthEngine::updateVoiceFilters()
     float base = cutoffMemo_.get(load(p.vcfFreq), baseCutoff);
     if (tiltDest_ == 0 && tilt_ != 0.0f) base *= std::exp2(2.5f * tilt_);
     const float envOctaves = load(p.vcfPol) != 0 ? -(5.0f * load(p.vcfEnv)) : 5.0f * load(p.vcfEnv);
-    const float lfoHz = c_.cFiltLfoHz * (lfoAmp_ * triangle(lfoPhase_));
+    const float lfoHz = c_.cFiltLfoHz * lfo_.value();
     const float k = std::max(2.0f - 1.9f * load(p.vcfRes), 0.12f);
     const bool smpOn = load(p.smpOn) == 1;
     const float wow = smpOn ? load(p.smpWow) : 0.0f;

@@ -15,7 +15,6 @@ struct EngineControls
     float cDC = 0.001f;
     float cRC = 0.001f;
     float cS = 0.7f; // sustain level
-    float cLfoHz = 2.0f;
     float cPitchLfoCents = 0.0f;
     float cFiltLfoHz = 0.0f;
     float cPW = 0.5f;

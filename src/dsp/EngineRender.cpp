@@ -97,14 +97,13 @@ void SynthEngine::render(float* left, float* right, int frameCount)
 
 float SynthEngine::advanceLfo()
 {
-    lfoPhase_ = wrapPhase(lfoPhase_ + lfoStep_);
-    if (lfoAmp_ < 1.0f)
+    lfo_.advance();
+    if (lfo_.fading())
     {
-        // Fade-in after a note from silence.
         const float delay = params.lfoDelay.load(relaxed);
-        lfoAmp_ = std::min(lfoAmp_ + 1.0f / ((delay * delay * 4.0f + 0.02f) * sampleRate_), 1.0f);
+        lfo_.fadeIn(1.0f / ((delay * delay * 4.0f + 0.02f) * sampleRate_));
     }
-    return lfoAmp_ * triangle(lfoPhase_);
+    return lfo_.value();
 }
 
 bool SynthEngine::quiet() const
@@ -120,13 +119,10 @@ void SynthEngine::skipQuiet(int frames, float* left, float* right)
     // filters still hold is far below hearing and is dropped.
     highPass_.clear();
     controlCounter_ = (controlCounter_ + frames) % controlPeriod;
-    if (lfoAmp_ < 1.0f)
-        for (int j = 0; j < frames; ++j)
-            advanceLfo();
+    if (lfo_.fading())
+        chorus_.skip(frames, [this] { advanceLfo(); });
     else
-        for (int j = 0; j < frames; ++j)
-            lfoPhase_ = wrapPhase(lfoPhase_ + lfoStep_);
-    chorus_.skip(frames);
+        chorus_.skip(frames, [this] { lfo_.advance(); });
     delay_.skip(frames);
     std::fill_n(left, frames, 0.0f);
     std::fill_n(right, frames, 0.0f);

@@ -55,7 +55,7 @@ void SynthEngine::noteOn(std::int32_t midi, float vel)
     bool othersActive = false;
     for (int v = 0; v < voiceCount; ++v)
         if (v != chosen && vb.active[v]) othersActive = true;
-    if (!othersActive) lfoAmp_ = p.lfoDelay.load(relaxed) < 0.02f ? 1.0f : 0.0f;
+    if (!othersActive) lfo_.restartFade(p.lfoDelay.load(relaxed) >= 0.02f);
 
     ++voiceOrderCounter_;
     const float hz = noteHz(midi);

@@ -29,6 +29,16 @@ template <class T> T wrapPhase(T p)
     return once;
 }
 
+// wrapPhase(p + step) for a phase that only wraps now and then, with the wrap as a branch: the chain
+// of dependent steps from sample to sample is then one addition, where the select's would be longer.
+inline double advanceSlowPhase(double p, double step)
+{
+    const double x = p + step;
+    if (x >= 1.0) [[unlikely]]
+        return wrapPhase(x);
+    return x;
+}
+
 // Polynomial band-limited step residual at phase p with increment d; invD = 1 / d, so that the
 // per-sample path multiplies instead of dividing.
 template <class T> T blep(T p, T d, T invD)

@@ -32,6 +32,9 @@ public:
     // line nor shorter than 64 samples; feedback up to 0.88 and level up to 1 while on.
     void set(float time, bool on, float feedback, float level, float sampleRate)
     {
+        const Inputs inputs{time, feedback, level, sampleRate, lineLength(), on};
+        if (inputs == inputs_) return;
+        inputs_ = inputs;
         const auto lineLength = static_cast<double>(left_.size());
         const double wanted = std::floor((0.67 * static_cast<double>(time) + 0.03) * sampleRate);
         samples_ = static_cast<std::int64_t>(std::max(std::min(lineLength - 1.0, wanted), 64.0));
@@ -79,6 +82,16 @@ public:
 
 private:
     static bool silent(float x) { return x <= quietBound && x >= -quietBound; }
+
+    // The last settings, so that unchanged ones cost a comparison.
+    struct Inputs
+    {
+        float time, feedback, level, sampleRate;
+        std::int64_t lineLength;
+        bool on;
+        bool operator==(const Inputs&) const = default;
+    };
+    Inputs inputs_{-1.0f, 0.0f, 0.0f, 0.0f, 0, false};
 
     std::vector<float> left_, right_;
     std::int64_t write_ = 0;

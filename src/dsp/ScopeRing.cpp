@@ -15,8 +15,15 @@ void ScopeRing::write(const float* samples, int count)
 {
     if (count <= 0) return;
     const std::int64_t h = head_.load(std::memory_order_relaxed);
-    for (int j = 0; j < count; ++j)
-        buffer_[static_cast<std::size_t>((h + j) & mask)].store(samples[j], std::memory_order_relaxed);
+    // In at most two straight stretches, the second from the ring's start, so that the stores need
+    // no index arithmetic of their own.
+    const auto start = static_cast<std::size_t>(h & mask);
+    const auto n = static_cast<std::size_t>(count);
+    const std::size_t first = std::min(n, size - start);
+    for (std::size_t j = 0; j < first; ++j)
+        buffer_[start + j].store(samples[j], std::memory_order_relaxed);
+    for (std::size_t j = first; j < n; ++j)
+        buffer_[(j - first) & mask].store(samples[j], std::memory_order_relaxed);
     head_.store(h + count, std::memory_order_release);
 }
 

@@ -15,6 +15,7 @@
 #include "dsp/EngineParams.h"
 #include "dsp/FloatMemo.h"
 #include "dsp/HighPassStage.h"
+#include "dsp/Lfo.h"
 #include "dsp/OutputStage.h"
 #include "dsp/PingPongDelay.h"
 #include "dsp/SampleVoiceData.h"
@@ -179,7 +180,7 @@ public:
     // Render-side state, for tests and tools: read on the render thread or while nothing renders.
     Voice voice(int index) const { return voices_.load(index); }
     const EngineControls& controls() const { return c_; }
-    float lfoAmp() const { return lfoAmp_; }
+    float lfoAmp() const { return lfo_.amp(); }
     float lastNoteHz() const { return lastNoteHz_; }
     std::span<const std::int32_t> soloHeld() const
     {
@@ -322,9 +323,7 @@ private:
     FloatMemo<float> attackMemo_, decayMemo_, releaseMemo_, driveMemo_, glideMemo_, lfoRateMemo_,
         filterLfoMemo_, gritMemo_, cutoffMemo_;
     FloatMemo<FatShape> fatMemo_;
-    double lfoPhase_ = 0.0;
-    double lfoStep_ = 0.0; // phase increment of the LFO, set with its rate
-    float lfoAmp_ = 1.0f;
+    Lfo lfo_;
     float tiltSmooth_ = 0.0f;
     float tilt_ = 0.0f; // smoothed tilt times its depth, for the destination below
     std::int32_t tiltDest_ = 0;
