@@ -113,7 +113,7 @@ void ContentView::resized()
     if (notice_->isVisible())
         notice_->setBounds(getLocalBounds()
                                .withSizeKeepingCentre(notice_->naturalWidth(), PanelNotice::naturalHeight())
-                               .withY(12));
+                               .withY(noticeTop));
 }
 
 bool ContentView::keyPressed(const juce::KeyPress& key)
@@ -212,9 +212,10 @@ void ContentView::importPatternFile(const juce::File& file)
 
 void ContentView::chooseAndImportPattern()
 {
-    chooser_ = std::make_unique<juce::FileChooser>(
-        "Import a pattern (Standard MIDI File)",
-        juce::File::getSpecialLocation(juce::File::userDocumentsDirectory), "*.mid;*.midi;*.smf");
+    auto folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    if (!folder.isDirectory()) folder = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    chooser_ = std::make_unique<juce::FileChooser>("Import a pattern (Standard MIDI File)", folder,
+                                                   "*.mid;*.midi;*.smf");
     // The chooser belongs to this view: when the view goes, so does the request.
     chooser_->launchAsync(
         juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,

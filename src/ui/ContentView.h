@@ -31,6 +31,7 @@ public:
     static constexpr float longPressSlop = 10.0f;
     static constexpr int barPadX = 8;
     static constexpr int barPadTop = 6;
+    static constexpr int noticeTop = 56; // below the header's row
     // Files larger than this are no pattern files; they are refused before reading.
     static constexpr juce::int64 maxPatternFileBytes = 4 * 1024 * 1024;
 

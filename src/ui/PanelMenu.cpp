@@ -72,7 +72,7 @@ void PanelMenu::show(juce::Component& over)
         if (entry.item == wholeFace) menu.addSeparator();
         menu.addItem(entry.item, entry.text, true, entry.ticked);
     }
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&over).withMousePosition(),
+    menu.showMenuAsync(juce::PopupMenu::Options().withMousePosition(),
                        [this, alive = juce::Component::SafePointer<juce::Component>(&over)](int chosen)
                        {
                            if (alive != nullptr && chosen != 0) perform(chosen);

@@ -92,7 +92,8 @@ bool PatchSheetOverlay::writePng(const Patch& patch, int width, const juce::File
 void PatchSheetOverlay::exportImage()
 {
     const auto name = juce::File::createLegalFileName(juce::String::fromUTF8(synth_.patch().name.c_str()));
-    const auto folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    auto folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    if (!folder.isDirectory()) folder = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
     chooser_ = std::make_unique<juce::FileChooser>("Save the patch sheet as PNG",
                                                    folder.getChildFile(name + " PATCH SHEET.png"), "*.png");
     const Patch patch = synth_.patch();
