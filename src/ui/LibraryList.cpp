@@ -125,7 +125,7 @@ public:
         folded_ = folded;
         repaint();
     }
-    static int height() { return headerTopPad + lineHeight(groupFont()); }
+    static int height() { return headerTopPad + roundedLineHeight(groupFont()); }
 
 private:
     void paintButton(juce::Graphics& g, bool, bool) override
@@ -133,13 +133,13 @@ private:
         auto area = getLocalBounds().withTrimmedTop(headerTopPad).withTrimmedLeft(headerLeadPad);
         g.setFont(groupFont());
         g.setColour(Palette::label());
-        g.drawText(getButtonText(), area.removeFromLeft(textWidth(groupFont(), getButtonText())),
+        g.drawText(getButtonText(), area.removeFromLeft(roundedTextWidth(groupFont(), getButtonText())),
                    juce::Justification::centredLeft, false);
         area.removeFromLeft(headerSpacing);
         const auto count = juce::String(static_cast<juce::int64>(count_));
         g.setFont(countFont());
         g.setColour(Palette::dim());
-        g.drawText(count, area.removeFromLeft(textWidth(countFont(), count)),
+        g.drawText(count, area.removeFromLeft(roundedTextWidth(countFont(), count)),
                    juce::Justification::centredLeft, false);
         area.removeFromLeft(headerSpacing);
         const auto chevron = area.removeFromRight(chevronSize + 2);
@@ -179,7 +179,7 @@ LibraryList::Row::~Row() = default;
 
 int LibraryList::Row::height()
 {
-    const int text = lineHeight(nameFont()) + 2 + lineHeight(subtitleFont());
+    const int text = roundedLineHeight(nameFont()) + 2 + roundedLineHeight(subtitleFont());
     return std::max(text, makeOrangeButton("LOAD", {})->naturalHeight()) + 2 * rowPadY;
 }
 
@@ -195,12 +195,12 @@ void LibraryList::Row::paint(juce::Graphics& g)
     for (auto* b : {cloud.get(), load.get(), remove.get()})
         if (b != nullptr) textRight = std::min(textRight, b->getX() - rowSpacing);
     auto text = juce::Rectangle<int>(rowPadX, 0, std::max(textRight - rowPadX, 0), getHeight());
-    const int block = lineHeight(nameFont()) + 2 + lineHeight(subtitleFont());
+    const int block = roundedLineHeight(nameFont()) + 2 + roundedLineHeight(subtitleFont());
     text = text.withSizeKeepingCentre(text.getWidth(), block);
     g.setFont(nameFont());
     g.setColour(nameInk);
-    g.drawText(utf8(patch.name), text.removeFromTop(lineHeight(nameFont())), juce::Justification::centredLeft,
-               true);
+    g.drawText(utf8(patch.name), text.removeFromTop(roundedLineHeight(nameFont())),
+               juce::Justification::centredLeft, true);
     text.removeFromTop(2);
     const auto subtitle =
         user ? juce::String::fromUTF8("USER \u00b7 ") + utf8(LibraryOverlay::savedDateText(patch.ts))
@@ -279,7 +279,7 @@ void LibraryList::refresh(int width)
         if (isUser && patches.empty())
         {
             y += spacing;
-            emptyLine_ = {2, y, std::max(width - 2, 0), lineHeight(subtitleFont())};
+            emptyLine_ = {2, y, std::max(width - 2, 0), roundedLineHeight(subtitleFont())};
             y += emptyLine_.getHeight();
             continue;
         }

@@ -158,7 +158,7 @@ void LibraryOverlay::Panel::paint(juce::Graphics& g)
     g.drawRoundedRectangle(bounds.reduced(0.5f), 8.0f, 1.0f);
 
     auto inner = getLocalBounds().reduced(padding);
-    const int headerHeight = std::max(lineHeight(titleFont()), owner_.close_->getHeight());
+    const int headerHeight = std::max(roundedLineHeight(titleFont()), owner_.close_->getHeight());
     g.setFont(titleFont());
     g.setColour(Palette::accent());
     g.drawText("PATCH LIBRARY", inner.removeFromTop(headerHeight), juce::Justification::centredLeft, false);
@@ -166,15 +166,16 @@ void LibraryOverlay::Panel::paint(juce::Graphics& g)
     {
         g.setFont(noteFont());
         g.setColour(Palette::steel());
-        g.drawText(owner_.note_, inner.removeFromBottom(lineHeight(noteFont())), juce::Justification::centred,
-                   true);
+        g.drawText(owner_.note_, inner.removeFromBottom(roundedLineHeight(noteFont())),
+                   juce::Justification::centred, true);
     }
 }
 
 void LibraryOverlay::Panel::resized()
 {
     auto inner = getLocalBounds().reduced(padding);
-    auto header = inner.removeFromTop(std::max(lineHeight(titleFont()), owner_.close_->naturalHeight()));
+    auto header =
+        inner.removeFromTop(std::max(roundedLineHeight(titleFont()), owner_.close_->naturalHeight()));
     owner_.close_->setBounds(
         header.removeFromRight(owner_.close_->naturalWidth())
             .withSizeKeepingCentre(owner_.close_->naturalWidth(), owner_.close_->naturalHeight()));
@@ -183,7 +184,7 @@ void LibraryOverlay::Panel::resized()
         header.removeFromRight(owner_.sendAll_->naturalWidth())
             .withSizeKeepingCentre(owner_.sendAll_->naturalWidth(), owner_.sendAll_->naturalHeight()));
     inner.removeFromTop(spacing);
-    if (owner_.note_.isNotEmpty()) inner.removeFromBottom(lineHeight(noteFont()) + spacing);
+    if (owner_.note_.isNotEmpty()) inner.removeFromBottom(roundedLineHeight(noteFont()) + spacing);
     owner_.viewport_.setBounds(inner);
     // Rows are rebuilt only when the width changed: a note arriving mid-click keeps its buttons.
     if (owner_.list_->getWidth() != owner_.viewport_.getMaximumVisibleWidth())

@@ -27,12 +27,12 @@ PanelNotice::~PanelNotice() = default;
 
 int PanelNotice::naturalWidth() const
 {
-    return textWidth(noticeFont(), text_) + 2 * padX;
+    return roundedTextWidth(noticeFont(), text_) + 2 * padX;
 }
 
 int PanelNotice::naturalHeight()
 {
-    return lineHeight(noticeFont()) + 2 * padY;
+    return roundedLineHeight(noticeFont()) + 2 * padY;
 }
 
 void PanelNotice::show(const juce::String& text)

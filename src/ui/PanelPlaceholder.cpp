@@ -37,7 +37,7 @@ PanelPlaceholder::~PanelPlaceholder() = default;
 
 juce::Rectangle<int> PanelPlaceholder::nameArea() const
 {
-    return getLocalBounds().withSizeKeepingCentre(nameWidth, lineHeight(nameFont()) + 16).withY(24);
+    return getLocalBounds().withSizeKeepingCentre(nameWidth, roundedLineHeight(nameFont()) + 16).withY(24);
 }
 
 void PanelPlaceholder::paint(juce::Graphics& g)

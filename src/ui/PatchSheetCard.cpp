@@ -183,7 +183,7 @@ void PatchSheetCard::paint(juce::Graphics& g)
 void PatchSheetCard::resized()
 {
     // The buttons stand at the trailing end of the title row, centred on its two titles.
-    const int titleHeight = lineHeight(kicker()) + 2 + lineHeight(nameFont());
+    const int titleHeight = roundedLineHeight(kicker()) + 2 + roundedLineHeight(nameFont());
     int right = getWidth() - padding;
     for (auto* button : {close_.get(), export_.get()})
     {
@@ -216,7 +216,7 @@ int PatchSheetCard::lay(juce::Graphics* g, int width) const
     };
     const auto heading = [&](const juce::String& title)
     {
-        const int h = lineHeight(headingFont());
+        const int h = roundedLineHeight(headingFont());
         text(title, headingFont(), Palette::paperAccent(), {x, y, inner, h},
              juce::Justification::centredLeft);
         y += h + headingPad;
@@ -224,7 +224,7 @@ int PatchSheetCard::lay(juce::Graphics* g, int width) const
     };
 
     // Title row and its rule.
-    const int kickerHeight = lineHeight(kicker()), nameHeight = lineHeight(nameFont());
+    const int kickerHeight = roundedLineHeight(kicker()), nameHeight = roundedLineHeight(nameFont());
     int titleWidth = inner;
     for (auto* button : {export_.get(), close_.get()})
         if (button != nullptr) titleWidth -= button->naturalWidth() + buttonGap;
@@ -248,13 +248,14 @@ int PatchSheetCard::lay(juce::Graphics* g, int width) const
         y += spacing;
         heading("SEQ PATTERN");
         y += blockSpacing;
-        const int tempoHeight = lineHeight(figureFont());
+        const int tempoHeight = roundedLineHeight(figureFont());
         text("TEMPO " + juce::String(tempoFigure(patch_)) + juce::String::fromUTF8(" BPM \u00b7 GATE ") +
                  juce::String(gateFigure(patch_)),
              figureFont(), Palette::paperInk(), {x, y, inner, tempoHeight}, juce::Justification::centredLeft);
         y += tempoHeight + blockSpacing;
 
-        const int cellHeight = lineHeight(stepNumberFont()) + lineHeight(stepNoteFont()) + 2 * cellPadY;
+        const int cellHeight =
+            roundedLineHeight(stepNumberFont()) + roundedLineHeight(stepNoteFont()) + 2 * cellPadY;
         const float cellWidth = static_cast<float>(inner - (gridColumns - 1) * gridGap) / gridColumns;
         const auto& steps = *patch_.pattern;
         for (int i = 0; i < 16; ++i)
@@ -269,7 +270,7 @@ int PatchSheetCard::lay(juce::Graphics* g, int width) const
             const auto e = i < static_cast<int>(steps.size()) ? steps[static_cast<std::size_t>(i)] : -1;
             auto area = cell.toNearestInt().reduced(0, cellPadY);
             text(juce::String(i + 1), stepNumberFont(), mutedInk(),
-                 area.removeFromTop(lineHeight(stepNumberFont())), juce::Justification::centred);
+                 area.removeFromTop(roundedLineHeight(stepNumberFont())), juce::Justification::centred);
             const bool note = e >= 0 && e <= 127;
             text(note ? utf8(noteName(static_cast<int>(e))) : juce::String::fromUTF8("\u00b7"),
                  stepNoteFont(), note ? Palette::paperAccent() : mutedInk(), area,
@@ -283,7 +284,7 @@ int PatchSheetCard::lay(juce::Graphics* g, int width) const
     {
         y += spacing;
         heading(utf8(section.title));
-        const int rowHeight = lineHeight(labelFont());
+        const int rowHeight = roundedLineHeight(labelFont());
         for (const auto& slider : section.sliders)
         {
             y += blockSpacing;

@@ -34,16 +34,16 @@ public:
     {
         setSize(sliderWidth, naturalHeight());
     }
-    static int naturalHeight() { return lineHeight(captionFont()) + 3 + trackHeight; }
+    static int naturalHeight() { return roundedLineHeight(captionFont()) + 3 + trackHeight; }
 
     void paint(juce::Graphics& g) override
     {
         const double v = synth_.patch().value(key_);
-        const int top = lineHeight(captionFont());
+        const int top = roundedLineHeight(captionFont());
         const auto readoutFont = PanelFonts::mono(9, FontWeight::regular);
         g.setFont(captionFont());
         g.setColour(Palette::label());
-        const int labelW = textWidth(captionFont(), label_);
+        const int labelW = roundedTextWidth(captionFont(), label_);
         g.drawText(label_, 0, 0, labelW, top, juce::Justification::centredLeft, false);
         g.setFont(readoutFont);
         g.setColour(Palette::accentSoft());
@@ -103,7 +103,8 @@ juce::String PatternBar::gateText(double value)
 int PatternBar::heightFor(bool wide)
 {
     if (!wide) return narrowHeight;
-    const int memoryH = lineHeight(captionFont()) + slotGap + 4 * PatternMemorySlot::height + 3 * slotGap;
+    const int memoryH =
+        roundedLineHeight(captionFont()) + slotGap + 4 * PatternMemorySlot::height + 3 * slotGap;
     return std::max(wideHeight, memoryH);
 }
 
@@ -198,7 +199,7 @@ void PatternBar::paint(juce::Graphics& g)
 void PatternBar::resized()
 {
     auto area = getLocalBounds();
-    const int captionW = textWidth(captionFont(), "PTN"), captionH = lineHeight(captionFont());
+    const int captionW = roundedTextWidth(captionFont(), "PTN"), captionH = roundedLineHeight(captionFont());
     const int restW = rest_->naturalWidth(), restH = rest_->naturalHeight();
     const int sliderH = PatternSlider::naturalHeight();
     const auto layRow = [&](juce::Rectangle<int> row, int first, int count)

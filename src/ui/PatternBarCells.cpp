@@ -64,11 +64,11 @@ void PatternStepCell::paintButton(juce::Graphics& g, bool, bool)
     if (wide > room && wide > 0.0f)
         noteFont = PanelFonts::condensed(11.0f * std::max(0.7f, room / wide), FontWeight::semibold);
 
-    const int block = lineHeight(numberFont) + 1 + lineHeight(noteFont);
+    const int block = roundedLineHeight(numberFont) + 1 + roundedLineHeight(noteFont);
     auto text = getLocalBounds().withSizeKeepingCentre(getWidth(), block);
     g.setFont(numberFont);
     g.setColour(look_.playing ? Palette::litText() : Palette::dim());
-    g.drawText(juce::String(index_ + 1), text.removeFromTop(lineHeight(numberFont)),
+    g.drawText(juce::String(index_ + 1), text.removeFromTop(roundedLineHeight(numberFont)),
                juce::Justification::centred, false);
     text.removeFromTop(1);
     g.setFont(noteFont);

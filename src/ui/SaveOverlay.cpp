@@ -82,8 +82,8 @@ void SaveOverlay::cancel()
 
 int SaveOverlay::panelHeight() const
 {
-    return padding + lineHeight(titleFont()) + spacing + lineHeight(fieldFont()) + 2 * fieldPadY + spacing +
-           save_->naturalHeight() + padding;
+    return padding + roundedLineHeight(titleFont()) + spacing + roundedLineHeight(fieldFont()) +
+           2 * fieldPadY + spacing + save_->naturalHeight() + padding;
 }
 
 void SaveOverlay::resized()
@@ -112,8 +112,8 @@ void SaveOverlay::Panel::paint(juce::Graphics& g)
     auto inner = getLocalBounds().reduced(padding);
     g.setFont(titleFont());
     g.setColour(Palette::accent());
-    g.drawText("SAVE PATCH", inner.removeFromTop(lineHeight(titleFont())), juce::Justification::centredLeft,
-               true);
+    g.drawText("SAVE PATCH", inner.removeFromTop(roundedLineHeight(titleFont())),
+               juce::Justification::centredLeft, true);
 
     const auto field = owner_.nameField_.getBounds().expanded(fieldPadX, fieldPadY).toFloat();
     g.setColour(Palette::displayFill());
@@ -125,8 +125,8 @@ void SaveOverlay::Panel::paint(juce::Graphics& g)
 void SaveOverlay::Panel::resized()
 {
     auto inner = getLocalBounds().reduced(padding);
-    inner.removeFromTop(lineHeight(titleFont()) + spacing);
-    auto field = inner.removeFromTop(lineHeight(fieldFont()) + 2 * fieldPadY);
+    inner.removeFromTop(roundedLineHeight(titleFont()) + spacing);
+    auto field = inner.removeFromTop(roundedLineHeight(fieldFont()) + 2 * fieldPadY);
     owner_.nameField_.setBounds(field.reduced(fieldPadX, fieldPadY));
     inner.removeFromTop(spacing);
     auto row = inner.removeFromTop(owner_.save_->naturalHeight());

@@ -5,12 +5,12 @@
 namespace q51
 {
 
-int lineHeight(const juce::Font& font)
+int roundedLineHeight(const juce::Font& font)
 {
     return static_cast<int>(std::ceil(font.getHeight()));
 }
 
-int textWidth(const juce::Font& font, const juce::String& text)
+int roundedTextWidth(const juce::Font& font, const juce::String& text)
 {
     return static_cast<int>(std::ceil(font.getStringWidthFloat(text)));
 }
@@ -31,13 +31,13 @@ float StyledTextButton::symbolWidth() const
 
 int StyledTextButton::naturalWidth() const
 {
-    return textWidth(style_.font, getButtonText()) +
+    return roundedTextWidth(style_.font, getButtonText()) +
            static_cast<int>(std::ceil(symbolWidth() + 2.0f * style_.padX));
 }
 
 int StyledTextButton::naturalHeight() const
 {
-    return lineHeight(style_.font) + static_cast<int>(std::ceil(2.0f * style_.padY));
+    return roundedLineHeight(style_.font) + static_cast<int>(std::ceil(2.0f * style_.padY));
 }
 
 void StyledTextButton::paintButton(juce::Graphics& g, bool, bool down)

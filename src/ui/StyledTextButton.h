@@ -53,8 +53,8 @@ private:
 };
 
 // One line's height of a font, rounded up to whole points.
-int lineHeight(const juce::Font& font);
+int roundedLineHeight(const juce::Font& font);
 // The width of `text` on one line, rounded up to whole points.
-int textWidth(const juce::Font& font, const juce::String& text);
+int roundedTextWidth(const juce::Font& font, const juce::String& text);
 
 } // namespace q51

@@ -122,5 +122,28 @@ TEST_F(PanelEditorTest, GoesInOrderWithWorkAndPostsUnderWay)
     SUCCEED();
 }
 
+TEST(PanelEditorHosts, TheStandaloneIsTheContainerAppEveryFormatAPlugin)
+{
+    TestHome home;
+    for (const auto type : {juce::AudioProcessor::wrapperType_Standalone,
+                            juce::AudioProcessor::wrapperType_VST3, juce::AudioProcessor::wrapperType_LV2})
+    {
+        SCOPED_TRACE(juce::AudioProcessor::getWrapperTypeDescription(type));
+        juce::AudioProcessor::setTypeOfNextNewPlugin(type);
+        auto processor = std::make_unique<Q51Processor>(Q51AudioUnit::create());
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+        std::unique_ptr<juce::AudioProcessorEditor> editor(processor->createEditorIfNeeded());
+        const bool container = type == juce::AudioProcessor::wrapperType_Standalone;
+        ASSERT_NE(processor->viewController()->controller(), nullptr);
+        EXPECT_EQ(processor->viewController()->controller()->isPlugin(), !container);
+        // Only the container chooses the face from the panel's menu.
+        const auto entries = static_cast<PanelEditor*>(editor.get())->content()->menu().entries();
+        EXPECT_EQ(entries.size(), container ? 7u : 5u);
+        editor.reset();
+        processor.reset();
+        pumpMessages(10);
+    }
+}
+
 } // namespace
 } // namespace q51::test
