@@ -1,0 +1,90 @@
+#include "ui/OstrelManualMark.h"
+
+#include <mutex>
+#include <vector>
+
+#include "platform/SettingsSuite.h"
+
+namespace q51
+{
+
+// The marks alive in this process, for the notification. Entries are weak: a mark that is gone
+// when its delayed call comes due is simply skipped.
+struct OstrelManualMark::Registry
+{
+    std::mutex mutex;
+    std::vector<std::weak_ptr<OstrelManualMark*>> marks;
+
+    static Registry& instance()
+    {
+        static Registry r;
+        return r;
+    }
+};
+
+OstrelManualMark::OstrelManualMark(juce::Component& marked, SettingsSuite& standard,
+                                   std::function<void()> open)
+    : marked_(&marked), standard_(standard), open_(std::move(open)),
+      self_(std::make_shared<OstrelManualMark*>(this))
+{
+    auto& registry = Registry::instance();
+    const std::scoped_lock lock(registry.mutex);
+    std::erase_if(registry.marks, [](const auto& w) { return w.expired(); });
+    registry.marks.push_back(self_);
+}
+
+OstrelManualMark::~OstrelManualMark()
+{
+    auto& registry = Registry::instance();
+    const std::scoped_lock lock(registry.mutex);
+    self_.reset();
+    std::erase_if(registry.marks, [](const auto& w) { return w.expired(); });
+}
+
+void OstrelManualMark::update(bool opened)
+{
+    const bool changedToOpen = opened_.has_value() && *opened_ != opened && opened;
+    opened_ = opened;
+    if (changedToOpen) standard_.set(foundKey, SettingsValue(true));
+}
+
+bool OstrelManualMark::found() const
+{
+    return standard_.boolValue(foundKey);
+}
+
+juce::Rectangle<int> OstrelManualMark::where() const
+{
+    return marked_ != nullptr ? marked_->getScreenBounds() : juce::Rectangle<int>();
+}
+
+void OstrelManualMark::postOpenManual()
+{
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    std::vector<std::weak_ptr<OstrelManualMark*>> marks;
+    {
+        auto& registry = Registry::instance();
+        const std::scoped_lock lock(registry.mutex);
+        marks = registry.marks;
+    }
+    for (auto& weak : marks)
+        juce::MessageManager::callAsync(
+            [weak, now]
+            {
+                if (auto self = weak.lock()) (*self)->notified(now);
+            });
+}
+
+void OstrelManualMark::notified(double receivedAtMs)
+{
+    // 0.3 s after the moment of receipt, whatever the hop to this thread took.
+    const double elapsed = juce::Time::getMillisecondCounterHiRes() - receivedAtMs;
+    const int delay = std::max(0, juce::roundToInt(300.0 - elapsed));
+    juce::Timer::callAfterDelay(delay,
+                                [weak = std::weak_ptr<OstrelManualMark*>(self_)]
+                                {
+                                    if (auto self = weak.lock(); self && (*self)->open_) (*self)->open_();
+                                });
+}
+
+} // namespace q51
