@@ -75,16 +75,45 @@ float chipHeight()
     return lineHeight(chipFont()) + 10.0f;
 }
 
+namespace
+{
+// A title that starts with a record dot ("● REC"): the dot is drawn, the condensed face has none.
+juce::String recordDot()
+{
+    return juce::String::fromUTF8("\xE2\x97\x8F ");
+}
+constexpr float dotSize = 6.0f, dotGap = 4.0f;
+
+bool startsWithDot(const juce::String& title)
+{
+    return title.startsWith(recordDot());
+}
+} // namespace
+
 float chipWidth(const Chip& chip)
 {
-    return std::max(chip.minWidth, std::ceil(textWidth(chipFont(), chip.title)));
+    const float text =
+        startsWithDot(chip.title)
+            ? dotSize + dotGap + textWidth(chipFont(), chip.title.substring(recordDot().length()))
+            : textWidth(chipFont(), chip.title);
+    return std::max(chip.minWidth, std::ceil(text));
 }
 
 void drawChip(juce::Graphics& g, const Chip& chip, juce::Point<float> topLeft, float minScale)
 {
     const juce::Rectangle<float> box{topLeft.x, topLeft.y, chipWidth(chip), chipHeight()};
     fillRounded(g, box, 3.0f, chip.fill);
-    drawFitted(g, chip.title, chipFont(), box, chip.text, minScale, juce::Justification::centred);
+    if (startsWithDot(chip.title))
+    {
+        const auto rest = chip.title.substring(recordDot().length());
+        const float w = dotSize + dotGap + textWidth(chipFont(), rest);
+        const float x = box.getCentreX() - w / 2.0f;
+        g.setColour(chip.text);
+        g.fillEllipse(x, box.getCentreY() - dotSize / 2.0f, dotSize, dotSize);
+        drawFitted(g, rest, chipFont(), box.withLeft(x + dotSize + dotGap), chip.text, minScale);
+    }
+    else
+        drawFitted(g, chip.title, chipFont(), box, chip.text, minScale, juce::Justification::centred);
     outlineRounded(g, box, 3.0f, Palette::chipEdge());
 }
 

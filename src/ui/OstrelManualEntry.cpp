@@ -124,7 +124,10 @@ int OstrelManualEntry::heightForWidth(int width)
 void OstrelManualEntry::resized()
 {
     layout(static_cast<float>(getWidth()));
-    if (figure_) figure_->setBounds(figureArea_.getSmallestIntegerContainer());
+    if (figure_)
+        figure_->setBounds(juce::roundToInt(figureArea_.getX()), juce::roundToInt(figureArea_.getY()),
+                           juce::roundToInt(figureArea_.getWidth()),
+                           static_cast<int>(std::ceil(figureArea_.getHeight())));
 }
 
 void OstrelManualEntry::paint(juce::Graphics& g)

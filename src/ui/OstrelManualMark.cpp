@@ -1,5 +1,6 @@
 #include "ui/OstrelManualMark.h"
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -78,13 +79,24 @@ void OstrelManualMark::postOpenManual()
 void OstrelManualMark::notified(double receivedAtMs)
 {
     // 0.3 s after the moment of receipt, whatever the hop to this thread took.
-    const double elapsed = juce::Time::getMillisecondCounterHiRes() - receivedAtMs;
-    const int delay = std::max(0, juce::roundToInt(300.0 - elapsed));
-    juce::Timer::callAfterDelay(delay,
-                                [weak = std::weak_ptr<OstrelManualMark*>(self_)]
-                                {
-                                    if (auto self = weak.lock(); self && (*self)->open_) (*self)->open_();
-                                });
+    deadlines_.add(receivedAtMs + 300.0);
+}
+
+void OstrelManualMark::Deadlines::add(double atMs)
+{
+    due_.push_back(atMs);
+    if (!isTimerRunning()) startTimer(5);
+}
+
+void OstrelManualMark::Deadlines::timerCallback()
+{
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    const auto count = std::count_if(due_.begin(), due_.end(), [now](double d) { return d <= now; });
+    std::erase_if(due_, [now](double d) { return d <= now; });
+    if (due_.empty()) stopTimer();
+    const auto open = mark_.open_; // a call may end the mark: work on a copy
+    for (auto i = count; i > 0; --i)
+        if (open) open();
 }
 
 } // namespace q51

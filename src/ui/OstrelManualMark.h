@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -40,12 +41,28 @@ public:
 
 private:
     struct Registry;
+    // Calls `open` when each deadline has passed. Checks the clock itself: a JUCE timer that
+    // starts while the timer thread is idle may fire early.
+    class Deadlines : private juce::Timer
+    {
+    public:
+        explicit Deadlines(OstrelManualMark& mark) : mark_(mark) {}
+        ~Deadlines() override { stopTimer(); }
+        void add(double atMs);
+
+    private:
+        void timerCallback() override;
+        OstrelManualMark& mark_;
+        std::vector<double> due_;
+    };
+
     void notified(double receivedAtMs);
 
     juce::Component::SafePointer<juce::Component> marked_;
     SettingsSuite& standard_;
     std::function<void()> open_;
     std::optional<bool> opened_;
+    Deadlines deadlines_{*this};
     std::shared_ptr<OstrelManualMark*> self_;
 };
 

@@ -102,7 +102,12 @@ private:
     double start_ = 0.0;
 };
 
-void OstrelManualPages::CloseButton::paintButton(juce::Graphics& g, bool, bool)
+void OstrelManualPages::CloseButton::mouseUp(const juce::MouseEvent& e)
+{
+    if (getLocalBounds().contains(e.getPosition()) && onClick) onClick();
+}
+
+void OstrelManualPages::CloseButton::paint(juce::Graphics& g)
 {
     const auto box = getLocalBounds().toFloat();
     manualglyphs::cross(g, box.withSizeKeepingCentre(10.0f, 10.0f), OstrelManualShade::dim(), 2.0f);
@@ -251,7 +256,10 @@ bool OstrelManualPages::openLink(const juce::String& url)
                                   : juce::String();
     if (host.isEmpty())
     {
-        juce::URL(url).launchInDefaultBrowser();
+        // Not an in-book link: the system opens web and mail addresses; anything else goes nowhere.
+        if (url.startsWithIgnoreCase("https://") || url.startsWithIgnoreCase("http://") ||
+            url.startsWithIgnoreCase("mailto:"))
+            juce::URL(url).launchInDefaultBrowser();
         return false;
     }
     search_.setQuery({});

@@ -75,11 +75,12 @@ public:
 
 private:
     class Column;
-    class CloseButton : public juce::Button
+    class CloseButton : public juce::Component
     {
     public:
-        CloseButton() : juce::Button("Close the manual") {}
-        void paintButton(juce::Graphics& g, bool over, bool down) override;
+        std::function<void()> onClick;
+        void paint(juce::Graphics& g) override;
+        void mouseUp(const juce::MouseEvent& e) override;
     };
     class ScrollAnimation;
 

@@ -33,7 +33,12 @@ void OstrelManualSearchField::Editor::focusLost(FocusChangeType t)
     if (onFocus) onFocus(false);
 }
 
-void OstrelManualSearchField::ClearButton::paintButton(juce::Graphics& g, bool, bool)
+void OstrelManualSearchField::ClearButton::mouseUp(const juce::MouseEvent& e)
+{
+    if (getLocalBounds().contains(e.getPosition()) && onClick) onClick();
+}
+
+void OstrelManualSearchField::ClearButton::paint(juce::Graphics& g)
 {
     manualglyphs::cross(g, getLocalBounds().toFloat().withSizeKeepingCentre(8.0f, 8.0f),
                         OstrelManualShade::dim(), 1.8f);

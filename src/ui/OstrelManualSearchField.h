@@ -40,11 +40,12 @@ private:
         void focusGained(FocusChangeType) override;
         void focusLost(FocusChangeType) override;
     };
-    class ClearButton : public juce::Button
+    class ClearButton : public juce::Component
     {
     public:
-        ClearButton() : juce::Button("Clear the search") {}
-        void paintButton(juce::Graphics& g, bool over, bool down) override;
+        std::function<void()> onClick;
+        void paint(juce::Graphics& g) override;
+        void mouseUp(const juce::MouseEvent& e) override;
     };
 
     void changed();

@@ -93,9 +93,21 @@ void UserManualSheet::paint(juce::Graphics& g)
                            indicatorHeight / 2.0f);
 }
 
+bool UserManualSheet::onIndicator(juce::Point<int> p) const
+{
+    return panelBounds().withHeight(indicatorSpace).contains(p);
+}
+
 void UserManualSheet::mouseUp(const juce::MouseEvent& e)
 {
-    if (!panelBounds().contains(e.getPosition())) dismiss();
+    const auto down = e.getMouseDownPosition();
+    if (e.mouseWasDraggedSinceMouseDown())
+    {
+        // Pulling the sheet down by its indicator strip puts it away.
+        if (onIndicator(down) && e.getDistanceFromDragStartY() > 60) dismiss();
+        return;
+    }
+    if (!panelBounds().contains(down)) dismiss();
 }
 
 bool UserManualSheet::keyPressed(const juce::KeyPress& key)

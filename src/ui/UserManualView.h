@@ -31,7 +31,8 @@ private:
 
 // The manual's sheet over the whole editor (not scaled with the face): a dimmed backdrop and the
 // pages in a page-sized panel rising from the bottom edge, 0.97 of the editor's height, with a
-// drag indicator. The sheet's button, Escape and a click on the backdrop close it.
+// drag indicator. The sheet's button, Escape, a click on the backdrop and a drag of the indicator
+// strip downwards close it.
 class UserManualSheet : public juce::Component
 {
 public:
@@ -55,6 +56,7 @@ public:
 
 private:
     void dismiss();
+    bool onIndicator(juce::Point<int> p) const;
     SynthController& controller_;
     UserManualView view_;
 };
