@@ -8,7 +8,25 @@ namespace q51
 {
 namespace
 {
-using namespace figurekit;
+// Declarations, not a directive: they hide any namesakes of the enclosing namespace.
+using figurekit::Chip;
+using figurekit::chipFont;
+using figurekit::chipHeight;
+using figurekit::chipWidth;
+using figurekit::condensed;
+using figurekit::drawChip;
+using figurekit::drawFitted;
+using figurekit::drawLegend;
+using figurekit::figureChip;
+using figurekit::fillRounded;
+using figurekit::glow;
+using figurekit::legendColumnHeight;
+using figurekit::legendHeight;
+using figurekit::legendWidth;
+using figurekit::lineHeight;
+using figurekit::mono;
+using figurekit::outlineRounded;
+using figurekit::textWidth;
 using juce::Rectangle;
 
 class LayoutFigure final : public OstrelManualFigure
