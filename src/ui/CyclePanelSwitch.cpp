@@ -1,0 +1,91 @@
+#include "ui/CyclePanelSwitch.h"
+
+#include <cmath>
+
+#include "app/SynthController.h"
+#include "ui/PanelCaption.h"
+#include "ui/PanelGestures.h"
+#include "ui/SwitchChip.h"
+
+namespace q51
+{
+
+namespace
+{
+constexpr float spacing = 3.0f;
+
+juce::String text(std::string_view s)
+{
+    return juce::String::fromUTF8(s.data(), static_cast<int>(s.size()));
+}
+} // namespace
+
+CyclePanelSwitch::CyclePanelSwitch(SynthController& synth, SwitchDef def)
+    : synth_(synth), id_(def.id), label_(text(def.label))
+{
+    for (auto option : def.options)
+        options_.add(text(option));
+}
+
+int CyclePanelSwitch::currentIndex() const
+{
+    if (options_.isEmpty()) return 0;
+    const double v = synth_.patch().value(id_);
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::clamp(std::trunc(v), 0.0, static_cast<double>(options_.size() - 1)));
+}
+
+void CyclePanelSwitch::advance()
+{
+    if (options_.isEmpty()) return;
+    synth_.setParam(id_, static_cast<double>((currentIndex() + 1) % options_.size()));
+}
+
+float CyclePanelSwitch::chipWidth() const
+{
+    return options_.isEmpty() ? 0.0f : SwitchChip::width(options_[currentIndex()], chipMinWidth);
+}
+
+juce::Point<float> CyclePanelSwitch::idealSize() const
+{
+    if (options_.isEmpty()) return {PanelCaption::width(label_), PanelCaption::band};
+    return {juce::jmax(PanelCaption::width(label_), chipWidth()),
+            PanelCaption::band + spacing + SwitchChip::height()};
+}
+
+juce::Point<float> CyclePanelSwitch::origin() const
+{
+    const auto size = idealSize();
+    return {(static_cast<float>(getWidth()) - size.x) * 0.5f,
+            (static_cast<float>(getHeight()) - size.y) * 0.5f};
+}
+
+juce::Rectangle<float> CyclePanelSwitch::chipArea() const
+{
+    if (options_.isEmpty()) return {};
+    const auto o = origin();
+    const float w = chipWidth();
+    return {o.x + (idealSize().x - w) * 0.5f, o.y + PanelCaption::band + spacing, w, SwitchChip::height()};
+}
+
+void CyclePanelSwitch::paint(juce::Graphics& g)
+{
+    const auto o = origin();
+    PanelCaption::draw(g, label_, {o.x, o.y, idealSize().x, PanelCaption::band});
+    if (options_.isEmpty()) return;
+    const auto& shown = options_[currentIndex()];
+    SwitchChip::draw(g, chipArea(), shown, shown != "OFF");
+}
+
+void CyclePanelSwitch::mouseDown(const juce::MouseEvent& e)
+{
+    pressed_ = chipArea().contains(e.position);
+}
+
+void CyclePanelSwitch::mouseUp(const juce::MouseEvent& e)
+{
+    if (pressed_ && isButtonRelease(e, chipArea())) advance();
+    pressed_ = false;
+}
+
+} // namespace q51

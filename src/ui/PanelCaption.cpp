@@ -1,0 +1,26 @@
+#include "ui/PanelCaption.h"
+
+#include "ui/Palette.h"
+#include "ui/PanelFonts.h"
+#include "ui/PanelText.h"
+
+namespace q51
+{
+
+juce::Font PanelCaption::font()
+{
+    return withKerning(PanelFonts::condensed(10.0f, FontWeight::semibold), 0.5f);
+}
+
+float PanelCaption::width(const juce::String& text)
+{
+    return lineWidth(font(), text);
+}
+
+void PanelCaption::draw(juce::Graphics& g, const juce::String& text, juce::Rectangle<float> band)
+{
+    g.setColour(Palette::label());
+    drawLine(g, text, font(), band, juce::Justification::centredBottom);
+}
+
+} // namespace q51

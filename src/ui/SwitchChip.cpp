@@ -1,0 +1,39 @@
+#include "ui/SwitchChip.h"
+
+#include "ui/Palette.h"
+#include "ui/PanelFonts.h"
+#include "ui/PanelShapes.h"
+#include "ui/PanelText.h"
+
+namespace q51
+{
+
+juce::Font SwitchChip::font()
+{
+    return withKerning(PanelFonts::condensed(10.0f, FontWeight::semibold), 0.6f);
+}
+
+float SwitchChip::height()
+{
+    return lineHeight(font()) + 10.0f;
+}
+
+float SwitchChip::width(const juce::String& text, float minWidth)
+{
+    return juce::jmax(minWidth, lineWidth(font(), text));
+}
+
+void SwitchChip::draw(juce::Graphics& g, juce::Rectangle<float> chip, const juce::String& text, bool lit)
+{
+    const auto shape = roundedRect(chip, 3.0f);
+    juce::Graphics::ScopedSaveState clip(g);
+    g.reduceClipRegion(shape);
+    g.setColour(lit ? Palette::accent() : Palette::chipFill());
+    g.fillPath(shape);
+    g.setColour(Palette::chipEdge());
+    g.strokePath(shape, juce::PathStrokeType(1.0f));
+    g.setColour(lit ? Palette::litText() : Palette::label());
+    drawLine(g, text, font(), chip.reduced(0.0f, 5.0f), juce::Justification::centred);
+}
+
+} // namespace q51
