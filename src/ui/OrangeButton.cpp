@@ -1,0 +1,38 @@
+#include "ui/OrangeButton.h"
+
+#include "ui/Palette.h"
+#include "ui/PanelFonts.h"
+#include "ui/PanelShapes.h"
+#include "ui/PanelText.h"
+
+namespace q51
+{
+
+namespace
+{
+juce::Font labelFont()
+{
+    return withKerning(PanelFonts::condensed(12.0f, FontWeight::semibold), 0.96f);
+}
+} // namespace
+
+OrangeButton::OrangeButton(juce::String label, std::function<void()> action)
+    : PanelButton(std::move(action)), label_(std::move(label))
+{
+}
+
+juce::Point<float> OrangeButton::idealSize() const
+{
+    return {lineWidth(labelFont(), label_) + 22.0f, lineHeight(labelFont()) + 14.0f};
+}
+
+void OrangeButton::paint(juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    g.setColour(Palette::accent());
+    g.fillPath(roundedRect(bounds, 4.0f));
+    g.setColour(Palette::litText());
+    drawLine(g, label_, labelFont(), bounds.reduced(11.0f, 7.0f), juce::Justification::centred);
+}
+
+} // namespace q51
