@@ -23,7 +23,7 @@ DarkButton::DarkButton(juce::String label, std::function<void()> action)
 
 juce::Point<float> DarkButton::idealSize() const
 {
-    return {lineWidth(labelFont(), label_) + 20.0f, lineHeight(labelFont()) + 14.0f};
+    return {textLineWidth(labelFont(), label_) + 20.0f, textLineHeight(labelFont()) + 14.0f};
 }
 
 void DarkButton::paint(juce::Graphics& g)

@@ -38,7 +38,7 @@ double MiniHSlider::value() const
 
 float MiniHSlider::rowHeight() const
 {
-    return juce::jmax(lineHeight(labelFont()), lineHeight(readoutFont()));
+    return juce::jmax(textLineHeight(labelFont()), textLineHeight(readoutFont()));
 }
 
 juce::Point<float> MiniHSlider::idealSize() const
@@ -69,8 +69,8 @@ void MiniHSlider::paint(juce::Graphics& g)
 {
     const auto o = origin();
     const auto text = display_ ? display_(value()) : juce::String();
-    const float labelW = lineWidth(labelFont(), label_);
-    const float readoutW = lineWidth(readoutFont(), text);
+    const float labelW = textLineWidth(labelFont(), label_);
+    const float readoutW = textLineWidth(readoutFont(), text);
     const float rowW = labelW + rowSpacing + readoutW;
     const float x = o.x + (width - rowW) * 0.5f;
     const float h = rowHeight();

@@ -23,7 +23,7 @@ OrangeButton::OrangeButton(juce::String label, std::function<void()> action)
 
 juce::Point<float> OrangeButton::idealSize() const
 {
-    return {lineWidth(labelFont(), label_) + 22.0f, lineHeight(labelFont()) + 14.0f};
+    return {textLineWidth(labelFont(), label_) + 22.0f, textLineHeight(labelFont()) + 14.0f};
 }
 
 void OrangeButton::paint(juce::Graphics& g)

@@ -14,7 +14,7 @@ juce::Font PanelCaption::font()
 
 float PanelCaption::width(const juce::String& text)
 {
-    return lineWidth(font(), text);
+    return textLineWidth(font(), text);
 }
 
 void PanelCaption::draw(juce::Graphics& g, const juce::String& text, juce::Rectangle<float> band)

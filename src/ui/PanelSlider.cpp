@@ -44,7 +44,7 @@ float PanelSlider::capTop(double v, float trackHeight, float capH)
 
 float PanelSlider::readoutHeight() const
 {
-    return lineHeight(readoutFont());
+    return textLineHeight(readoutFont());
 }
 
 juce::Point<float> PanelSlider::idealSize() const

@@ -10,12 +10,12 @@ namespace
 const juce::String ellipsis = juce::String::charToString(0x2026);
 } // namespace
 
-float lineWidth(const juce::Font& font, const juce::String& text)
+float textLineWidth(const juce::Font& font, const juce::String& text)
 {
     return text.isEmpty() ? 0.0f : font.getStringWidthFloat(text);
 }
 
-float lineHeight(const juce::Font& font)
+float textLineHeight(const juce::Font& font)
 {
     return font.getAscent() + font.getDescent();
 }
@@ -23,7 +23,7 @@ float lineHeight(const juce::Font& font)
 FittedLine fitLine(const juce::String& text, const juce::Font& font, float width, float minimumScale)
 {
     if (!std::isfinite(width) || width < 0.0f) width = 0.0f;
-    const float full = lineWidth(font, text);
+    const float full = textLineWidth(font, text);
     if (full <= width) return {text, font, full};
 
     // Shrink uniformly, size and kerning alike (the kerning factor is relative to the height).
@@ -31,7 +31,7 @@ FittedLine fitLine(const juce::String& text, const juce::Font& font, float width
     const float needed = full > 0.0f ? width / full : 1.0f;
     const float scale = juce::jmax(floor, needed);
     auto shrunk = font.withHeight(font.getHeight() * scale);
-    const float shrunkWidth = lineWidth(shrunk, text);
+    const float shrunkWidth = textLineWidth(shrunk, text);
     if (shrunkWidth <= width + 0.01f) return {text, shrunk, juce::jmin(shrunkWidth, width)};
 
     // Still too wide at the smallest size: cut characters off the end, keep whole characters.
@@ -40,10 +40,10 @@ FittedLine fitLine(const juce::String& text, const juce::Font& font, float width
     {
         cut = cut.dropLastCharacters(1).trimEnd();
         const auto candidate = cut + ellipsis;
-        const float w = lineWidth(shrunk, candidate);
+        const float w = textLineWidth(shrunk, candidate);
         if (w <= width) return {candidate, shrunk, w};
     }
-    const float w = lineWidth(shrunk, ellipsis);
+    const float w = textLineWidth(shrunk, ellipsis);
     if (w <= width) return {ellipsis, shrunk, w};
     return {{}, shrunk, 0.0f};
 }
@@ -53,7 +53,7 @@ void drawLine(juce::Graphics& g, const juce::String& text, const juce::Font& fon
 {
     const auto fitted = fitLine(text, font, area.getWidth(), minimumScale);
     if (fitted.text.isEmpty()) return;
-    const auto box = juce::Rectangle<float>(fitted.width, lineHeight(fitted.font));
+    const auto box = juce::Rectangle<float>(fitted.width, textLineHeight(fitted.font));
     const auto placed = justification.appliedToRectangle(box, area);
     juce::GlyphArrangement glyphs;
     glyphs.addLineOfText(fitted.font, fitted.text, placed.getX(), placed.getY() + fitted.font.getAscent());

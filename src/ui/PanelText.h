@@ -15,10 +15,10 @@ struct FittedLine
 };
 
 // The width of one line in `font` (its extra kerning included, after every character).
-float lineWidth(const juce::Font& font, const juce::String& text);
+float textLineWidth(const juce::Font& font, const juce::String& text);
 
 // The height of one line: the face's ascent plus descent at the font's size.
-float lineHeight(const juce::Font& font);
+float textLineHeight(const juce::Font& font);
 
 // Fits one line into `width`: at full size when it fits; else shrunk uniformly (kerning with it)
 // just enough, but not below `minimumScale` of the size; at that size, cut at the end with "…"

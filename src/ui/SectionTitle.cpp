@@ -26,7 +26,7 @@ SectionTitle::SectionTitle(juce::String title, bool bare, std::function<void()> 
 
 float SectionTitle::textWidth() const
 {
-    return lineWidth(titleFont(), title_);
+    return textLineWidth(titleFont(), title_);
 }
 
 juce::Point<float> SectionTitle::chevronSize() const
@@ -36,7 +36,7 @@ juce::Point<float> SectionTitle::chevronSize() const
 
 juce::Point<float> SectionTitle::idealSize() const
 {
-    const float height = juce::jmax(lineHeight(titleFont()), chevronSize().y, bare_ ? 0.0f : ruleHeight);
+    const float height = juce::jmax(textLineHeight(titleFont()), chevronSize().y, bare_ ? 0.0f : ruleHeight);
     float width = textWidth();
     if (showsChevron()) width += spacing + chevronSize().x;
     if (showsRules()) width += 2.0f * (ruleMinWidth + spacing);
@@ -62,7 +62,7 @@ SectionTitle::Parts SectionTitle::parts() const
         p.leftRule = {bounds.getX(), midY - ruleHeight * 0.5f, rule, ruleHeight};
         p.rightRule = {x + middle + spacing, midY - ruleHeight * 0.5f, rule, ruleHeight};
     }
-    p.text = {x, midY - lineHeight(titleFont()) * 0.5f, tw, lineHeight(titleFont())};
+    p.text = {x, midY - textLineHeight(titleFont()) * 0.5f, tw, textLineHeight(titleFont())};
     if (showsChevron()) p.chevron = {x + tw + spacing, midY - chev.y * 0.5f, chev.x, chev.y};
     return p;
 }

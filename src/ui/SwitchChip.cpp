@@ -15,12 +15,12 @@ juce::Font SwitchChip::font()
 
 float SwitchChip::height()
 {
-    return lineHeight(font()) + 10.0f;
+    return textLineHeight(font()) + 10.0f;
 }
 
 float SwitchChip::width(const juce::String& text, float minWidth)
 {
-    return juce::jmax(minWidth, lineWidth(font(), text));
+    return juce::jmax(minWidth, textLineWidth(font(), text));
 }
 
 void SwitchChip::draw(juce::Graphics& g, juce::Rectangle<float> chip, const juce::String& text, bool lit)

@@ -32,7 +32,7 @@ void Tag::setActive(bool active)
 
 juce::Point<float> Tag::idealSize() const
 {
-    return {lineWidth(labelFont(), label_) + 24.0f, height};
+    return {textLineWidth(labelFont(), label_) + 24.0f, height};
 }
 
 void Tag::paint(juce::Graphics& g)

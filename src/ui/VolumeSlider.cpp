@@ -32,18 +32,19 @@ VolumeSlider::VolumeSlider(SynthController& synth) : synth_(synth) {}
 
 float VolumeSlider::height() const
 {
-    return juce::jmax(lineHeight(captionFont()), trackHeight, lineHeight(readoutFont()));
+    return juce::jmax(textLineHeight(captionFont()), trackHeight, textLineHeight(readoutFont()));
 }
 
 juce::Point<float> VolumeSlider::idealSize() const
 {
-    return {lineWidth(captionFont(), caption) + spacing + idealTrackWidth + spacing + readoutWidth, height()};
+    return {textLineWidth(captionFont(), caption) + spacing + idealTrackWidth + spacing + readoutWidth,
+            height()};
 }
 
 juce::Rectangle<float> VolumeSlider::trackArea() const
 {
     const auto bounds = getLocalBounds().toFloat();
-    const float left = lineWidth(captionFont(), caption) + spacing;
+    const float left = textLineWidth(captionFont(), caption) + spacing;
     const float w = juce::jmax(0.0f, bounds.getWidth() - left - spacing - readoutWidth);
     return {left, bounds.getCentreY() - trackHeight * 0.5f, w, trackHeight};
 }
@@ -73,7 +74,8 @@ void VolumeSlider::paint(juce::Graphics& g)
     g.setColour(Palette::silver());
     juce::GlyphArrangement vol; // always at its natural size
     const auto font = captionFont();
-    vol.addLineOfText(font, caption, 0.0f, bounds.getCentreY() - lineHeight(font) * 0.5f + font.getAscent());
+    vol.addLineOfText(font, caption, 0.0f,
+                      bounds.getCentreY() - textLineHeight(font) * 0.5f + font.getAscent());
     vol.draw(g);
 
     g.setColour(Palette::track());

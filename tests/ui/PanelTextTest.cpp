@@ -168,14 +168,14 @@ TEST(PanelText, KerningAddsPointsAfterEveryCharacter)
 {
     const auto plain = PanelFonts::condensed(10.0f, FontWeight::semibold);
     const auto kerned = withKerning(plain, 0.5f);
-    EXPECT_NEAR(lineWidth(kerned, "RATE") - lineWidth(plain, "RATE"), 4 * 0.5f, 0.01f);
+    EXPECT_NEAR(textLineWidth(kerned, "RATE") - textLineWidth(plain, "RATE"), 4 * 0.5f, 0.01f);
 }
 
 TEST(PanelText, FittingShrinksToTheMinimumScaleThenCutsWithAnEllipsis)
 {
     const auto font = withKerning(PanelFonts::condensed(10.0f, FontWeight::semibold), 0.5f);
     const juce::String text = "OSCILLATOR";
-    const float full = lineWidth(font, text);
+    const float full = textLineWidth(font, text);
 
     const auto fits = fitLine(text, font, full + 1.0f, 0.5f);
     EXPECT_EQ(fits.text, text);

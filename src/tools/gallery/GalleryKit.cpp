@@ -71,11 +71,11 @@ void paintText(juce::Graphics& g, juce::Rectangle<float> area)
                    float width = 500.0f, float minimumScale = 1.0f)
     {
         g.setColour(Palette::slate());
-        g.drawRect(juce::Rectangle<float>(10.0f, y, width, lineHeight(font)), 0.5f);
+        g.drawRect(juce::Rectangle<float>(10.0f, y, width, textLineHeight(font)), 0.5f);
         g.setColour(colour);
-        drawLine(g, text, font, {10.0f, y, width, lineHeight(font)}, juce::Justification::centredLeft,
+        drawLine(g, text, font, {10.0f, y, width, textLineHeight(font)}, juce::Justification::centredLeft,
                  minimumScale);
-        y += lineHeight(font) + 6.0f;
+        y += textLineHeight(font) + 6.0f;
     };
     const auto semibold = withKerning(PanelFonts::condensed(12.0f, FontWeight::semibold), 0.6f);
     row(semibold, utf8("C  C\u266F  D  D\u266F  E  F  F\u266F  G  G\u266F  A  A\u266F  B"), Palette::label());
