@@ -3,6 +3,9 @@
 
 #include <set>
 
+#include <Q51Resources.h>
+#include <nlohmann/json.hpp>
+
 #include "app/SynthController.h"
 #include "core/FactoryPatches.h"
 #include "core/PanelSections.h"
@@ -108,6 +111,41 @@ TEST(PanelText, EveryCharacterOfThePanelsTextsHasAGlyphInEveryFace)
                     EXPECT_FALSE(outline.isEmpty()) << face.name << " draws nothing for " << text;
                 }
             }
+        }
+    }
+}
+
+void collectStrings(const nlohmann::json& j, std::set<juce::juce_wchar>& chars)
+{
+    if (j.is_string())
+    {
+        const auto& s = j.get_ref<const std::string&>();
+        const auto text = juce::String::fromUTF8(s.data(), static_cast<int>(s.size()));
+        for (int i = 0; i < text.length(); ++i)
+            chars.insert(text[i]);
+    }
+    for (const auto& item : j) // objects and arrays; a scalar has no items
+        if (j.is_structured()) collectStrings(item, chars);
+}
+
+TEST(PanelText, EveryCharacterOfTheFieldManualHasAGlyph)
+{
+    const auto book = nlohmann::json::parse(
+        std::string(Q51Resources::FieldManual_json, static_cast<size_t>(Q51Resources::FieldManual_jsonSize)));
+    std::set<juce::juce_wchar> chars;
+    collectStrings(book, chars);
+    ASSERT_GT(chars.size(), 40u);
+    for (const auto& font :
+         {PanelFonts::condensed(10.0f), PanelFonts::condensed(10.0f, FontWeight::bold),
+          PanelFonts::plain(10.0f), PanelFonts::plain(10.0f, FontWeight::bold), PanelFonts::mono(10.0f)})
+    {
+        auto* typeface = dynamic_cast<PanelTypeface*>(font.getTypefacePtr().get());
+        ASSERT_NE(typeface, nullptr);
+        for (auto c : chars)
+        {
+            if (juce::CharacterFunctions::isWhitespace(c)) continue;
+            EXPECT_TRUE(typeface->covers(c))
+                << font.getTypefaceName() << " lacks U+" << juce::String::toHexString((int)c);
         }
     }
 }
