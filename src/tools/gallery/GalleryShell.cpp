@@ -1,0 +1,104 @@
+// Pages of the panel shell: the header, the part face at a few sizes and its drawers open.
+#include "Gallery.h"
+#include "app/ManualMainThread.h"
+#include "app/SynthController.h"
+#include "platform/SettingsSuite.h"
+#include "ui/Palette.h"
+#include "ui/PanelHeader.h"
+#include "ui/PartFace.h"
+
+namespace q51::gallery
+{
+namespace
+{
+
+// A view over its own main thread and standard settings, on the panel's background, laid out
+// inside `inset`.
+class ShellPage final : public juce::Component
+{
+public:
+    explicit ShellPage(SynthController& synth) : synth_(synth) {}
+
+    PanelContext context() { return {synth_, main_, *settings_}; }
+    void hold(std::unique_ptr<juce::Component> view, juce::Rectangle<int> inset = {})
+    {
+        view_ = std::move(view);
+        inset_ = inset;
+        addAndMakeVisible(*view_);
+    }
+    void paint(juce::Graphics& g) override { g.fillAll(Palette::background()); }
+    void resized() override
+    {
+        if (view_ == nullptr) return;
+        view_->setBounds(inset_.getX(), inset_.getY(), getWidth() - inset_.getX() - inset_.getWidth(),
+                         inset_.getHeight() > 0 ? inset_.getHeight() : getHeight() - inset_.getY());
+    }
+
+private:
+    SynthController& synth_;
+    ManualMainThread main_;
+    std::unique_ptr<SettingsSuite> settings_ = SettingsSuite::openStandard();
+    std::unique_ptr<juce::Component> view_;
+    juce::Rectangle<int> inset_;
+};
+
+// The header padded as the whole face places it: 12 left and right, 10 on top, 34 high.
+std::unique_ptr<juce::Component> header(GalleryContext& c, bool edited, std::string name)
+{
+    if (!name.empty())
+    {
+        auto patch = c.controller.patch();
+        patch.name = name;
+        c.controller.setPatch(patch);
+    }
+    c.controller.setEdited(edited);
+    auto page = std::make_unique<ShellPage>(c.controller);
+    page->hold(std::make_unique<PanelHeader>(page->context(), nullptr, nullptr),
+               {12, 10, 12, static_cast<int>(PanelHeader::rowHeight)});
+    return page;
+}
+
+enum class Drawer
+{
+    none,
+    key,
+    arp
+};
+
+// The part face with a scale, the arpeggiator and hold chosen, so that the chips show lit.
+std::unique_ptr<juce::Component> partFace(GalleryContext& c, Drawer drawer, int page = 0)
+{
+    c.controller.setKeyRoot(2);
+    c.controller.setKeyScaleName(std::string("Dorian"));
+    c.controller.setParam("arpOn", 1);
+    c.controller.setParam("glide", 0.4);
+    c.controller.setParam("tiltAmt", 0.5);
+    c.controller.setHoldOn(true);
+    auto holder = std::make_unique<ShellPage>(c.controller);
+    auto face = std::make_unique<PartFace>(holder->context());
+    if (drawer == Drawer::key) face->drawers().toggleKey();
+    if (drawer == Drawer::arp) face->drawers().toggleArp();
+    face->setPartPage(page);
+    holder->hold(std::move(face));
+    return holder;
+}
+
+const bool registered = addGalleryPages({
+    {"shell-header", 1224, 54, [](GalleryContext& c) { return header(c, false, ""); }},
+    {"shell-header-edited", 1224, 54, [](GalleryContext& c) { return header(c, true, ""); }},
+    {"shell-header-narrow-long-name", 420, 54,
+     [](GalleryContext& c) { return header(c, true, "A VERY LONG SOUND NAME THAT WILL NOT FIT"); }},
+    {"shell-part-1000x700", 1000, 700, [](GalleryContext& c) { return partFace(c, Drawer::none); }},
+    {"shell-part-1224x900", 1224, 900, [](GalleryContext& c) { return partFace(c, Drawer::none); }},
+    {"shell-part-600x700-page0", 600, 700, [](GalleryContext& c) { return partFace(c, Drawer::none); }},
+    {"shell-part-600x700-page1", 600, 700, [](GalleryContext& c) { return partFace(c, Drawer::none, 1); }},
+    {"shell-part-600x500-compact", 600, 500, [](GalleryContext& c) { return partFace(c, Drawer::none); }},
+    {"shell-part-400x900-compact", 400, 900, [](GalleryContext& c) { return partFace(c, Drawer::none); }},
+    {"shell-part-900x350", 900, 350, [](GalleryContext& c) { return partFace(c, Drawer::none); }},
+    {"shell-part-1000x700-key", 1000, 700, [](GalleryContext& c) { return partFace(c, Drawer::key); }},
+    {"shell-part-1000x700-arp", 1000, 700, [](GalleryContext& c) { return partFace(c, Drawer::arp); }},
+    {"shell-part-600x700-arp", 600, 700, [](GalleryContext& c) { return partFace(c, Drawer::arp); }},
+});
+
+} // namespace
+} // namespace q51::gallery

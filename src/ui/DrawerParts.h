@@ -1,0 +1,95 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace q51
+{
+
+// A row of controls side by side at their ideal sizes, centred vertically. Scrolling rows sit in
+// a viewport that scrolls sideways by drag or wheel and shows no scroll bars; plain rows lay out in
+// place. The row owns its items.
+class DrawerRow final : public juce::Component
+{
+public:
+    DrawerRow(float spacing, float padding, bool scrolls);
+
+    // Adds an item of the given size; returns it.
+    template <class T> T& add(std::unique_ptr<T> item, juce::Point<float> size)
+    {
+        auto& ref = *item;
+        addItem(std::move(item), size);
+        return ref;
+    }
+
+    float idealHeight() const;
+    float contentWidth() const;
+    juce::Viewport* viewport() const { return viewport_.get(); }
+
+    void resized() override;
+
+private:
+    void addItem(std::unique_ptr<juce::Component> item, juce::Point<float> size);
+
+    struct Item
+    {
+        std::unique_ptr<juce::Component> component;
+        juce::Point<float> size;
+    };
+    float spacing_, padding_;
+    std::vector<Item> items_;
+    juce::Component content_;
+    std::unique_ptr<juce::Viewport> viewport_;
+};
+
+// A text drawn in one line that shrinks to a floor before it is cut (the drawers' hints and
+// separators). Draws only.
+class DrawerText final : public juce::Component
+{
+public:
+    DrawerText(juce::Font font, juce::Colour colour, float minimumScale);
+    void setText(juce::String text);
+    const juce::String& text() const { return text_; }
+    float idealWidth() const;
+    float idealHeight() const;
+    void paint(juce::Graphics& g) override;
+
+private:
+    juce::Font font_;
+    juce::Colour colour_;
+    float minimumScale_;
+    juce::String text_;
+};
+
+// The frame both drawers share: rows stacked from the top, leading aligned, 7 apart, 8 in from
+// the sides and 7 from top and bottom, on the section fill with a 1-point outline, corners 6.
+class PanelDrawer : public juce::Component
+{
+public:
+    static constexpr float rowSpacing = 7.0f;
+    static constexpr float padX = 8.0f;
+    static constexpr float padY = 7.0f;
+
+    // The height the rows need.
+    float idealHeight() const;
+
+    void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
+    void resized() override;
+
+protected:
+    // A row of the stack: its height and, for a row narrower than the drawer, its width (0: full).
+    void addRow(juce::Component& row, float height, float width = 0.0f);
+
+private:
+    struct Row
+    {
+        juce::Component* component;
+        float height, width;
+    };
+    std::vector<Row> rows_;
+};
+
+} // namespace q51
