@@ -135,7 +135,8 @@ void SynthController::persistCurrentPatch()
     const auto data = patch_.encode();
     if (!data) return;
     defaults_.set(currentKey, asBytes(*data));
-    Notifier::post(patchChangedNotificationName);
+    // The signal follows the stored bytes, also when the store waits behind another process's lock.
+    defaults_.afterWrites([] { Notifier::post(patchChangedNotificationName); });
 }
 
 void SynthController::persistLibrary()

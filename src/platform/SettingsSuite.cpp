@@ -3,191 +3,40 @@
 #include "platform/Folders.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <cmath>
-#include <ctime>
-#include <limits>
+#include <set>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <system_error>
 
 namespace q51
 {
 namespace
 {
-constexpr int busyTimeoutMs = 5000;
-
-bool isDamage(int rc)
-{
-    const int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-// Another process moved the file aside (or it was deleted): this connection must be reopened.
-bool isMoved(int rc)
-{
-    return rc == SQLITE_READONLY_DBMOVED;
-}
-
-struct FileIdentity
-{
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-
-std::optional<FileIdentity> identityOf(const std::filesystem::path& file)
-{
-    struct stat st
-    {
-    };
-    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
-    return FileIdentity{st.st_dev, st.st_ino};
-}
-
-// Renames a damaged database and its log so that nothing is lost for good and a fresh file can
-// take its place; the shared-memory index is derived data and goes.
-void moveAside(const std::filesystem::path& file)
-{
-    std::error_code ec;
-    char stamp[32] = {};
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    auto target = file;
-    target += std::string(".damaged-") + stamp;
-    for (int n = 2; std::filesystem::exists(target, ec); ++n)
-    {
-        target = file;
-        target += std::string(".damaged-") + stamp + "-" + std::to_string(n);
-    }
-    std::filesystem::rename(file, target, ec);
-    auto wal = file, walTarget = target;
-    wal += "-wal";
-    walTarget += "-wal";
-    std::filesystem::rename(wal, walTarget, ec);
-    auto shm = file;
-    shm += "-shm";
-    std::filesystem::remove(shm, ec);
-}
-
-class Statement
-{
-public:
-    Statement() = default;
-    Statement(sqlite3* db, const char* sql, int& rc)
-    {
-        rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    // Binds and hands out the statement; resets it (and clears bindings) when the use ends.
-    struct Use
-    {
-        sqlite3_stmt* stmt;
-        ~Use()
-        {
-            sqlite3_reset(stmt);
-            sqlite3_clear_bindings(stmt);
-        }
-    };
-    Use use() { return Use{stmt_}; }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
-int bindKey(sqlite3_stmt* stmt, std::string_view key)
-{
-    return sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-}
-
-int bindBytes(sqlite3_stmt* stmt, int index, const Bytes& bytes)
-{
-    if (bytes.empty()) // a null pointer would bind NULL rather than an empty blob
-        return sqlite3_bind_zeroblob(stmt, index, 0);
-    return sqlite3_bind_blob(stmt, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-}
-
-Bytes columnBytes(sqlite3_stmt* stmt, int column)
-{
-    auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt, column));
-    return p ? Bytes(p, p + sqlite3_column_bytes(stmt, column)) : Bytes{};
-}
+constexpr int busyTimeoutMs = 5000; // the writer thread's wait, and every read's
+// The log's size in pages at which the writer thread copies it into the database: SQLite's own
+// automatic threshold.
+constexpr int checkpointPages = 1000;
 } // namespace
 
-class SettingsSuite::Connection
+SettingsSuite::SettingsSuite(std::filesystem::path databaseFile)
+    : file_(std::move(databaseFile)),
+      caller_(std::make_unique<SettingsConnection>(file_, [this](int pages) { logGrew(pages); })),
+      writer_(std::make_unique<SettingsConnection>(file_, [this](int pages) { logGrew(pages); })),
+      writerThread_(std::make_unique<SerialQueue>("q51.settings"))
 {
-public:
-    // Result code of the first step that failed, or SQLITE_OK.
-    static int open(const std::filesystem::path& file, std::unique_ptr<Connection>& out)
-    {
-        auto c = std::unique_ptr<Connection>(new Connection);
-        int rc = sqlite3_open_v2(file.c_str(), &c->db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc != SQLITE_OK) return rc;
-        sqlite3_extended_result_codes(c->db, 1);
-        sqlite3_busy_timeout(c->db, busyTimeoutMs);
-        // NORMAL in WAL mode: a crashed process loses nothing committed; only a power cut can drop
-        // the last commits, and never corrupts the file. FULL would fsync on every fader move.
-        for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
-                                "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, "
-                                "kind INTEGER NOT NULL, value) WITHOUT ROWID"})
-            if ((rc = sqlite3_exec(c->db, sql, nullptr, nullptr, nullptr)) != SQLITE_OK) return rc;
-        if ((rc = c->quickCheck()) != SQLITE_OK) return rc;
-        c->identity = identityOf(file);
-        c->select = std::make_unique<Statement>(c->db, "SELECT kind, value FROM settings WHERE key = ?1", rc);
-        if (rc == SQLITE_OK)
-            c->upsert = std::make_unique<Statement>(
-                c->db, "INSERT OR REPLACE INTO settings(key, kind, value) VALUES(?1, ?2, ?3)", rc);
-        if (rc == SQLITE_OK)
-            c->erase = std::make_unique<Statement>(c->db, "DELETE FROM settings WHERE key = ?1", rc);
-        if (rc == SQLITE_OK)
-            c->list = std::make_unique<Statement>(c->db, "SELECT key FROM settings ORDER BY key", rc);
-        if (rc == SQLITE_OK) out = std::move(c);
-        return rc;
-    }
-
-    ~Connection()
-    {
-        select.reset();
-        upsert.reset();
-        erase.reset();
-        list.reset();
-        sqlite3_close_v2(db);
-    }
-
-    sqlite3* db = nullptr;
-    std::unique_ptr<Statement> select, upsert, erase, list;
-    std::optional<FileIdentity> identity; // of the file when opened
-
-private:
-    Connection() = default;
-
-    int quickCheck()
-    {
-        bool ok = false;
-        auto onRow = [](void* flag, int columns, char** values, char**)
-        {
-            *static_cast<bool*>(flag) = columns == 1 && values[0] && std::string_view(values[0]) == "ok";
-            return 0;
-        };
-        const int rc = sqlite3_exec(db, "PRAGMA quick_check", onRow, &ok, nullptr);
-        return rc != SQLITE_OK ? rc : ok ? SQLITE_OK : SQLITE_CORRUPT;
-    }
-};
-
-SettingsSuite::SettingsSuite(std::filesystem::path databaseFile) : file_(std::move(databaseFile))
-{
-    std::lock_guard lock(mutex_);
-    ensureOpenLocked();
+    std::lock_guard lock(callerLock_);
+    caller_->ensureOpen();
 }
 
-SettingsSuite::~SettingsSuite() = default;
+SettingsSuite::~SettingsSuite()
+{
+    {
+        std::lock_guard lock(waitingLock_);
+        closing_ = true;
+    }
+    // What callers handed over is stored before the suite goes (a write still busy after one
+    // more wait is given up).
+    writerThread_->async([this] { landWaiting(); });
+    writerThread_->drain();
+}
 
 std::filesystem::path SettingsSuite::groupFile()
 {
@@ -206,48 +55,13 @@ std::unique_ptr<SettingsSuite> SettingsSuite::openStandard()
     return std::make_unique<SettingsSuite>(standardFile());
 }
 
-bool SettingsSuite::ensureOpenLocked() const
-{
-    // Another process may have moved a damaged file aside, or someone deleted it, while this
-    // connection stayed open: writes would go to the old file and be lost. A stat per call is
-    // cheap against the SQLite work.
-    if (connection_ && (!connection_->identity || identityOf(file_) != connection_->identity))
-        connection_.reset();
-    if (connection_) return true;
-    std::error_code ec;
-    if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-    if (ec) return false;
-    int rc = Connection::open(file_, connection_);
-    if (isDamage(rc))
-    {
-        moveAside(file_);
-        rc = Connection::open(file_, connection_);
-    }
-    return rc == SQLITE_OK;
-}
-
-template <class R, class Op> R SettingsSuite::withConnection(R fallback, Op op) const
-{
-    std::lock_guard lock(mutex_);
-    for (int attempt = 0; attempt < 2; ++attempt)
-    {
-        if (!ensureOpenLocked()) return fallback;
-        int rc = SQLITE_OK;
-        R result = op(*connection_, rc);
-        if (rc == SQLITE_OK) return result;
-        if (!isDamage(rc) && !isMoved(rc))
-            return fallback; // busy beyond the timeout, disk full...: this call fails, the file stays
-        connection_.reset();
-        if (isDamage(rc)) moveAside(file_);
-    }
-    return fallback;
-}
-
 bool SettingsSuite::isAvailable() const
 {
-    std::lock_guard lock(mutex_);
-    return ensureOpenLocked();
+    std::lock_guard lock(callerLock_);
+    return caller_->ensureOpen();
 }
+
+// ---- Writes ---------------------------------------------------------------------------------------
 
 bool SettingsSuite::set(std::string_view key, const SettingsValue& value)
 {
@@ -258,95 +72,147 @@ bool SettingsSuite::set(std::string_view key, const SettingsValue& value)
         if (!decodeSettingsValue(encoded)) // nested too deep to read back: refuse it now
             return false;
     }
-    return withConnection(false,
-                          [&](Connection& c, int& rc)
-                          {
-                              auto use = c.upsert->use();
-                              auto* stmt = use.stmt;
-                              rc = bindKey(stmt, key);
-                              if (rc == SQLITE_OK)
-                                  rc = sqlite3_bind_int(stmt, 2, static_cast<int>(value.kind()));
-                              if (rc == SQLITE_OK)
-                                  rc = std::visit(
-                                      [&](const auto& v)
-                                      {
-                                          using T = std::decay_t<decltype(v)>;
-                                          if constexpr (std::is_same_v<T, Bytes>)
-                                              return bindBytes(stmt, 3, v);
-                                          else if constexpr (std::is_same_v<T, double>)
-                                              return sqlite3_bind_double(stmt, 3, v);
-                                          else if constexpr (std::is_same_v<T, bool>)
-                                              return sqlite3_bind_int(stmt, 3, v ? 1 : 0);
-                                          else if constexpr (std::is_same_v<T, std::int64_t>)
-                                              return sqlite3_bind_int64(stmt, 3, v);
-                                          else if constexpr (std::is_same_v<T, std::string>)
-                                              return sqlite3_bind_text(stmt, 3, v.data(),
-                                                                       static_cast<int>(v.size()),
-                                                                       SQLITE_TRANSIENT);
-                                          else
-                                              return bindBytes(stmt, 3, encoded);
-                                      },
-                                      value.storage);
-                              if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_DONE) rc = SQLITE_OK;
-                              return rc == SQLITE_OK;
-                          });
+    return write(key, value, std::move(encoded));
 }
 
 bool SettingsSuite::remove(std::string_view key)
 {
-    return withConnection(false,
-                          [&](Connection& c, int& rc)
-                          {
-                              auto use = c.erase->use();
-                              if ((rc = bindKey(use.stmt, key)) == SQLITE_OK &&
-                                  (rc = sqlite3_step(use.stmt)) == SQLITE_DONE)
-                                  rc = SQLITE_OK;
-                              return rc == SQLITE_OK;
-                          });
+    return write(key, std::nullopt, {});
+}
+
+bool SettingsSuite::write(std::string_view key, std::optional<SettingsValue> value, Bytes encoded)
+{
+    std::lock_guard lock(callerLock_);
+    Waiting waiting{std::string(key), std::move(value), std::move(encoded), {}, false};
+    if (hasWaitingWrites())
+    {
+        // Behind writes still waiting for the lock: stored after them, never before.
+        handOver(std::move(waiting));
+        return true;
+    }
+    caller_->setBusyTimeout(int(callerWait.count()));
+    const int rc = waiting.value ? caller_->store(waiting.key, *waiting.value, waiting.encoded)
+                                 : caller_->erase(waiting.key);
+    caller_->setBusyTimeout(busyTimeoutMs);
+    if (rc == SQLITE_OK) return true;
+    if (!SettingsConnection::isBusy(rc)) return false;
+    handOver(std::move(waiting));
+    return true;
+}
+
+void SettingsSuite::afterWrites(std::function<void()> task)
+{
+    if (!task) return;
+    {
+        std::lock_guard lock(callerLock_);
+        if (hasWaitingWrites())
+        {
+            handOver(Waiting{{}, std::nullopt, {}, std::move(task), false});
+            return;
+        }
+    }
+    task();
+}
+
+void SettingsSuite::handOver(Waiting waiting)
+{
+    std::lock_guard lock(waitingLock_);
+    // A run of stores to one key (a fader drag) keeps only its last value: nothing stored between
+    // them is overtaken.
+    if (!waiting.task && !waiting_.empty())
+    {
+        auto& last = waiting_.back();
+        if (!last.task && !last.landing && last.key == waiting.key)
+        {
+            last = std::move(waiting);
+            return;
+        }
+    }
+    const bool start = waiting_.empty();
+    waiting_.push_back(std::move(waiting));
+    if (start) writerThread_->async([this] { landWaiting(); });
+}
+
+bool SettingsSuite::hasWaitingWrites() const
+{
+    std::lock_guard lock(waitingLock_);
+    return !waiting_.empty();
+}
+
+void SettingsSuite::waitForWrites()
+{
+    if (writerThread_->isCurrent()) return;
+    std::unique_lock lock(waitingLock_);
+    landed_.wait(lock, [&] { return waiting_.empty(); });
+}
+
+void SettingsSuite::landWaiting()
+{
+    bool givingUp = false;
+    for (;;)
+    {
+        Waiting next;
+        bool closing = false;
+        {
+            std::lock_guard lock(waitingLock_);
+            if (waiting_.empty()) return;
+            waiting_.front().landing = true;
+            next = waiting_.front();
+            closing = closing_;
+        }
+        if (next.task)
+            next.task();
+        else if (!givingUp)
+        {
+            for (;;)
+            {
+                const int rc = next.value ? writer_->store(next.key, *next.value, next.encoded)
+                                          : writer_->erase(next.key);
+                if (!SettingsConnection::isBusy(rc)) break; // stored, or failed for good
+                if (closing)
+                {
+                    givingUp = true; // the rest would wait as long
+                    break;
+                }
+                std::lock_guard lock(waitingLock_);
+                closing = closing_;
+            }
+        }
+        std::lock_guard lock(waitingLock_);
+        waiting_.pop_front();
+        if (waiting_.empty()) landed_.notify_all();
+    }
+}
+
+void SettingsSuite::logGrew(int pages)
+{
+    if (pages < checkpointPages || checkpointQueued_.exchange(true)) return;
+    writerThread_->async(
+        [this]
+        {
+            writer_->checkpoint();
+            checkpointQueued_ = false;
+        });
+}
+
+// ---- Reads ----------------------------------------------------------------------------------------
+
+std::optional<std::optional<SettingsValue>> SettingsSuite::waitingValue(std::string_view key) const
+{
+    std::lock_guard lock(waitingLock_);
+    for (auto it = waiting_.rbegin(); it != waiting_.rend(); ++it)
+        if (!it->task && it->key == key) return it->value;
+    return std::nullopt;
 }
 
 std::optional<SettingsValue> SettingsSuite::get(std::string_view key) const
 {
-    using Result = std::optional<SettingsValue>;
-    return withConnection(
-        Result{},
-        [&](Connection& c, int& rc) -> Result
-        {
-            auto use = c.select->use();
-            auto* stmt = use.stmt;
-            if ((rc = bindKey(stmt, key)) != SQLITE_OK) return {};
-            rc = sqlite3_step(stmt);
-            if (rc != SQLITE_ROW)
-            {
-                if (rc == SQLITE_DONE) rc = SQLITE_OK;
-                return {};
-            }
-            rc = SQLITE_OK;
-            // A kind this build doesn't know (a later version's) or a dictionary that doesn't decode
-            // reads as absent.
-            switch (static_cast<SettingsValue::Kind>(sqlite3_column_int(stmt, 0)))
-            {
-            case SettingsValue::Kind::bytes:
-                return SettingsValue(columnBytes(stmt, 1));
-            case SettingsValue::Kind::real:
-                return SettingsValue(sqlite3_column_double(stmt, 1));
-            case SettingsValue::Kind::boolean:
-                return SettingsValue(sqlite3_column_int64(stmt, 1) != 0);
-            case SettingsValue::Kind::integer:
-                return SettingsValue(static_cast<std::int64_t>(sqlite3_column_int64(stmt, 1)));
-            case SettingsValue::Kind::string:
-            {
-                auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-                return SettingsValue(p ? std::string(p, sqlite3_column_bytes(stmt, 1)) : std::string());
-            }
-            case SettingsValue::Kind::dictionary:
-            {
-                auto value = decodeSettingsValue(columnBytes(stmt, 1));
-                return value && value->as<SettingsDictionary>() ? value : Result{};
-            }
-            }
-            return {};
-        });
+    // Writes still waiting are this suite's latest word; one that lands meanwhile is in the file
+    // before it leaves the queue.
+    if (auto waiting = waitingValue(key)) return *waiting;
+    std::optional<SettingsValue> value;
+    std::lock_guard lock(callerLock_);
+    return caller_->load(key, value) == SQLITE_OK ? value : std::nullopt;
 }
 
 bool SettingsSuite::contains(std::string_view key) const
@@ -356,21 +222,24 @@ bool SettingsSuite::contains(std::string_view key) const
 
 std::vector<std::string> SettingsSuite::keys() const
 {
-    using Result = std::vector<std::string>;
-    return withConnection(Result{},
-                          [&](Connection& c, int& rc)
-                          {
-                              Result keys;
-                              auto use = c.list->use();
-                              while ((rc = sqlite3_step(use.stmt)) == SQLITE_ROW)
-                              {
-                                  auto* p = reinterpret_cast<const char*>(sqlite3_column_text(use.stmt, 0));
-                                  keys.emplace_back(p ? std::string(p, sqlite3_column_bytes(use.stmt, 0))
-                                                      : std::string());
-                              }
-                              if (rc == SQLITE_DONE) rc = SQLITE_OK;
-                              return keys;
-                          });
+    std::vector<std::pair<std::string, bool>> waiting; // key, stored (false: removed)
+    {
+        std::lock_guard lock(waitingLock_);
+        for (const auto& w : waiting_)
+            if (!w.task) waiting.emplace_back(w.key, w.value.has_value());
+    }
+    std::vector<std::string> stored;
+    {
+        std::lock_guard lock(callerLock_);
+        if (caller_->list(stored) != SQLITE_OK) stored.clear();
+    }
+    std::set<std::string> keys(stored.begin(), stored.end());
+    for (const auto& [key, present] : waiting)
+        if (present)
+            keys.insert(key);
+        else
+            keys.erase(key);
+    return {keys.begin(), keys.end()};
 }
 
 std::optional<Bytes> SettingsSuite::data(std::string_view key) const

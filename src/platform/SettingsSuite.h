@@ -1,9 +1,16 @@
 #pragma once
 
+#include "platform/SerialQueue.h"
+#include "platform/SettingsConnection.h"
 #include "platform/SettingsValue.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,14 +19,23 @@
 #include <vector>
 
 // A named store of typed settings values, shared by every process of the user: one SQLite
-// database in WAL mode. Each write is its own transaction, seen by every connection once `set`
-// returns; a crash of any process loses nothing stored before (a power cut may lose the last few
-// writes, never the file). Writers wait up to 5 s for each other. A damaged database file is
-// moved aside (renamed "<file>.damaged-<time>") and the suite starts empty; when the file can't
-// be opened at all (e.g. the folder can't be written) the suite is unavailable: writes return
-// false and are dropped, reads find nothing, and each later call tries to open it again.
-// Thread-safe: one connection guarded by a mutex. Blocking file I/O: never call it on the render
-// thread.
+// database in WAL mode. Each write is its own transaction; a crash of any process loses nothing
+// stored before (a power cut may lose the last few writes, never the file).
+//
+// Writes never hold their caller long. A write waits at most `callerWait` for another process's
+// lock; when that is not enough it is handed to the suite's own writer thread, and so is every
+// later write of this suite until the writer has stored them all, so stores land in the order
+// they were made. The writer waits as long as the other process holds the lock, retrying every
+// 5 s. This suite reads its own writes at once either way; other connections see a handed-over
+// write once it lands. `afterWrites` runs a task once the writes made before it have landed.
+// The log is copied into the database (a checkpoint, with its syncs) on the writer thread, never
+// inside a caller's write.
+//
+// A damaged database file is moved aside (renamed "<file>.damaged-<time>") and the suite starts
+// empty; when the file can't be opened at all (e.g. the folder can't be written) the suite is
+// unavailable: writes return false and are dropped, reads find nothing, and each later call tries
+// to open it again.
+// Thread-safe: every member may be called from any thread but the render thread (file I/O).
 namespace q51
 {
 class SettingsSuite
@@ -42,8 +58,20 @@ public:
     const std::filesystem::path& file() const { return file_; }
     bool isAvailable() const; // the database is open (tries to open it when it is not)
 
-    bool set(std::string_view key, const SettingsValue& value); // false: not stored
-    bool remove(std::string_view key);                          // false: the store failed
+    // How long a write waits on its caller's thread for another process's lock.
+    static constexpr auto callerWait = std::chrono::milliseconds(2);
+
+    // False: not stored (unavailable, disk full, a dictionary nested too deep). True: stored, or
+    // handed to the writer thread behind other writes.
+    bool set(std::string_view key, const SettingsValue& value);
+    bool remove(std::string_view key); // false: the store failed
+
+    // Runs `task` once every write made before this call has landed: at once on this thread when
+    // none is waiting, else on the writer thread right after them.
+    void afterWrites(std::function<void()> task);
+    // Blocks until every write handed to the writer thread has landed (or been given up).
+    void waitForWrites();
+    bool hasWaitingWrites() const;
     std::optional<SettingsValue> get(std::string_view key) const;
     bool contains(std::string_view key) const;
     std::vector<std::string> keys() const; // sorted
@@ -61,15 +89,31 @@ public:
     bool boolValue(std::string_view key) const;
 
 private:
-    class Connection;
+    // A write (or an afterWrites task) handed to the writer thread, in store order.
+    struct Waiting
+    {
+        std::string key;
+        std::optional<SettingsValue> value; // none: remove the key
+        Bytes encoded;                      // a dictionary's stored form
+        std::function<void()> task;         // set for an afterWrites task
+        bool landing = false;               // the writer is storing it; no longer replaced
+    };
 
-    // Runs `op` on the open connection under the lock; on a damaged or moved database it reopens
-    // and tries once more. `fallback` is the result when the suite is unavailable.
-    template <class R, class Op> R withConnection(R fallback, Op op) const;
-    bool ensureOpenLocked() const;
+    bool write(std::string_view key, std::optional<SettingsValue> value, Bytes encoded);
+    void handOver(Waiting waiting); // under callerLock_
+    void landWaiting();             // writer thread
+    void logGrew(int pages);        // any thread in a commit
+    std::optional<std::optional<SettingsValue>> waitingValue(std::string_view key) const;
 
     std::filesystem::path file_;
-    mutable std::mutex mutex_;
-    mutable std::unique_ptr<Connection> connection_;
+    mutable std::mutex callerLock_;                    // the callers' connection
+    const std::unique_ptr<SettingsConnection> caller_; // under callerLock_
+    const std::unique_ptr<SettingsConnection> writer_; // writer thread only
+    mutable std::mutex waitingLock_;
+    std::condition_variable landed_;
+    std::deque<Waiting> waiting_; // under waitingLock_
+    bool closing_ = false;        // under waitingLock_: give up a write still busy
+    std::atomic<bool> checkpointQueued_{false};
+    const std::unique_ptr<SerialQueue> writerThread_; // last: stops before what its tasks use
 };
 } // namespace q51

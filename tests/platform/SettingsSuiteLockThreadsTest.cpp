@@ -1,0 +1,123 @@
+// A settings suite whose file another process keeps locked: writes are handed to the suite's
+// writer thread in order, the suite reads its own writes, and what follows a write waits for it.
+#include "platform/SettingsSuite.h"
+
+#include "PlatformTestSupport.h"
+
+#include <atomic>
+#include <sqlite3.h>
+#include <thread>
+
+using namespace q51;
+
+namespace
+{
+// Another process's connection that takes the write lock and keeps it until released.
+class LockHolder
+{
+public:
+    explicit LockHolder(const std::filesystem::path& file)
+    {
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        locked_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~LockHolder()
+    {
+        release();
+        sqlite3_close_v2(db_);
+    }
+    bool locked() const { return locked_; }
+    void release()
+    {
+        if (locked_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        locked_ = false;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool locked_ = false;
+};
+} // namespace
+
+class SettingsSuiteLockThreadsTest : public q51::test::TempHome
+{
+};
+
+TEST_F(SettingsSuiteLockThreadsTest, WritesBehindAnotherProcessesLockLandInOrderOnceItGoes)
+{
+    SettingsSuite ours(SettingsSuite::groupFile());
+    SettingsSuite theirs(SettingsSuite::groupFile());
+    ASSERT_TRUE(ours.set("a", 0));
+    ASSERT_TRUE(ours.set("gone", 1));
+
+    LockHolder lock(SettingsSuite::groupFile());
+    ASSERT_TRUE(lock.locked());
+    // Each returns after a bounded wait, the value handed to the writer thread.
+    EXPECT_TRUE(ours.set("a", 1));
+    EXPECT_TRUE(ours.hasWaitingWrites());
+    EXPECT_TRUE(ours.set("b", 2));
+    EXPECT_TRUE(ours.remove("gone"));
+    EXPECT_TRUE(ours.set("a", 3));
+    std::atomic<int> seenByOthers{-1};
+    ours.afterWrites([&] { seenByOthers = int(theirs.integerValue("a")); });
+
+    // This suite reads its own word at once; the others still read the file as it was.
+    EXPECT_EQ(ours.get("a"), SettingsValue(3));
+    EXPECT_EQ(ours.get("b"), SettingsValue(2));
+    EXPECT_FALSE(ours.contains("gone"));
+    EXPECT_EQ(ours.keys(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(theirs.get("a"), SettingsValue(0));
+    EXPECT_FALSE(theirs.contains("b"));
+    EXPECT_EQ(seenByOthers, -1) << "the task waits for the writes before it";
+
+    lock.release();
+    ours.waitForWrites();
+    EXPECT_FALSE(ours.hasWaitingWrites());
+    EXPECT_EQ(seenByOthers, 3);
+    EXPECT_EQ(theirs.get("a"), SettingsValue(3));
+    EXPECT_EQ(theirs.get("b"), SettingsValue(2));
+    EXPECT_FALSE(theirs.contains("gone"));
+    // With nothing waiting, writes and tasks are direct again.
+    bool ranHere = false;
+    EXPECT_TRUE(ours.set("c", 4));
+    ours.afterWrites([&] { ranHere = true; });
+    EXPECT_TRUE(ranHere);
+    EXPECT_EQ(theirs.get("c"), SettingsValue(4));
+}
+
+TEST_F(SettingsSuiteLockThreadsTest, ASuiteClosedWhileWritesWaitStoresThemWhenTheLockGoes)
+{
+    {
+        SettingsSuite maker(SettingsSuite::groupFile()); // makes the file for the lock holder
+    }
+    auto lock = std::make_unique<LockHolder>(SettingsSuite::groupFile());
+    ASSERT_TRUE(lock->locked());
+    std::thread releaser(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            lock->release();
+        });
+    {
+        SettingsSuite ours(SettingsSuite::groupFile());
+        for (int i = 0; i < 20; ++i)
+            EXPECT_TRUE(ours.set("drag", i));
+        EXPECT_TRUE(ours.set("after", 1));
+    }
+    releaser.join();
+    SettingsSuite reader(SettingsSuite::groupFile());
+    EXPECT_EQ(reader.get("drag"), SettingsValue(19));
+    EXPECT_EQ(reader.get("after"), SettingsValue(1));
+}
+
+TEST_F(SettingsSuiteLockThreadsTest, ManyWritesAreCopiedIntoTheDatabaseFileWithoutAnyConnectionClosing)
+{
+    SettingsSuite suite(SettingsSuite::groupFile());
+    const auto file = SettingsSuite::groupFile();
+    const auto before = std::filesystem::file_size(file);
+    // Enough log pages to pass the checkpoint threshold several times.
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE(suite.set("key." + std::to_string(i % 50), Bytes(3000, std::uint8_t(i))));
+    EXPECT_TRUE(q51::test::eventually([&] { return std::filesystem::file_size(file) > before + 100'000; }));
+    EXPECT_EQ(suite.data("key.49"), Bytes(3000, std::uint8_t(2999)));
+}
