@@ -21,11 +21,11 @@ juce::NormalisableRange<float> rangeOf(const host::Parameter& p)
 } // namespace
 
 PluginParameter::PluginParameter(host::Parameter& unitParameter, float defaultValue, const void* originator,
-                                 const RenderThread& renderThread, RealtimeWrite onRealtimeWrite)
+                                 const RenderThread& renderThread)
     : juce::RangedAudioParameter(juce::ParameterID{unitParameter.identifier(), 1}, unitParameter.name()),
       unit_(unitParameter), range_(rangeOf(unitParameter)),
       defaultNormalised_(range_.convertTo0to1(defaultValue)), originator_(originator),
-      renderThread_(renderThread), onRealtimeWrite_(std::move(onRealtimeWrite)),
+      renderThread_(renderThread),
       lastNormalised_(range_.convertTo0to1(std::clamp(unitParameter.value(), range_.start, range_.end)))
 {
 }
@@ -34,7 +34,6 @@ void PluginParameter::unitChangedValue(float plainValue)
 {
     const float normalised = range_.convertTo0to1(std::clamp(plainValue, range_.start, range_.end));
     lastNormalised_.store(normalised, std::memory_order_relaxed);
-    sendValueChangedMessageToListeners(normalised);
 }
 
 bool PluginParameter::onRealtimeSide() const
@@ -62,15 +61,8 @@ void PluginParameter::setValue(float normalised)
     normalised = std::clamp(normalised, 0.0f, 1.0f);
     const float plain = range_.convertFrom0to1(normalised);
     lastNormalised_.store(range_.convertTo0to1(plain), std::memory_order_relaxed);
-    if (onRealtimeSide())
-    {
-        onRealtimeWrite_(unit_.address(), plain);
-        unit_.setValue(plain, originator_, host::CallerThread::audio);
-    }
-    else
-    {
-        unit_.setValue(plain, originator_, host::CallerThread::control);
-    }
+    unit_.setValue(plain, originator_,
+                   onRealtimeSide() ? host::CallerThread::audio : host::CallerThread::control);
 }
 
 float PluginParameter::getDefaultValue() const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -13,25 +12,23 @@ namespace q51
 class RenderThread;
 
 // One of the unit's parameters as JUCE shows it to a host: the unit's identifier, name, range and
-// value strings; switches are stepped and named by their options. On the message thread reads go
-// through the unit's provider and writes through its observer. Anywhere else (the host's audio
-// thread during automation, or a thread of its own) a write takes the unit's real-time entry and a
-// read answers from this parameter's own atomic copy: nothing there locks or waits.
+// value strings; switches are stepped and named by their options. Every write reaches the engine
+// once, through the unit's observer. On the message thread reads go through the unit's provider
+// and writes are stored in the unit's patch at once. Anywhere else (the host's audio thread during
+// automation, or a thread of its own) a write takes the unit's real-time entry and a read answers
+// from this parameter's own atomic copy: nothing there locks or waits.
 // Thread-safe: any method may be called from any thread.
 class PluginParameter final : public juce::RangedAudioParameter
 {
 public:
-    // Called with every value the host sets off the message thread (address, plain value).
-    using RealtimeWrite = std::function<void(std::uint64_t address, float value)>;
-
     PluginParameter(host::Parameter& unitParameter, float defaultValue, const void* originator,
-                    const RenderThread& renderThread, RealtimeWrite onRealtimeWrite);
+                    const RenderThread& renderThread);
 
     host::Parameter& unitParameter() const { return unit_; }
 
-    // The unit moved this parameter itself (preset, state, shared patch): tell the host.
+    // The unit moved this parameter itself (preset, state, shared patch): the value reads at once;
+    // announce() tells the host.
     void unitChangedValue(float plainValue);
-    // Tells the host the value it last learnt of again (used to repeat it from the message thread).
     void announce();
 
     float getValue() const override;
@@ -56,7 +53,6 @@ private:
     const float defaultNormalised_;
     const void* const originator_;
     const RenderThread& renderThread_;
-    const RealtimeWrite onRealtimeWrite_;
     std::atomic<float> lastNormalised_;
 };
 

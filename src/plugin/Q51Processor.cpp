@@ -1,8 +1,6 @@
 #include "plugin/Q51Processor.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 #include "app/Q51AUViewController.h"
 #include "core/Patch.h"
@@ -17,7 +15,6 @@ namespace q51
 namespace
 {
 
-constexpr float noWrite = std::numeric_limits<float>::quiet_NaN();
 // More MIDI than this in one block is dropped; no real host comes near it.
 constexpr std::size_t maxEventsPerBlock = 4096;
 
@@ -27,9 +24,7 @@ Q51Processor::Q51Processor(std::shared_ptr<Q51AudioUnit> unit)
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       unit_(std::move(unit))
 {
-    for (auto& write : renderThreadWrites_)
-        write.store(noWrite, std::memory_order_relaxed);
-    events_.reserve(maxEventsPerBlock + maxAddresses);
+    events_.reserve(maxEventsPerBlock);
     tree_ = unit_->parameterTree();
     render_ = unit_->renderBlock();
     presets_ = unit_->factoryPresets();
@@ -53,16 +48,11 @@ void Q51Processor::addUnitParameters()
     // listeners; the host's own sets carry this token and are not echoed back.
     treeObserver_ = tree_->addObserver([this](std::uint64_t address, float value)
                                        { unitMovedParameter(address, value); });
-    auto queueRenderEvent = [this](std::uint64_t address, float value)
-    {
-        if (address < maxAddresses) renderThreadWrites_[address].store(value, std::memory_order_relaxed);
-    };
     const Patch defaults;
     for (const auto& p : tree_->allParameters())
     {
         const float defaultValue = float(defaults.value(p->identifier()));
-        auto parameter = std::make_unique<PluginParameter>(*p, defaultValue, treeObserver_, renderThread_,
-                                                           queueRenderEvent);
+        auto parameter = std::make_unique<PluginParameter>(*p, defaultValue, treeObserver_, renderThread_);
         if (p->address() >= byAddress_.size()) byAddress_.resize(std::size_t(p->address()) + 1, nullptr);
         byAddress_[p->address()] = parameter.get();
         addParameter(parameter.release());
@@ -73,7 +63,9 @@ void Q51Processor::unitMovedParameter(std::uint64_t address, float value)
 {
     if (address >= byAddress_.size() || byAddress_[address] == nullptr) return;
     byAddress_[address]->unitChangedValue(value);
-    if (address < maxAddresses && !juce::MessageManager::existsAndIsCurrentThread())
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        byAddress_[address]->announce();
+    else if (address < maxAddresses)
     {
         toAnnounce_.fetch_or(std::uint64_t(1) << address, std::memory_order_relaxed);
         triggerAsyncUpdate();
@@ -124,15 +116,8 @@ void Q51Processor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuff
 
 void Q51Processor::collectEvents(const juce::MidiBuffer& midi)
 {
+    // Host parameter values reached the engine when the host set them (PluginParameter).
     events_.clear();
-    for (std::size_t address = 0; address < maxAddresses; ++address)
-    {
-        // A plain read first: the exchange is a locked operation, and most blocks write nothing.
-        auto& slot = renderThreadWrites_[address];
-        if (std::isnan(slot.load(std::memory_order_relaxed))) continue;
-        const float value = slot.exchange(noWrite, std::memory_order_relaxed);
-        if (!std::isnan(value)) events_.push_back(host::RenderEvent::parameterEvent(address, value));
-    }
     for (const auto message : midi)
     {
         // The unit reads channel messages only; system exclusive has nothing for it.

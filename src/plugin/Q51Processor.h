@@ -73,13 +73,10 @@ private:
     std::vector<PluginParameter*> byAddress_;
     std::vector<host::Preset> presets_;
 
-    // Values the host set off the message thread since the last block, handed to the render block
-    // as parameter events (NaN = none); atomic, as they may come from any thread.
+    // Unit-side moves made off the message thread, announced from it (one bit per address), once
+    // each however often they moved meanwhile: a VST3 host hears a value as an edit only from the
+    // message thread, and a value told twice is recorded twice.
     static constexpr std::size_t maxAddresses = 64;
-    std::array<std::atomic<float>, maxAddresses> renderThreadWrites_;
-
-    // Unit-side moves made off the message thread, announced again from it (one bit per address):
-    // some wrappers (VST3) pass a value to the host's controller only from the message thread.
     std::atomic<std::uint64_t> toAnnounce_{0};
     std::atomic<bool> programToAnnounce_{false};
 

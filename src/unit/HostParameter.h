@@ -75,6 +75,8 @@ public:
 
     // The tree's provider's answer when it has one, else the last value set.
     float value() const;
+    // The last value set, by the host or by the unit, whatever the provider says.
+    float lastSetValue() const { return cached_.load(std::memory_order_relaxed); }
 
     // Stores the value, calls the tree's observer, then (from control threads only) tells the
     // tree's host observers other than `originator`. A value that is not finite is ignored.

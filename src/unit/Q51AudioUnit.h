@@ -59,7 +59,8 @@ public:
 
     // ---- The unit's own operations -------------------------------------------------------------
     void buildParameterTree();
-    // Writes the patch's 36 values into the tree, so hosts following the tree see them.
+    // Writes the patch's values that differ from the tree's into the tree, so hosts following the
+    // tree hear of those and only those.
     void pushParameterValues();
     // Makes `patch` the unit's patch: stores it, applies it to the engine, pushes the tree, stages
     // the patch's sample voice when its name changed, then calls onPatchApplied. Not the render

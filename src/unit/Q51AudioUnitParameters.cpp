@@ -158,7 +158,12 @@ void Q51AudioUnit::pushParameterValues()
     const Patch patch = currentPatch();
     for (const auto& def : ParamTable::all())
         if (auto* parameter = tree->parameter(std::uint64_t(def.address)))
-            parameter->setValue(float(patch.value(def.id)));
+        {
+            // Only what moved: a host records every value it is told of as automation, and one it
+            // set itself must not come back to it.
+            const float value = float(patch.value(def.id));
+            if (parameter->lastSetValue() != value) parameter->setValue(value);
+        }
 }
 
 } // namespace q51

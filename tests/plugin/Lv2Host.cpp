@@ -213,8 +213,9 @@ void Lv2Instance::readOutput()
         if (p == nullptr || v == nullptr || p->type != world_.urid(LV2_ATOM__URID) ||
             v->type != world_.urid(LV2_ATOM__Float))
             continue;
-        reported_[world_.uri(reinterpret_cast<const LV2_Atom_URID*>(p)->body)] =
-            reinterpret_cast<const LV2_Atom_Float*>(v)->body;
+        const auto uri = world_.uri(reinterpret_cast<const LV2_Atom_URID*>(p)->body);
+        reported_[uri] = reinterpret_cast<const LV2_Atom_Float*>(v)->body;
+        ++reportCounts_[uri];
     }
 }
 
@@ -243,6 +244,13 @@ std::map<std::string, float> Lv2Instance::takeReportedValues()
 {
     auto result = std::move(reported_);
     reported_.clear();
+    return result;
+}
+
+std::map<std::string, int> Lv2Instance::takeReportCounts()
+{
+    auto result = std::move(reportCounts_);
+    reportCounts_.clear();
     return result;
 }
 

@@ -85,6 +85,8 @@ public:
 
     // Parameter values the plugin reported on its output since the last call (by parameter URI).
     std::map<std::string, float> takeReportedValues();
+    // How many reports each parameter URI had since the last call.
+    std::map<std::string, int> takeReportCounts();
 
     // The state as a lilv state object (owned by the caller) and as Turtle text.
     LilvState* saveState();
@@ -110,6 +112,7 @@ private:
     LilvInstance* instance_ = nullptr;
     std::vector<Event> pending_;
     std::map<std::string, float> reported_;
+    std::map<std::string, int> reportCounts_;
     alignas(8) std::uint8_t input_[65536]{};
     alignas(8) std::uint8_t output_[65536]{};
     std::vector<float> left_, right_;

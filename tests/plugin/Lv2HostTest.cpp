@@ -1,16 +1,21 @@
 // Hosts the built LV2 bundle through lilv, as an LV2 host would.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include <lv2/core/lv2.h>
 #include <lv2/patch/patch.h>
 
 #include "Lv2Host.h"
+#include "PanelDrag.h"
 #include "PluginTestSupport.h"
 #include "core/FactoryPatches.h"
 #include "core/ParamTable.h"
+#include "core/Patch.h"
 
 namespace q51::test
 {
@@ -42,14 +47,30 @@ protected:
 
     static Lv2World& world() { return *world_; }
 
-    // Values the plugin reports for its 36 parameters after a change, by parameter id.
+    // Values the plugin reports after a change, by parameter id. The plugin tells the host of
+    // its own moves from its message thread: blocks run until the reports stop coming.
     static std::map<std::string, float> reportedById(Lv2Instance& instance)
     {
-        instance.run(256);
         std::map<std::string, float> byId;
-        for (const auto& [uri, value] : instance.takeReportedValues())
-            if (uri.rfind(pluginUri + ":", 0) == 0) byId[uri.substr(pluginUri.size() + 1)] = value;
+        int quiet = 0;
+        for (int i = 0; i < 400 && quiet < 20; ++i)
+        {
+            instance.run(256);
+            const auto values = instance.takeReportedValues();
+            quiet = values.empty() ? quiet + 1 : 0;
+            for (const auto& [uri, value] : values)
+                if (uri.rfind(pluginUri + ":", 0) == 0) byId[uri.substr(pluginUri.size() + 1)] = value;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         return byId;
+    }
+
+    // What the host holds for `id` after those reports: the reported value, else the value it had,
+    // that of a fresh instance (only moved parameters are reported).
+    static float held(const std::map<std::string, float>& reported, std::string_view id)
+    {
+        const auto it = reported.find(std::string(id));
+        return it != reported.end() ? it->second : float(Patch{}.value(id));
     }
 
     static inline std::unique_ptr<Lv2World> world_;
@@ -159,9 +180,9 @@ TEST_F(Lv2HostTest, StateSavedAfterAutomationRestoresTheSoundInANewInstance)
     restored.takeReportedValues();
     restored.restore(state);
     const auto values = reportedById(restored);
-    EXPECT_NEAR(values.at("vcaLevel"), 0.1f, 1e-6f);
-    EXPECT_NEAR(values.at("vcfFreq"), 0.3f, 1e-6f);
-    EXPECT_EQ(values.at("chorus"), 0.0f);
+    EXPECT_NEAR(held(values, "vcaLevel"), 0.1f, 1e-6f);
+    EXPECT_NEAR(held(values, "vcfFreq"), 0.3f, 1e-6f);
+    EXPECT_EQ(held(values, "chorus"), 0.0f);
 
     LilvState* again = restored.saveState();
     EXPECT_EQ(original.stateText(state), restored.stateText(again));
@@ -212,9 +233,9 @@ TEST_F(Lv2HostTest, PresetsAreTheFactoryPatchesAndSetEveryParameter)
         synth.restore(state);
         lilv_state_free(state);
         const auto values = reportedById(synth);
-        ASSERT_EQ(values.size(), std::size_t(ParamTable::count));
+        EXPECT_FALSE(values.empty());
         for (const auto& def : ParamTable::all())
-            EXPECT_NEAR(values.at(std::string(def.id)), float(patch.value(def.id)), 1e-6f) << def.id;
+            EXPECT_NEAR(held(values, def.id), float(patch.value(def.id)), 1e-6f) << def.id;
 
         playChord(synth);
         const auto level = levelOf(synth.run(24000));
@@ -222,6 +243,43 @@ TEST_F(Lv2HostTest, PresetsAreTheFactoryPatchesAndSetEveryParameter)
         EXPECT_LT(level.peak, peakBound);
         EXPECT_GT(level.rms, audibleRms);
     }
+}
+
+TEST_F(Lv2HostTest, APanelDragIsHeardByTheHostForThatParameterAlone)
+{
+    Lv2Instance synth(world());
+    synth.run(256);
+    synth.takeReportedValues();
+    synth.takeReportCounts();
+    PanelDrag panel;
+    constexpr int steps = 20;
+    const float last = 0.30f + 0.01f * float(steps - 1);
+    float reported = -1.0f;
+    const auto runBlock = [&]
+    {
+        synth.run(256);
+        const auto values = synth.takeReportedValues();
+        if (auto it = values.find(parameterUri("vcfFreq")); it != values.end()) reported = it->second;
+    };
+    for (int i = 0; i < steps; ++i)
+    {
+        panel.step("vcfFreq", 0.30 + 0.01 * i);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        runBlock();
+    }
+    for (int i = 0; i < 200 && std::abs(reported - last) > 1e-6f; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        runBlock();
+    }
+    EXPECT_NEAR(reported, last, 1e-6f);
+    for (int i = 0; i < 10; ++i)
+        runBlock();
+
+    const auto counts = synth.takeReportCounts();
+    ASSERT_TRUE(counts.count(parameterUri("vcfFreq")));
+    for (const auto& [uri, count] : counts)
+        EXPECT_EQ(uri, parameterUri("vcfFreq")) << uri << " was reported " << count << " times";
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <mutex>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "PanelDrag.h"
 #include "PluginTestSupport.h"
 #include "core/FactoryPatches.h"
 #include "core/ParamTable.h"
@@ -16,6 +19,46 @@ namespace
 {
 
 constexpr double sampleRate = 48000.0;
+
+std::size_t addressOf(std::string_view id)
+{
+    for (const auto& def : ParamTable::all())
+        if (def.id == id) return std::size_t(def.address);
+    return std::size_t(0);
+}
+
+// What the host hears of each parameter: one count per value the plugin announces.
+class HeardValues final : public juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit HeardValues(juce::AudioPluginInstance& plugin) : parameters_(plugin.getParameters())
+    {
+        for (auto* p : parameters_)
+            p->addListener(this);
+    }
+    ~HeardValues() override
+    {
+        for (auto* p : parameters_)
+            p->removeListener(this);
+    }
+    std::map<int, int> counts() const
+    {
+        std::lock_guard lock(mutex_);
+        return counts_;
+    }
+
+private:
+    void parameterValueChanged(int index, float) override
+    {
+        std::lock_guard lock(mutex_);
+        ++counts_[index];
+    }
+    void parameterGestureChanged(int, bool) override {}
+
+    juce::Array<juce::AudioProcessorParameter*> parameters_;
+    mutable std::mutex mutex_;
+    std::map<int, int> counts_;
+};
 
 class Vst3HostTest : public ::testing::Test
 {
@@ -284,6 +327,33 @@ TEST_F(Vst3HostTest, EditorOpensClosesAndReopensKeepingTheSound)
     const auto after = levelOf(render(*plugin, 24000, 512, chord()));
     EXPECT_TRUE(after.finite);
     EXPECT_NEAR(after.rms, before.rms, before.rms * 0.25f) << "the sound survives the window";
+}
+
+TEST_F(Vst3HostTest, APanelDragIsHeardByTheHostForThatParameterAlone)
+{
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    render(*plugin, 512, 512);
+    const auto parameters = unitParameters(*plugin);
+    const auto freq = addressOf("vcfFreq");
+    HeardValues heard(*plugin);
+    PanelDrag panel;
+    constexpr int steps = 20;
+    for (int i = 0; i < steps; ++i)
+    {
+        panel.step("vcfFreq", 0.30 + 0.01 * i);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        render(*plugin, 512, 512);
+    }
+    const float last = 0.30f + 0.01f * float(steps - 1);
+    EXPECT_TRUE(settle([&] { return std::abs(parameters[freq]->getValue() - last) < 1e-6f; }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+
+    const auto counts = heard.counts();
+    ASSERT_TRUE(counts.count(int(freq)));
+    EXPECT_LE(counts.at(int(freq)), steps) << "at most one announcement per step";
+    for (const auto& [index, count] : counts)
+        EXPECT_EQ(index, int(freq)) << "parameter " << index << " was announced " << count << " times";
 }
 
 } // namespace

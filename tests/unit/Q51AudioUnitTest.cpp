@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -248,17 +249,43 @@ TEST_F(Q51AudioUnitTest, ListsAndChoosesTheFactoryPresets)
     EXPECT_EQ(applied.size(), 1u);
 }
 
-TEST_F(Q51AudioUnitTest, APushedPatchTellsHostObservers)
+TEST_F(Q51AudioUnitTest, APushedPatchTellsHostObserversOnlyWhatMoved)
 {
     auto unit = makeUnit();
-    std::vector<std::pair<std::uint64_t, float>> seen;
-    unit->parameterTree()->addObserver([&](std::uint64_t a, float v) { seen.push_back({a, v}); });
+    auto tree = unit->parameterTree();
+    using Heard = std::vector<std::pair<std::uint64_t, float>>;
+    Heard heard;
+    const auto host = tree->addObserver([&](std::uint64_t a, float v) { heard.push_back({a, v}); });
+    const auto address = [&](std::string_view id) { return param(*unit, id).address(); };
+
     Patch p;
     p.vcfRes = 0.9;
     unit->applyPatch(p);
-    EXPECT_EQ(seen.size(), 36u);
-    EXPECT_TRUE(std::find(seen.begin(), seen.end(), std::pair<std::uint64_t, float>{7, 0.9f}) != seen.end());
+    EXPECT_EQ(heard, (Heard{{address("vcfRes"), 0.9f}}));
     EXPECT_FALSE(unit->hostDroveState());
+
+    heard.clear();
+    unit->applyPatch(p); // the mirror's forced apply of an unchanged patch
+    EXPECT_TRUE(heard.empty());
+
+    // A value the host set itself is not echoed back when a patch holding it is pushed.
+    param(*unit, "vcfFreq").setValue(0.3f, host);
+    p.vcfFreq = 0.3f;
+    p.dlyTime = 0.25;
+    unit->applyPatch(p);
+    EXPECT_EQ(heard, (Heard{{address("dlyTime"), 0.25f}}));
+
+    // A whole new patch is heard parameter by parameter, each once.
+    heard.clear();
+    const Patch& other = factoryPatches().patches[3];
+    unit->applyPatch(other);
+    std::set<std::uint64_t> moved;
+    for (const auto& def : ParamTable::all())
+        if (float(other.value(def.id)) != float(p.value(def.id))) moved.insert(std::uint64_t(def.address));
+    ASSERT_FALSE(moved.empty());
+    EXPECT_EQ(heard.size(), moved.size());
+    for (const auto& [a, v] : heard)
+        EXPECT_TRUE(moved.count(a)) << a;
 }
 
 TEST_F(Q51AudioUnitTest, AudioThreadMovesReachTheEngineAtOnceAndThePatchLater)
