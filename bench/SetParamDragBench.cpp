@@ -9,12 +9,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <sqlite3.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "app/ManualMainThread.h"
 #include "app/SynthController.h"
+#include "platform/SettingsSuite.h"
 #include "platform/WorkerPool.h"
 #include "unit/Q51AudioUnit.h"
 
@@ -48,7 +50,43 @@ double percentile(const std::vector<double>& sorted, double p)
     return sorted[std::min(index, sorted.size() - 1)];
 }
 
-// Arg: the pause between steps in microseconds (0: one step right after the other).
+// Another process that takes the shared settings' write lock for 20 ms out of every 100 ms.
+class LockingNeighbour
+{
+public:
+    LockingNeighbour()
+        : thread_(
+              [this]
+              {
+                  sqlite3* db = nullptr;
+                  sqlite3_open_v2(q51::SettingsSuite::groupFile().c_str(), &db, SQLITE_OPEN_READWRITE,
+                                  nullptr);
+                  while (!stop_)
+                  {
+                      if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK)
+                      {
+                          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                          sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+                      }
+                      std::this_thread::sleep_for(std::chrono::milliseconds(80));
+                  }
+                  sqlite3_close_v2(db);
+              })
+    {
+    }
+    ~LockingNeighbour()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Args: the pause between steps in microseconds (0: one step right after the other), and whether
+// another process keeps taking the settings' lock.
 void BM_SetParamDrag(benchmark::State& state)
 {
     static const ScratchHome home;
@@ -79,6 +117,9 @@ void BM_SetParamDrag(benchmark::State& state)
                 });
         });
 
+    std::unique_ptr<LockingNeighbour> neighbour;
+    if (state.range(1) != 0) neighbour = std::make_unique<LockingNeighbour>();
+
     std::vector<double> micros;
     micros.reserve(dragSteps);
     long notificationsBefore = 0;
@@ -97,6 +138,7 @@ void BM_SetParamDrag(benchmark::State& state)
             if (pause.count() > 0) std::this_thread::sleep_for(pause);
         }
     }
+    neighbour.reset();
     // Let the mirror catch up before counting what the host heard.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     main.runPending();
@@ -114,6 +156,12 @@ void BM_SetParamDrag(benchmark::State& state)
     unit->deallocateRenderResources();
     workers.drain();
 }
-BENCHMARK(BM_SetParamDrag)->Arg(0)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetParamDrag)
+    ->ArgNames({"pause_us", "locked"})
+    ->Args({0, 0})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,13 +7,13 @@ bash "$root/scripts/setup.sh"
 echo "== sanitizer build (address, undefined)"
 configure_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ51_WITH_JUCE=OFF -DQ51_BENCH=OFF \
   -DQ51_SANITIZE=address,undefined
-ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -LE gui
+run_tests build-asan -LE gui
 
 # The tests that share state across threads, under ThreadSanitizer.
 echo "== sanitizer build (thread)"
 configure_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ51_WITH_JUCE=OFF -DQ51_BENCH=OFF \
   -DQ51_SANITIZE=thread
-TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" -L threads
+TSAN_OPTIONS="halt_on_error=1" run_tests build-tsan -L threads
 
 # Fuzz the readers of outside input for a bounded time.
 if command -v clang++ >/dev/null; then
@@ -32,4 +32,4 @@ fi
 # The full build with plugins and the app; its summary closes the run.
 echo "== release build"
 configure_build build -DCMAKE_BUILD_TYPE=Release
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+run_tests build

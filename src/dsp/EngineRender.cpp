@@ -16,6 +16,7 @@ void SynthEngine::setSampleRate(double rate)
 {
     if (!(rate > 0.0) || !std::isfinite(rate)) return;
     sampleRate_ = static_cast<float>(rate);
+    sharedSampleRate_.store(sampleRate_, std::memory_order_relaxed);
     for (auto* memo : {&attackMemo_, &decayMemo_, &releaseMemo_, &driveMemo_, &glideMemo_, &lfoRateMemo_,
                        &filterLfoMemo_, &gritMemo_, &cutoffMemo_})
         memo->clear();

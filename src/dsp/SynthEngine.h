@@ -138,7 +138,8 @@ public:
     // ---- Set-up, while nothing renders ---------------------------------------------------------
 
     void setSampleRate(double rate);
-    float sampleRate() const { return sampleRate_; }
+    // Any thread: the panel reads it while the host may be preparing at a new rate.
+    float sampleRate() const { return sharedSampleRate_.load(std::memory_order_relaxed); }
 
     // How the voices are rendered: all four lanes at once, or one voice at a time by the scalar
     // reference that the four-lane path matches bit for bit; `automatic` (the default) takes the
@@ -299,7 +300,8 @@ private:
     int renderEventCount_ = 0;
     SampleVoicePtr sampleLive_;
 
-    float sampleRate_ = 48000.0f;
+    float sampleRate_ = 48000.0f;                   // the render thread's own
+    std::atomic<float> sharedSampleRate_{48000.0f}; // the same, for other threads
     std::int64_t controlCounter_ = 0;
     VoicePath voicePath_ = VoicePath::automatic;
 

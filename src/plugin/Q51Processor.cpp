@@ -186,6 +186,11 @@ void Q51Processor::setCurrentProgram(int index)
 {
     if (index < 0 || index >= int(presets_.size())) return;
     unit_->setCurrentPreset(presets_[std::size_t(index)]);
+    announceProgramChange();
+}
+
+void Q51Processor::announceProgramChange()
+{
     updateHostDisplay(ChangeDetails{}.withProgramChanged(true));
     if (!juce::MessageManager::existsAndIsCurrentThread())
     {
@@ -212,7 +217,10 @@ void Q51Processor::setStateInformation(const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 0) return;
     const auto state = host::decodeState({static_cast<const std::uint8_t*>(data), std::size_t(sizeInBytes)});
-    if (state) unit_->setFullState(*state);
+    if (!state) return;
+    unit_->setFullState(*state);
+    // The state brings back the program it was saved under.
+    announceProgramChange();
 }
 
 } // namespace q51

@@ -61,6 +61,7 @@ private:
     void collectEvents(const juce::MidiBuffer& midi);
     void renderSlices(juce::AudioBuffer<float>& buffer, int frames);
     void unitMovedParameter(std::uint64_t address, float value);
+    void announceProgramChange();
     void handleAsyncUpdate() override;
 
     // Declared before the unit: the unit keeps callbacks that point into it.

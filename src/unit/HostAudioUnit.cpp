@@ -26,12 +26,32 @@ std::optional<Error> AudioUnit::setMaximumFramesToRender(std::uint32_t frames)
 
 StateDictionary AudioUnit::fullState() const
 {
-    return {
+    StateDictionary state{
         {"type", std::int64_t(description_.type)},
         {"subtype", std::int64_t(description_.subtype)},
         {"manufacturer", std::int64_t(description_.manufacturer)},
         {"version", std::int64_t(description_.version)},
     };
+    if (const auto preset = currentPreset())
+    {
+        state.insert_or_assign(std::string(presetNumberKey), preset->number);
+        state.insert_or_assign(std::string(presetNameKey), preset->name);
+    }
+    return state;
+}
+
+void AudioUnit::setFullState(const std::optional<StateDictionary>& state)
+{
+    if (!state) return;
+    std::optional<Preset> preset;
+    const auto number = state->find(presetNumberKey);
+    if (number != state->end() && number->second.integer())
+    {
+        const auto name = state->find(presetNameKey);
+        const std::string* text = name != state->end() ? name->second.string() : nullptr;
+        preset = Preset{*number->second.integer(), text ? *text : std::string()};
+    }
+    presetOfRestoredState(preset);
 }
 
 std::optional<Error> AudioUnit::allocateRenderResources()

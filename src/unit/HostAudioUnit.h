@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "unit/HostBufferList.h"
@@ -70,9 +71,13 @@ public:
     virtual std::optional<Preset> currentPreset() const { return std::nullopt; }
     virtual void setCurrentPreset(const std::optional<Preset>&) {}
 
-    // The base entries name the component ("type", "subtype", "manufacturer", "version").
+    // The base entries name the component ("type", "subtype", "manufacturer", "version") and the
+    // current preset, when there is one ("preset-number", "name"). Setting a state hands its
+    // preset entries (none when absent) to presetOfRestoredState.
+    static constexpr std::string_view presetNumberKey = "preset-number";
+    static constexpr std::string_view presetNameKey = "name";
     virtual StateDictionary fullState() const;
-    virtual void setFullState(const std::optional<StateDictionary>&) {}
+    virtual void setFullState(const std::optional<StateDictionary>& state);
 
     // Offered by the host before allocation; the unit keeps what it needs when it allocates.
     void setMusicalContextBlock(MusicalContextBlock block) { musicalContextBlock_ = std::move(block); }
@@ -88,6 +93,11 @@ public:
     // The block the host calls on its render thread; take it once and keep it.
     virtual RenderBlock internalRenderBlock() = 0;
     RenderBlock renderBlock() { return internalRenderBlock(); }
+
+protected:
+    // The preset a restored state was saved under: it becomes the current preset as a record only,
+    // since the state itself holds the sound (nothing is loaded from the preset).
+    virtual void presetOfRestoredState(const std::optional<Preset>&) {}
 
 private:
     void lockFormats(bool locked) const;

@@ -156,6 +156,13 @@ void Q51AudioUnit::setCurrentPreset(const std::optional<host::Preset>& preset)
         applyPatch(patches[std::size_t(preset->number)]);
 }
 
+void Q51AudioUnit::presetOfRestoredState(const std::optional<host::Preset>& preset)
+{
+    // Applying the preset's factory patch here would undo the edits the state holds.
+    std::lock_guard lock(presetLock_);
+    currentPreset_ = preset;
+}
+
 // ---- Full state ---------------------------------------------------------------------------------
 
 host::StateDictionary Q51AudioUnit::fullState() const

@@ -90,6 +90,9 @@ public:
                                host::RenderEventList events, RenderState& state);
     static void renderSilence(host::AudioBufferList output, std::uint32_t frameCount);
 
+protected:
+    void presetOfRestoredState(const std::optional<host::Preset>& preset) override;
+
 private:
     Q51AudioUnit();
     std::optional<host::Error> init();

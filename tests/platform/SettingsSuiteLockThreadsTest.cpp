@@ -3,41 +3,14 @@
 #include "platform/SettingsSuite.h"
 
 #include "PlatformTestSupport.h"
+#include "support/SettingsLock.h"
 
 #include <atomic>
-#include <sqlite3.h>
 #include <thread>
 
 using namespace q51;
 
-namespace
-{
-// Another process's connection that takes the write lock and keeps it until released.
-class LockHolder
-{
-public:
-    explicit LockHolder(const std::filesystem::path& file)
-    {
-        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-        locked_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~LockHolder()
-    {
-        release();
-        sqlite3_close_v2(db_);
-    }
-    bool locked() const { return locked_; }
-    void release()
-    {
-        if (locked_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        locked_ = false;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-    bool locked_ = false;
-};
-} // namespace
+using q51::test::SettingsLock;
 
 class SettingsSuiteLockThreadsTest : public q51::test::TempHome
 {
@@ -50,7 +23,7 @@ TEST_F(SettingsSuiteLockThreadsTest, WritesBehindAnotherProcessesLockLandInOrder
     ASSERT_TRUE(ours.set("a", 0));
     ASSERT_TRUE(ours.set("gone", 1));
 
-    LockHolder lock(SettingsSuite::groupFile());
+    SettingsLock lock(SettingsSuite::groupFile());
     ASSERT_TRUE(lock.locked());
     // Each returns after a bounded wait, the value handed to the writer thread.
     EXPECT_TRUE(ours.set("a", 1));
@@ -90,7 +63,7 @@ TEST_F(SettingsSuiteLockThreadsTest, ASuiteClosedWhileWritesWaitStoresThemWhenTh
     {
         SettingsSuite maker(SettingsSuite::groupFile()); // makes the file for the lock holder
     }
-    auto lock = std::make_unique<LockHolder>(SettingsSuite::groupFile());
+    auto lock = std::make_unique<SettingsLock>(SettingsSuite::groupFile());
     ASSERT_TRUE(lock->locked());
     std::thread releaser(
         [&]

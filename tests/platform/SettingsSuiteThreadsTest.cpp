@@ -35,8 +35,13 @@ TEST_F(SettingsSuiteThreadsTest, ThreadsSharingASuiteAndAFileLoseNothing)
             });
     for (auto& thread : threads)
         thread.join();
+    // Writes that met the other connection's lock land on the writer threads; each suite read its
+    // own at once (above), the other sees them once they have landed.
+    shared.waitForWrites();
+    second.waitForWrites();
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(shared.keys().size(), 4u * 100u + 1u);
+    EXPECT_EQ(second.keys().size(), 4u * 100u + 1u);
     const auto last = shared.integerValue("last");
     EXPECT_TRUE(last >= 0 && last < 4);
 }

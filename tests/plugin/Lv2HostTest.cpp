@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
 #include <thread>
 
 #include <lv2/core/lv2.h>
@@ -16,6 +18,7 @@
 #include "core/FactoryPatches.h"
 #include "core/ParamTable.h"
 #include "core/Patch.h"
+#include "unit/HostStateCodec.h"
 
 namespace q51::test
 {
@@ -27,6 +30,30 @@ const std::string pluginUri = Q51_LV2_URI;
 std::string parameterUri(std::string_view id)
 {
     return pluginUri + ":" + std::string(id);
+}
+
+// The plugin's own state inside a saved LV2 state's text: JUCE writes the processor's state bytes
+// as "<size>.<characters>", six bits a character, least significant bit first.
+std::optional<host::StateDictionary> pluginStateIn(const std::string& turtle)
+{
+    const auto at = turtle.find(pluginUri + ":StateString>");
+    const auto open = turtle.find('"', at == std::string::npos ? turtle.size() : at);
+    const auto close = open == std::string::npos ? open : turtle.find('"', open + 1);
+    if (close == std::string::npos) return std::nullopt;
+    const std::string text = turtle.substr(open + 1, close - open - 1);
+    const auto dot = text.find('.');
+    if (dot == std::string::npos || dot == 0) return std::nullopt;
+    static const std::string table = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+    host::Bytes bytes(std::stoul(text.substr(0, dot)), 0);
+    std::size_t bit = 0;
+    for (const char c : text.substr(dot + 1))
+    {
+        const auto value = table.find(c);
+        if (value == std::string::npos) return std::nullopt;
+        for (int b = 0; b < 6; ++b, ++bit)
+            if ((value >> b) & 1u && bit / 8 < bytes.size()) bytes[bit / 8] |= std::uint8_t(1u << (bit % 8));
+    }
+    return host::decodeState(bytes);
 }
 
 void playChord(Lv2Instance& instance, std::uint8_t status = 0x90)
@@ -280,6 +307,73 @@ TEST_F(Lv2HostTest, APanelDragIsHeardByTheHostForThatParameterAlone)
     ASSERT_TRUE(counts.count(parameterUri("vcfFreq")));
     for (const auto& [uri, count] : counts)
         EXPECT_EQ(uri, parameterUri("vcfFreq")) << uri << " was reported " << count << " times";
+}
+
+TEST_F(Lv2HostTest, RestoringAStateBringsBackItsProgramAndItsEdits)
+{
+    const auto& patches = factoryPatches().patches;
+    const auto presets = world().presets();
+    const auto presetState = [&](const Patch& patch)
+    {
+        std::string uri;
+        for (const auto& [presetUri, presetLabel] : presets)
+            if (presetLabel == patch.name) uri = presetUri;
+        LilvNode* node = lilv_new_uri(world().world(), uri.c_str());
+        LilvState* state = lilv_state_new_from_world(world().world(), world().map(), node);
+        lilv_node_free(node);
+        return state;
+    };
+    // The host's view of every parameter: what a fresh instance holds, then each report.
+    std::map<std::string, float> view;
+    for (const auto& def : ParamTable::all())
+        view[std::string(def.id)] = float(Patch{}.value(def.id));
+    const auto follow = [&](Lv2Instance& instance)
+    {
+        for (const auto& [id, value] : reportedById(instance))
+            view[id] = value;
+    };
+    const auto viewHolds = [&](const Patch& patch, float editedFreq)
+    {
+        for (const auto& def : ParamTable::all())
+        {
+            const float expected = def.id == "vcfFreq" ? editedFreq : float(patch.value(def.id));
+            EXPECT_NEAR(view.at(std::string(def.id)), expected, 1e-6f) << def.id;
+        }
+    };
+
+    Lv2Instance synth(world());
+    synth.run(256);
+    synth.takeReportedValues();
+    LilvState* five = presetState(patches[5]);
+    LilvState* nine = presetState(patches[9]);
+    ASSERT_TRUE(five != nullptr && nine != nullptr);
+
+    synth.restore(five);
+    follow(synth);
+    synth.setParameter(parameterUri("vcfFreq"), 0.123f); // an edit on top of the program
+    synth.run(256);
+    view["vcfFreq"] = 0.123f;
+    LilvState* saved = synth.saveState();
+    ASSERT_NE(saved, nullptr);
+
+    synth.restore(nine);
+    follow(synth);
+    viewHolds(patches[9], float(patches[9].vcfFreq));
+
+    synth.restore(saved);
+    follow(synth);
+    viewHolds(patches[5], 0.123f);
+    // Saved again, the state names program 5 as the original did.
+    LilvState* again = synth.saveState();
+    const auto text = synth.stateText(again);
+    EXPECT_EQ(synth.stateText(saved), text);
+    const auto plugin = pluginStateIn(text);
+    ASSERT_TRUE(plugin);
+    ASSERT_TRUE(plugin->contains("preset-number"));
+    EXPECT_EQ(*plugin->at("preset-number").integer(), 5);
+    EXPECT_EQ(*plugin->at("name").string(), patches[5].name);
+    for (LilvState* state : {five, nine, saved, again})
+        lilv_state_free(state);
 }
 
 } // namespace

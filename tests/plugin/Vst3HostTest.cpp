@@ -356,5 +356,63 @@ TEST_F(Vst3HostTest, APanelDragIsHeardByTheHostForThatParameterAlone)
         EXPECT_EQ(index, int(freq)) << "parameter " << index << " was announced " << count << " times";
 }
 
+TEST_F(Vst3HostTest, RestoringAStateBringsBackItsProgramAndItsEdits)
+{
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    const auto& patches = factoryPatches().patches;
+    const auto parameters = unitParameters(*plugin);
+    const auto freq = addressOf("vcfFreq");
+    const auto expected = [&](const ParamTable::Def& def, const Patch& patch, double editedFreq)
+    {
+        const double plain = def.address == int(freq) ? editedFreq : patch.value(def.id);
+        return def.isSwitch() ? plain / double(def.options.size() - 1) : plain;
+    };
+    const auto holds = [&](const Patch& patch, double editedFreq)
+    {
+        for (const auto& def : ParamTable::all())
+            if (std::abs(parameters[std::size_t(def.address)]->getValue() -
+                         expected(def, patch, editedFreq)) > 1e-6)
+                return false;
+        return true;
+    };
+    // As a running host does, blocks follow each change (the host hands its changes to the
+    // plugin's processing in them) and its message loop runs on: the plugin announces its own moves
+    // from its message thread, a thread of its own here, which this host takes in on its timer.
+    const auto play = [&]
+    {
+        render(*plugin, 512, 512);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+        render(*plugin, 512, 512);
+    };
+
+    plugin->setCurrentProgram(5);
+    play();
+    ASSERT_TRUE(settle([&] { return holds(patches[5], patches[5].vcfFreq); }));
+    play();
+    parameters[freq]->setValueNotifyingHost(0.123f); // an edit on top of the program
+    play();
+    juce::MemoryBlock state;
+    plugin->getStateInformation(state);
+
+    plugin->setCurrentProgram(9);
+    play();
+    ASSERT_TRUE(settle([&] { return holds(patches[9], patches[9].vcfFreq); }));
+    play();
+    EXPECT_EQ(plugin->getCurrentProgram(), 9);
+
+    plugin->setStateInformation(state.getData(), int(state.getSize()));
+    play();
+    EXPECT_TRUE(settle([&] { return plugin->getCurrentProgram() == 5 && holds(patches[5], 0.123); }));
+    EXPECT_EQ(plugin->getCurrentProgram(), 5);
+    for (const auto& def : ParamTable::all())
+        EXPECT_NEAR(parameters[std::size_t(def.address)]->getValue(), expected(def, patches[5], 0.123), 1e-6)
+            << def.id;
+    // The restored sound plays on, not replaced by the program's own patch.
+    play();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+    EXPECT_NEAR(parameters[freq]->getValue(), 0.123f, 1e-6f);
+}
+
 } // namespace
 } // namespace q51::test

@@ -172,6 +172,40 @@ TEST_F(Q51AudioUnitTest, SavesAndRestoresItsState)
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(Q51AudioUnitTest, AStateCarriesTheCurrentPresetAndRestoresItWithoutLoadingIt)
+{
+    const auto presets = makeUnit()->factoryPresets();
+    auto source = makeUnit();
+    EXPECT_FALSE(source->fullState().contains("preset-number")) << "no preset chosen yet";
+    source->setCurrentPreset(presets[5]);
+    param(*source, "vcfFreq").setValue(0.123f); // an edit on top of the preset
+    const auto decoded = host::decodeState(host::encodeState(source->fullState()));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(*decoded->at("preset-number").integer(), 5);
+    EXPECT_EQ(*decoded->at("name").string(), presets[5].name);
+
+    auto target = makeUnit();
+    target->setCurrentPreset(presets[9]);
+    target->setFullState(decoded);
+    EXPECT_EQ(target->currentPreset(), presets[5]);
+    // The state's own patch, not the preset's factory patch.
+    EXPECT_FLOAT_EQ(param(*target, "vcfFreq").value(), 0.123f);
+    EXPECT_EQ(target->currentPatch().name, presets[5].name);
+
+    // A state saved with no preset leaves none chosen; bad entries read as none.
+    for (const auto& noPreset : {host::StateDictionary{}, host::StateDictionary{{"preset-number", "five"}}})
+    {
+        target->setCurrentPreset(presets[9]);
+        auto state = *decoded;
+        state.erase("preset-number");
+        state.erase("name");
+        state.merge(host::StateDictionary(noPreset));
+        target->setFullState(state);
+        EXPECT_FALSE(target->currentPreset());
+        EXPECT_FLOAT_EQ(param(*target, "vcfFreq").value(), 0.123f);
+    }
+}
+
 TEST_F(Q51AudioUnitTest, HandsBackUndecodableStateUnchanged)
 {
     auto unit = makeUnit();
