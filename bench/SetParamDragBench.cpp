@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <sqlite3.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -43,6 +44,14 @@ struct ScratchHome
         std::filesystem::remove_all(dir, ec);
     }
 };
+
+// CPU time of the calling thread: a step's own work, apart from time the machine gave to others.
+double threadCpuMicros()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) * 1e-3;
+}
 
 double percentile(const std::vector<double>& sorted, double p)
 {
@@ -120,20 +129,24 @@ void BM_SetParamDrag(benchmark::State& state)
     std::unique_ptr<LockingNeighbour> neighbour;
     if (state.range(1) != 0) neighbour = std::make_unique<LockingNeighbour>();
 
-    std::vector<double> micros;
+    std::vector<double> micros, cpuMicros;
     micros.reserve(dragSteps);
+    cpuMicros.reserve(dragSteps);
     long notificationsBefore = 0;
     for (auto _ : state)
     {
         micros.clear();
+        cpuMicros.clear();
         notificationsBefore = hostNotifications.load();
         for (int i = 0; i < dragSteps; ++i)
         {
             // Up and down the fader in small steps, as a hand moves it.
             const double value = 0.2 + 0.6 * std::abs(std::sin(double(i) * 0.01));
+            const double cpuStart = threadCpuMicros();
             const auto start = Clock::now();
             controller.setParam("vcfFreq", value);
             micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            cpuMicros.push_back(threadCpuMicros() - cpuStart);
             main.runPending();
             if (pause.count() > 0) std::this_thread::sleep_for(pause);
         }
@@ -148,6 +161,10 @@ void BM_SetParamDrag(benchmark::State& state)
     state.counters["p99_us"] = percentile(micros, 0.99);
     state.counters["p99.9_us"] = percentile(micros, 0.999);
     state.counters["max_us"] = micros.back();
+    std::sort(cpuMicros.begin(), cpuMicros.end());
+    state.counters["cpu_median_us"] = percentile(cpuMicros, 0.5);
+    state.counters["cpu_p99.9_us"] = percentile(cpuMicros, 0.999);
+    state.counters["cpu_max_us"] = cpuMicros.back();
     state.counters["host_notes_per_step"] =
         double(hostNotifications.load() - notificationsBefore) / double(dragSteps);
 
