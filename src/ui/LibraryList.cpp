@@ -6,6 +6,8 @@
 #include "ui/OverlayButtons.h"
 #include "ui/Palette.h"
 #include "ui/PanelFonts.h"
+#include "ui/PanelSymbols.h"
+#include "ui/StyledTextButton.h"
 
 namespace q51
 {
@@ -46,65 +48,19 @@ juce::String utf8(const std::string& s)
     return juce::String::fromUTF8(s.c_str());
 }
 
-// A downward chevron in a square, stroked; turned by `angle` about its centre.
-void drawChevron(juce::Graphics& g, juce::Rectangle<float> box, float angle, juce::Colour colour)
-{
-    juce::Path p;
-    const auto c = box.getCentre();
-    const float w = box.getWidth() * 0.5f, h = box.getHeight() * 0.28f;
-    p.startNewSubPath(c.x - w, c.y - h);
-    p.lineTo(c.x, c.y + h);
-    p.lineTo(c.x + w, c.y - h);
-    p.applyTransform(juce::AffineTransform::rotation(angle, c.x, c.y));
-    g.setColour(colour);
-    g.strokePath(p, juce::PathStrokeType(1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-}
-
-// A cloud outline with an arrow rising out of it.
-void drawCloudUp(juce::Graphics& g, juce::Rectangle<float> box, juce::Colour colour)
-{
-    const auto b = box.withSizeKeepingCentre(15.0f, 11.0f);
-    juce::Path cloud;
-    cloud.startNewSubPath(b.getX() + 4.0f, b.getBottom());
-    cloud.cubicTo(b.getX() - 0.5f, b.getBottom(), b.getX() - 0.5f, b.getY() + 4.5f, b.getX() + 3.5f,
-                  b.getY() + 4.5f);
-    cloud.cubicTo(b.getX() + 4.5f, b.getY() - 0.5f, b.getRight() - 3.0f, b.getY() - 1.0f, b.getRight() - 3.0f,
-                  b.getY() + 3.5f);
-    cloud.cubicTo(b.getRight() + 1.0f, b.getY() + 3.5f, b.getRight() + 1.0f, b.getBottom(),
-                  b.getRight() - 3.0f, b.getBottom());
-    juce::Path arrow;
-    const float cx = b.getCentreX();
-    arrow.startNewSubPath(cx, b.getBottom() + 1.5f);
-    arrow.lineTo(cx, b.getY() + 3.5f);
-    arrow.startNewSubPath(cx - 2.5f, b.getY() + 6.0f);
-    arrow.lineTo(cx, b.getY() + 3.5f);
-    arrow.lineTo(cx + 2.5f, b.getY() + 6.0f);
-    g.setColour(colour);
-    const juce::PathStrokeType stroke(1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-    g.strokePath(cloud, stroke);
-    g.strokePath(arrow, stroke);
-}
-
-class CloudButton final : public juce::Button
+// The cloud button of a user row: the "icloud.and.arrow.up" symbol in an outlined 30 × 26 frame.
+class CloudButton final : public PanelButton
 {
 public:
-    explicit CloudButton(std::function<void()> action)
-        : juce::Button("file to cloud"), action_(std::move(action))
-    {
-        setSize(30, 26);
-    }
-
-private:
-    void paintButton(juce::Graphics& g, bool, bool down) override
+    explicit CloudButton(std::function<void()> action) : PanelButton(std::move(action)) { setSize(30, 26); }
+    juce::Point<float> idealSize() const override { return {30.0f, 26.0f}; }
+    void paint(juce::Graphics& g) override
     {
         const auto bounds = getLocalBounds().toFloat();
         g.setColour(rowEdge);
         g.drawRoundedRectangle(bounds.reduced(0.5f), 5.0f, 1.0f);
-        drawCloudUp(g, bounds, down ? Palette::steel().withMultipliedAlpha(0.6f) : Palette::steel());
+        drawSymbol(g, Symbol::icloudAndArrowUp, bounds, 12.0f, FontWeight::semibold, Palette::steel());
     }
-    void clicked() override { action_(); }
-
-    std::function<void()> action_;
 };
 
 } // namespace
@@ -146,8 +102,13 @@ private:
         area.removeFromRight(headerSpacing);
         g.setColour(Palette::graphite());
         g.fillRect(area.withSizeKeepingCentre(area.getWidth(), 1));
-        drawChevron(g, chevron.toFloat().withSizeKeepingCentre(chevronSize, chevronSize),
-                    folded_ ? -juce::MathConstants<float>::halfPi : 0.0f, Palette::dim());
+        // "chevron.down", turned to point to the trailing side while folded.
+        const auto box = chevron.toFloat();
+        juce::Graphics::ScopedSaveState turned(g);
+        if (folded_)
+            g.addTransform(juce::AffineTransform::rotation(-juce::MathConstants<float>::halfPi,
+                                                           box.getCentreX(), box.getCentreY()));
+        drawSymbol(g, Symbol::chevronDown, box, chevronSize, FontWeight::bold, Palette::dim());
     }
     void clicked() override { onTap_(); }
 
@@ -166,11 +127,11 @@ LibraryList::Row::Row(Patch p, bool isUser, std::function<void()> onLoad, std::f
         cloud = std::make_unique<CloudButton>(std::move(onCloud));
         addAndMakeVisible(*cloud);
     }
-    load = makeOrangeButton("LOAD", std::move(onLoad));
+    load = std::make_unique<OrangeButton>("LOAD", std::move(onLoad));
     addAndMakeVisible(*load);
     if (user)
     {
-        remove = makeDarkButton({}, std::move(onDelete), ButtonSymbol::xmark);
+        remove = std::make_unique<DarkButton>(juce::String::fromUTF8("\u2715"), std::move(onDelete));
         addAndMakeVisible(*remove);
     }
 }
@@ -180,7 +141,7 @@ LibraryList::Row::~Row() = default;
 int LibraryList::Row::height()
 {
     const int text = roundedLineHeight(nameFont()) + 2 + roundedLineHeight(subtitleFont());
-    return std::max(text, makeOrangeButton("LOAD", {})->naturalHeight()) + 2 * rowPadY;
+    return std::max(text, wholeSize(OrangeButton("LOAD", {})).getHeight()) + 2 * rowPadY;
 }
 
 void LibraryList::Row::paint(juce::Graphics& g)
@@ -221,11 +182,11 @@ void LibraryList::Row::resized()
     // Right to left: "✕", "LOAD", the cloud button.
     if (remove != nullptr)
     {
-        auto* b = static_cast<StyledTextButton*>(remove.get());
-        place(*b, b->naturalWidth(), b->naturalHeight());
+        const auto size = wholeSize(*remove);
+        place(*remove, size.getWidth(), size.getHeight());
     }
-    auto* l = static_cast<StyledTextButton*>(load.get());
-    place(*l, l->naturalWidth(), l->naturalHeight());
+    const auto size = wholeSize(*load);
+    place(*load, size.getWidth(), size.getHeight());
     if (cloud != nullptr) place(*cloud, 30, 26);
 }
 

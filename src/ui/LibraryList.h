@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "core/Patch.h"
+#include "ui/PanelButton.h"
 
 namespace q51
 {
@@ -58,9 +59,9 @@ struct LibraryList::Row : public juce::Component
 
     Patch patch;
     bool user;
-    std::unique_ptr<juce::Button> cloud; // user rows only
-    std::unique_ptr<juce::Button> load;
-    std::unique_ptr<juce::Button> remove; // user rows only
+    std::unique_ptr<PanelButton> cloud; // user rows only
+    std::unique_ptr<PanelButton> load;
+    std::unique_ptr<PanelButton> remove; // user rows only
 };
 
 } // namespace q51

@@ -9,6 +9,7 @@
 #include "ui/OverlayButtons.h"
 #include "ui/Palette.h"
 #include "ui/PanelFonts.h"
+#include "ui/StyledTextButton.h"
 
 namespace q51
 {
@@ -67,8 +68,8 @@ std::string LibraryOverlay::savedDateText(std::optional<double> ts)
 LibraryOverlay::LibraryOverlay(SynthController& synth, SettingsSuite& settings)
     : synth_(synth), settings_(settings), scrim_([this] { close(); })
 {
-    close_ = makeDarkButton("CLOSE", [this] { close(); });
-    sendAll_ = makeDarkButton("SEND ALL", [this] { sendAll(); });
+    close_ = std::make_unique<DarkButton>("CLOSE", [this] { close(); });
+    sendAll_ = std::make_unique<DarkButton>("SEND ALL", [this] { sendAll(); });
     list_ = std::make_unique<LibraryList>(*this, synth_);
     viewport_.setViewedComponent(list_.get(), false);
     viewport_.setScrollBarsShown(true, false);
@@ -158,7 +159,7 @@ void LibraryOverlay::Panel::paint(juce::Graphics& g)
     g.drawRoundedRectangle(bounds.reduced(0.5f), 8.0f, 1.0f);
 
     auto inner = getLocalBounds().reduced(padding);
-    const int headerHeight = std::max(roundedLineHeight(titleFont()), owner_.close_->getHeight());
+    const int headerHeight = std::max(roundedLineHeight(titleFont()), wholeSize(*owner_.close_).getHeight());
     g.setFont(titleFont());
     g.setColour(Palette::accent());
     g.drawText("PATCH LIBRARY", inner.removeFromTop(headerHeight), juce::Justification::centredLeft, false);
@@ -175,14 +176,14 @@ void LibraryOverlay::Panel::resized()
 {
     auto inner = getLocalBounds().reduced(padding);
     auto header =
-        inner.removeFromTop(std::max(roundedLineHeight(titleFont()), owner_.close_->naturalHeight()));
-    owner_.close_->setBounds(
-        header.removeFromRight(owner_.close_->naturalWidth())
-            .withSizeKeepingCentre(owner_.close_->naturalWidth(), owner_.close_->naturalHeight()));
+        inner.removeFromTop(std::max(roundedLineHeight(titleFont()), wholeSize(*owner_.close_).getHeight()));
+    owner_.close_->setBounds(header.removeFromRight(wholeSize(*owner_.close_).getWidth())
+                                 .withSizeKeepingCentre(wholeSize(*owner_.close_).getWidth(),
+                                                        wholeSize(*owner_.close_).getHeight()));
     header.removeFromRight(headerGap);
-    owner_.sendAll_->setBounds(
-        header.removeFromRight(owner_.sendAll_->naturalWidth())
-            .withSizeKeepingCentre(owner_.sendAll_->naturalWidth(), owner_.sendAll_->naturalHeight()));
+    owner_.sendAll_->setBounds(header.removeFromRight(wholeSize(*owner_.sendAll_).getWidth())
+                                   .withSizeKeepingCentre(wholeSize(*owner_.sendAll_).getWidth(),
+                                                          wholeSize(*owner_.sendAll_).getHeight()));
     inner.removeFromTop(spacing);
     if (owner_.note_.isNotEmpty()) inner.removeFromBottom(roundedLineHeight(noteFont()) + spacing);
     owner_.viewport_.setBounds(inner);

@@ -10,8 +10,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "core/Patch.h"
+#include "ui/OverlayButtons.h"
 #include "ui/Scrim.h"
-#include "ui/StyledTextButton.h"
 
 namespace q51
 {
@@ -52,8 +52,8 @@ public:
     void toggleFolded(const std::string& name);
     const juce::String& note() const { return note_; }
 
-    juce::Button* sendAllButton() const { return sendAll_.get(); }
-    juce::Button& closeButton() const { return *close_; }
+    juce::Component* sendAllButton() const { return sendAll_.get(); }
+    juce::Component& closeButton() const { return *close_; }
     LibraryList& list() const { return *list_; }
     juce::Component& panel() { return panel_; }
 
@@ -80,8 +80,8 @@ private:
     SettingsSuite& settings_;
     Scrim scrim_;
     Panel panel_{*this};
-    std::unique_ptr<StyledTextButton> sendAll_;
-    std::unique_ptr<StyledTextButton> close_;
+    std::unique_ptr<DarkButton> sendAll_;
+    std::unique_ptr<DarkButton> close_;
     juce::Viewport viewport_;
     std::unique_ptr<LibraryList> list_;
     juce::String note_;

@@ -1,35 +1,14 @@
 #include "ui/OverlayButtons.h"
 
-#include "ui/Palette.h"
-#include "ui/PanelFonts.h"
+#include <cmath>
 
 namespace q51
 {
 
-std::unique_ptr<StyledTextButton> makeDarkButton(const juce::String& label, std::function<void()> action,
-                                                 ButtonSymbol symbol)
+juce::Rectangle<int> wholeSize(const SizedView& view)
 {
-    TextButtonStyle style{withKerning(PanelFonts::condensed(12, FontWeight::semibold), 0.96f),
-                          Palette::silver(),
-                          Palette::carbon(),
-                          Palette::chipEdge(),
-                          4.0f,
-                          10.0f,
-                          7.0f,
-                          symbol};
-    return std::make_unique<StyledTextButton>(label, std::move(style), std::move(action));
-}
-
-std::unique_ptr<StyledTextButton> makeOrangeButton(const juce::String& label, std::function<void()> action)
-{
-    TextButtonStyle style{withKerning(PanelFonts::condensed(12, FontWeight::semibold), 0.96f),
-                          Palette::litText(),
-                          Palette::accent(),
-                          std::nullopt,
-                          4.0f,
-                          11.0f,
-                          7.0f};
-    return std::make_unique<StyledTextButton>(label, std::move(style), std::move(action));
+    const auto size = view.idealSize();
+    return {static_cast<int>(std::ceil(size.x)), static_cast<int>(std::ceil(size.y))};
 }
 
 } // namespace q51

@@ -1,17 +1,14 @@
 #pragma once
 
-#include <functional>
-#include <memory>
+#include <juce_gui_basics/juce_gui_basics.h>
 
-#include "ui/StyledTextButton.h"
+#include "ui/DarkButton.h"
+#include "ui/OrangeButton.h"
 
 namespace q51
 {
 
-// The dark, outlined secondary button ("CANCEL", "CLOSE", "REST", "✕").
-std::unique_ptr<StyledTextButton> makeDarkButton(const juce::String& label, std::function<void()> action,
-                                                 ButtonSymbol symbol = ButtonSymbol::none);
-// The accent-filled button ("SAVE", "LOAD").
-std::unique_ptr<StyledTextButton> makeOrangeButton(const juce::String& label, std::function<void()> action);
+// The size a sized view asks for, rounded up to whole points, at the origin.
+juce::Rectangle<int> wholeSize(const SizedView& view);
 
 } // namespace q51

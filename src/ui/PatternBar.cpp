@@ -4,9 +4,11 @@
 
 #include "app/MainThread.h"
 #include "app/SynthController.h"
+#include "ui/MiniHSlider.h"
 #include "ui/OverlayButtons.h"
 #include "ui/Palette.h"
 #include "ui/PanelFonts.h"
+#include "ui/StyledTextButton.h"
 
 namespace q51
 {
@@ -23,63 +25,6 @@ juce::Font captionFont()
 {
     return withKerning(PanelFonts::condensed(9, FontWeight::semibold), 0.72f);
 }
-
-// A 92-pt slider of one patch parameter: caption and readout over a 10-pt track.
-class PatternSlider final : public juce::Component
-{
-public:
-    PatternSlider(SynthController& synth, juce::String label, std::string key,
-                  juce::String (*display)(double))
-        : synth_(synth), label_(std::move(label)), key_(std::move(key)), display_(display)
-    {
-        setSize(sliderWidth, naturalHeight());
-    }
-    static int naturalHeight() { return roundedLineHeight(captionFont()) + 3 + trackHeight; }
-
-    void paint(juce::Graphics& g) override
-    {
-        const double v = synth_.patch().value(key_);
-        const int top = roundedLineHeight(captionFont());
-        const auto readoutFont = PanelFonts::mono(9, FontWeight::regular);
-        g.setFont(captionFont());
-        g.setColour(Palette::label());
-        const int labelW = roundedTextWidth(captionFont(), label_);
-        g.drawText(label_, 0, 0, labelW, top, juce::Justification::centredLeft, false);
-        g.setFont(readoutFont);
-        g.setColour(Palette::accentSoft());
-        g.drawText(display_(v), labelW + 4, 0, std::max(getWidth() - labelW - 4, 0), top,
-                   juce::Justification::centredLeft, false);
-        const auto track = trackArea().toFloat();
-        g.setColour(Palette::track());
-        g.fillRoundedRectangle(track, trackHeight / 2.0f);
-        const double fill = std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0;
-        g.setColour(Palette::accent());
-        g.fillRoundedRectangle(track.withWidth(std::max(static_cast<float>(fill) * track.getWidth(), 4.0f)),
-                               trackHeight / 2.0f);
-    }
-    void mouseDown(const juce::MouseEvent& e) override { set(e); }
-    void mouseDrag(const juce::MouseEvent& e) override { set(e); }
-
-private:
-    static constexpr int trackHeight = 10;
-    juce::Rectangle<int> trackArea() const { return {0, getHeight() - trackHeight, getWidth(), trackHeight}; }
-    void set(const juce::MouseEvent& e)
-    {
-        if (!dragging(e)) return;
-        const double v = static_cast<double>(e.position.x) / std::max(getWidth(), 1);
-        synth_.setParam(key_, std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0);
-    }
-    bool dragging(const juce::MouseEvent& e) const
-    {
-        // Touches that begin on the track only.
-        return trackArea().contains(e.getMouseDownPosition().toInt());
-    }
-
-    SynthController& synth_;
-    juce::String label_;
-    std::string key_;
-    juce::String (*display_)(double);
-};
 
 juce::String rounded(double x)
 {
@@ -121,9 +66,9 @@ PatternBar::PatternBar(const PanelContext& context, bool wide) : context_(contex
             s, context_.main, [this, s] { context_.synth.recallPatternSlot(s); }, [this, s] { stored(s); }));
         addAndMakeVisible(*slots_.back());
     }
-    rest_ = makeDarkButton("REST", [this] { rest(); });
-    tempo_ = std::make_unique<PatternSlider>(context_.synth, "TEMPO", "seqTempo", &tempoText);
-    gate_ = std::make_unique<PatternSlider>(context_.synth, "GATE", "seqGate", &gateText);
+    rest_ = std::make_unique<DarkButton>("REST", [this] { rest(); });
+    tempo_ = std::make_unique<MiniHSlider>(context_.synth, "TEMPO", "seqTempo", &tempoText);
+    gate_ = std::make_unique<MiniHSlider>(context_.synth, "GATE", "seqGate", &gateText);
     addAndMakeVisible(*rest_);
     addAndMakeVisible(*tempo_);
     addAndMakeVisible(*gate_);
@@ -200,8 +145,8 @@ void PatternBar::resized()
 {
     auto area = getLocalBounds();
     const int captionW = roundedTextWidth(captionFont(), "PTN"), captionH = roundedLineHeight(captionFont());
-    const int restW = rest_->naturalWidth(), restH = rest_->naturalHeight();
-    const int sliderH = PatternSlider::naturalHeight();
+    const int restW = wholeSize(*rest_).getWidth(), restH = wholeSize(*rest_).getHeight();
+    const int sliderH = wholeSize(*tempo_).getHeight();
     const auto layRow = [&](juce::Rectangle<int> row, int first, int count)
     {
         const float w = (row.getWidth() - (count - 1) * gridSpacing) / static_cast<float>(count);

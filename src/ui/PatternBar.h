@@ -7,9 +7,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/MiniHSlider.h"
+#include "ui/OverlayButtons.h"
 #include "ui/PanelContext.h"
 #include "ui/PatternBarCells.h"
-#include "ui/StyledTextButton.h"
 
 namespace q51
 {
@@ -44,7 +45,7 @@ public:
     std::optional<int> flashSlot() const { return flashSlot_; }
     PatternStepCell& cell(int step) { return *cells_[static_cast<std::size_t>(step)]; }
     PatternMemorySlot& slot(int index) { return *slots_[static_cast<std::size_t>(index)]; }
-    juce::Button& restButton() { return *rest_; }
+    juce::Component& restButton() { return *rest_; }
     juce::Component& tempoSlider() { return *tempo_; }
     juce::Component& gateSlider() { return *gate_; }
 
@@ -60,9 +61,9 @@ private:
     bool wide_;
     std::vector<std::unique_ptr<PatternStepCell>> cells_;
     std::vector<std::unique_ptr<PatternMemorySlot>> slots_;
-    std::unique_ptr<StyledTextButton> rest_;
-    std::unique_ptr<juce::Component> tempo_;
-    std::unique_ptr<juce::Component> gate_;
+    std::unique_ptr<DarkButton> rest_;
+    std::unique_ptr<MiniHSlider> tempo_;
+    std::unique_ptr<MiniHSlider> gate_;
     juce::Rectangle<int> caption_; // "PTN"
     std::optional<int> flashSlot_;
 

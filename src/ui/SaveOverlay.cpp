@@ -4,6 +4,7 @@
 #include "ui/OverlayButtons.h"
 #include "ui/Palette.h"
 #include "ui/PanelFonts.h"
+#include "ui/StyledTextButton.h"
 
 namespace q51
 {
@@ -38,8 +39,8 @@ constexpr int buttonGap = 8;
 
 SaveOverlay::SaveOverlay(SynthController& synth) : synth_(synth), scrim_([this] { cancel(); })
 {
-    cancel_ = makeDarkButton("CANCEL", [this] { cancel(); });
-    save_ = makeOrangeButton("SAVE", [this] { synth_.saveCurrentPatch(); });
+    cancel_ = std::make_unique<DarkButton>("CANCEL", [this] { cancel(); });
+    save_ = std::make_unique<OrangeButton>("SAVE", [this] { synth_.saveCurrentPatch(); });
 
     nameField_.setFont(fieldFont());
     nameField_.setMultiLine(false);
@@ -83,7 +84,7 @@ void SaveOverlay::cancel()
 int SaveOverlay::panelHeight() const
 {
     return padding + roundedLineHeight(titleFont()) + spacing + roundedLineHeight(fieldFont()) +
-           2 * fieldPadY + spacing + save_->naturalHeight() + padding;
+           2 * fieldPadY + spacing + wholeSize(*save_).getHeight() + padding;
 }
 
 void SaveOverlay::resized()
@@ -129,10 +130,10 @@ void SaveOverlay::Panel::resized()
     auto field = inner.removeFromTop(roundedLineHeight(fieldFont()) + 2 * fieldPadY);
     owner_.nameField_.setBounds(field.reduced(fieldPadX, fieldPadY));
     inner.removeFromTop(spacing);
-    auto row = inner.removeFromTop(owner_.save_->naturalHeight());
-    owner_.save_->setBounds(row.removeFromRight(owner_.save_->naturalWidth()));
+    auto row = inner.removeFromTop(wholeSize(*owner_.save_).getHeight());
+    owner_.save_->setBounds(row.removeFromRight(wholeSize(*owner_.save_).getWidth()));
     row.removeFromRight(buttonGap);
-    owner_.cancel_->setBounds(row.removeFromRight(owner_.cancel_->naturalWidth()));
+    owner_.cancel_->setBounds(row.removeFromRight(wholeSize(*owner_.cancel_).getWidth()));
 }
 
 } // namespace q51

@@ -4,8 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/OverlayButtons.h"
 #include "ui/Scrim.h"
-#include "ui/StyledTextButton.h"
 
 namespace q51
 {
@@ -33,8 +33,8 @@ public:
 
     juce::TextEditor& nameField() { return nameField_; }
     juce::Component& panel() { return panel_; }
-    juce::Button& cancelButton() { return *cancel_; }
-    juce::Button& saveButton() { return *save_; }
+    juce::Component& cancelButton() { return *cancel_; }
+    juce::Component& saveButton() { return *save_; }
 
 private:
     class Panel : public juce::Component
@@ -55,8 +55,8 @@ private:
     Scrim scrim_;
     Panel panel_{*this};
     juce::TextEditor nameField_;
-    std::unique_ptr<StyledTextButton> cancel_;
-    std::unique_ptr<StyledTextButton> save_;
+    std::unique_ptr<DarkButton> cancel_;
+    std::unique_ptr<OrangeButton> save_;
     bool focused_ = false;
 };
 

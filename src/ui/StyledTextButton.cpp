@@ -62,23 +62,12 @@ void StyledTextButton::paintButton(juce::Graphics& g, bool, bool down)
     const float mark = style_.font.getHeight() * 0.55f;
     const auto box = line.removeFromRight(mark).withSizeKeepingCentre(mark, mark);
     juce::Path p;
-    if (style_.symbol == ButtonSymbol::xmark)
-    {
-        const auto x = box.reduced(mark * 0.1f);
-        p.startNewSubPath(x.getTopLeft());
-        p.lineTo(x.getBottomRight());
-        p.startNewSubPath(x.getTopRight());
-        p.lineTo(x.getBottomLeft());
-    }
-    else
-    {
-        const float cx = box.getCentreX();
-        p.startNewSubPath(cx, box.getY());
-        p.lineTo(cx, box.getBottom());
-        p.startNewSubPath(box.getX() + mark * 0.1f, box.getBottom() - mark * 0.4f);
-        p.lineTo(cx, box.getBottom());
-        p.lineTo(box.getRight() - mark * 0.1f, box.getBottom() - mark * 0.4f);
-    }
+    const float cx = box.getCentreX();
+    p.startNewSubPath(cx, box.getY());
+    p.lineTo(cx, box.getBottom());
+    p.startNewSubPath(box.getX() + mark * 0.1f, box.getBottom() - mark * 0.4f);
+    p.lineTo(cx, box.getBottom());
+    p.lineTo(box.getRight() - mark * 0.1f, box.getBottom() - mark * 0.4f);
     g.strokePath(
         p, juce::PathStrokeType(mark * 0.16f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
 }

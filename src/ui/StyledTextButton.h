@@ -8,12 +8,11 @@
 namespace q51
 {
 
-// A small mark drawn as a path after the text (the condensed font has neither glyph).
+// A small mark drawn as a path after the text.
 enum class ButtonSymbol
 {
     none,
     arrowDown, // ↓
-    xmark,     // ✕
 };
 
 // How a plain-style text button looks: one line of text on a rounded fill, an optional outline.

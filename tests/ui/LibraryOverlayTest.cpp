@@ -126,7 +126,7 @@ TEST_F(LibraryOverlayTest, LoadClosesDeleteRemovesCloseAndBackdropClose)
     auto o = overlay();
     ASSERT_EQ(rowsOf(o->list(), true), 2);
     const auto& rows = o->list().rows();
-    rows[0]->remove->triggerClick(); // "SECOND", newest first
+    tap(*o, *rows[0]->remove); // "SECOND", newest first
     ASSERT_TRUE(pumpUntil([&] { return synth().userLibrary().size() == 1; }));
     EXPECT_EQ(synth().userLibrary().front().name, "FIRST");
     o->refresh();
@@ -136,12 +136,12 @@ TEST_F(LibraryOverlayTest, LoadClosesDeleteRemovesCloseAndBackdropClose)
                                          [](const auto& r) { return !r->user; });
     ASSERT_NE(factoryRow, o->list().rows().end());
     const auto name = (*factoryRow)->patch.name;
-    (*factoryRow)->load->triggerClick();
+    tap(*o, *(*factoryRow)->load);
     ASSERT_TRUE(pumpUntil([&] { return !synth().showLibrary(); }));
     EXPECT_EQ(synth().patch().name, name);
 
     synth().setShowLibrary(true);
-    o->closeButton().triggerClick();
+    tap(*o, o->closeButton());
     ASSERT_TRUE(pumpUntil([&] { return !synth().showLibrary(); }));
     synth().setShowLibrary(true);
     click(*o, {3, 3});
@@ -153,13 +153,13 @@ TEST_F(LibraryOverlayTest, CloudResultsShowInTheNoteAndReachNothingAfterClosing)
     save("ONE");
     settle(); // the save's silent cloud copy
     auto o = overlay();
-    o->sendAllButton()->triggerClick();
+    tap(*o, *o->sendAllButton());
     ASSERT_TRUE(pumpUntil([&] { return o->note().isNotEmpty(); }));
     EXPECT_EQ(o->note(), juce::String::fromUTF8("SENDING\u2026"));
     settle();
     EXPECT_EQ(o->note(), "ALL 1 ALREADY ON THE SHELF");
 
-    o->list().rows()[0]->cloud->triggerClick();
+    tap(*o, *o->list().rows()[0]->cloud);
     ASSERT_TRUE(pumpUntil([&] { return o->note() == juce::String::fromUTF8("FILING\u2026"); }));
     o.reset(); // closed before the answer comes
     settle();

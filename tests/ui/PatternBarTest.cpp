@@ -44,7 +44,7 @@ TEST_F(PatternBarTest, RestWritesARestAndMovesOnWrappingAfterStep16)
     p.pattern = std::vector<std::int64_t>(16, 60);
     synth().setPatch(p);
     synth().setSeqSelectedStep(15);
-    b->restButton().triggerClick();
+    tap(*b, b->restButton());
     ASSERT_TRUE(pumpUntil([&] { return synth().seqSelectedStep() == 0; }));
     EXPECT_EQ((*synth().patch().pattern)[15], -1);
     EXPECT_EQ((*synth().patch().pattern)[14], 60);

@@ -19,9 +19,9 @@ protected:
         make();
         synth().setShowSave(true);
     }
-    static void press(juce::Button& b)
+    static void press(SaveOverlay& overlay, juce::Component& button)
     {
-        b.triggerClick();
+        tap(overlay, button);
         pumpMessages(30);
     }
 };
@@ -30,7 +30,7 @@ TEST_F(SaveOverlayTest, SavingAnEmptyNameStoresUntitledAndCloses)
 {
     SaveOverlay overlay(synth());
     laidOut(overlay, 1224, 676);
-    press(overlay.saveButton());
+    press(overlay, overlay.saveButton());
     EXPECT_FALSE(synth().showSave());
     ASSERT_FALSE(synth().userLibrary().empty());
     EXPECT_EQ(synth().userLibrary().front().name, "UNTITLED");
@@ -47,7 +47,7 @@ TEST_F(SaveOverlayTest, TypingIsInCapitalsAndBoundToSaveName)
     overlay.refresh();
     EXPECT_EQ(overlay.nameField().getText(), "OTHER");
 
-    press(overlay.cancelButton());
+    press(overlay, overlay.cancelButton());
     EXPECT_FALSE(synth().showSave());
     EXPECT_EQ(synth().saveName(), "OTHER") << "cancel keeps what was typed";
     EXPECT_TRUE(synth().userLibrary().empty());

@@ -25,4 +25,10 @@ protected:
     }
 };
 
+// A click at the centre of `target`, delivered from `root` the way JUCE delivers it.
+inline void tap(juce::Component& root, juce::Component& target)
+{
+    click(root, root.getLocalPoint(&target, target.getLocalBounds().getCentre().toFloat()));
+}
+
 } // namespace q51::test
