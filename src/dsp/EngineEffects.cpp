@@ -7,7 +7,7 @@ namespace q51
 
 void SynthEngine::runEffects(const float* mix, int frames, float* left, float* right)
 {
-    float x[controlPeriod];
+    float x[controlPeriod] = {}; // zeroed: GCC cannot prove frames <= controlPeriod
     for (int i = 0; i < frames; ++i)
         x[i] = highPass_.process(mix[i]);
     chorus_.process(x, left, right, frames);
