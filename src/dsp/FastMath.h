@@ -19,7 +19,7 @@ namespace q51
 // e^x − 1 for x ≤ 0 without cancellation near 0, in double (T is double or Double2): x is split into
 // n + f octaves with |f| ≤ ½, and 2^f − 1 is a polynomial without a constant term, so the result
 // keeps its relative accuracy. Below −30 the result is −1 to float precision anyway; NaN stays NaN.
-template <class T> T expm1Negative(T x)
+template <class T> [[gnu::always_inline]] inline T expm1Negative(T x)
 {
     using Bits = typename BitsOf<T>::type;
     constexpr double log2e = 1.4426950408889634;
@@ -46,7 +46,7 @@ template <class T> T expm1Negative(T x)
 }
 
 // tanh in double (T is double or Double2), accurate to a few units in the last place of a float.
-template <class T> T tanhOfDouble(T x)
+template <class T> [[gnu::always_inline]] inline T tanhOfDouble(T x)
 {
     using Bits = typename BitsOf<T>::type;
     constexpr std::int64_t sign = std::numeric_limits<std::int64_t>::min();

@@ -22,19 +22,24 @@ public:
         }
     }
 
-    // Soft clip, tanh of every sample, as a pass of its own over the block, two samples to a pair of
-    // lanes, so that its long chain of dependent steps overlaps from sample to sample.
+    // Soft clip, tanh of every sample, as a pass of its own over the block, four samples of each side
+    // at a time in pairs of lanes, so that the long chains of dependent steps overlap.
     static void softClip(float* left, float* right, int frames)
     {
         int i = 0;
-        for (; i + 1 < frames; i += 2)
+        for (; i + 3 < frames; i += 4)
         {
-            const Double2 l = tanhOfDouble(Double2{left[i], left[i + 1]});
-            const Double2 r = tanhOfDouble(Double2{right[i], right[i + 1]});
-            left[i] = static_cast<float>(l[0]);
-            left[i + 1] = static_cast<float>(l[1]);
-            right[i] = static_cast<float>(r[0]);
-            right[i + 1] = static_cast<float>(r[1]);
+            const Double2 l0 = tanhOfDouble(Double2{left[i], left[i + 1]});
+            const Double2 l1 = tanhOfDouble(Double2{left[i + 2], left[i + 3]});
+            const Double2 r0 = tanhOfDouble(Double2{right[i], right[i + 1]});
+            const Double2 r1 = tanhOfDouble(Double2{right[i + 2], right[i + 3]});
+            for (int k = 0; k < 2; ++k)
+            {
+                left[i + k] = static_cast<float>(l0[k]);
+                left[i + 2 + k] = static_cast<float>(l1[k]);
+                right[i + k] = static_cast<float>(r0[k]);
+                right[i + 2 + k] = static_cast<float>(r1[k]);
+            }
         }
         for (; i < frames; ++i)
         {
