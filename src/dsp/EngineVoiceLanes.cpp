@@ -201,7 +201,9 @@ float SynthEngine::renderLanes(const Lanes& sounding, const SampleVoiceData* sam
     // Envelope: stage 1 rises towards 1.22 and turns to 2 at 1; 2 follows the sustain; 3 falls and
     // ends below 0.0004; 0 (or anything else) holds.
     const Int4 stage = loadLanes(vb.envStage);
-    const Int4 attack = stage == 1, decay = stage == 2, release = stage == 3;
+    const auto lane = [](EnvelopeStage s) { return static_cast<std::int32_t>(s); };
+    const Int4 attack = stage == lane(EnvelopeStage::attack), decay = stage == lane(EnvelopeStage::decay),
+               release = stage == lane(EnvelopeStage::release);
     const Float4 target = select(attack, Float4{} + 1.22f, select(decay, Float4{} + c.cS, Float4{}));
     const Float4 coef = select(attack, Float4{} + c.cAC, select(decay, Float4{} + c.cDC, Float4{} + c.cRC));
     const Float4 moved = envBefore + (target - envBefore) * coef;
@@ -209,7 +211,8 @@ float SynthEngine::renderLanes(const Lanes& sounding, const SampleVoiceData* sam
     const Int4 ended = release & (moved < 0.0004f);
     const Float4 env = select(peaked, Float4{} + 1.0f,
                               select(ended, Float4{}, select(attack | decay | release, moved, envBefore)));
-    const Int4 nextStage = select(peaked, Int4{} + 2, select(ended, Int4{}, stage));
+    const Int4 nextStage = select(peaked, Int4{} + lane(EnvelopeStage::decay),
+                                  select(ended, Int4{} + lane(EnvelopeStage::idle), stage));
     storeLanes(vb.envLevel, sounding.keep(env, envBefore));
     storeLanes(vb.envStage, sounding.keep(nextStage, stage));
 
@@ -253,7 +256,7 @@ float SynthEngine::renderLanes(const Lanes& sounding, const SampleVoiceData* sam
     else
     {
         amp = env;
-        stays = (nextStage != 0) | gated;
+        stays = (nextStage != lane(EnvelopeStage::idle)) | gated;
     }
     const Float4 out = low2 * amp * loadLanes(vb.level) * 0.22f;
 

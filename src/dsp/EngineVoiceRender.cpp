@@ -150,25 +150,25 @@ float SynthEngine::renderVoice(int v, const SampleVoiceData* sample, float lfo, 
 
     // Envelope.
     float env = vb.envLevel[v];
-    std::int32_t stage = vb.envStage[v];
+    EnvelopeStage stage = vb.envStage[v];
     switch (stage)
     {
-    case 1:
+    case EnvelopeStage::attack:
         env += (1.22f - env) * c.cAC;
         if (env >= 1.0f)
         {
-            stage = 2;
+            stage = EnvelopeStage::decay;
             env = 1.0f;
         }
         break;
-    case 2:
+    case EnvelopeStage::decay:
         env += (c.cS - env) * c.cDC;
         break;
-    case 3:
+    case EnvelopeStage::release:
         env += (0.0f - env) * c.cRC;
         if (env < 0.0004f)
         {
-            stage = 0;
+            stage = EnvelopeStage::idle;
             env = 0.0f;
         }
         break;
@@ -208,7 +208,7 @@ float SynthEngine::renderVoice(int v, const SampleVoiceData* sample, float lfo, 
     else
     {
         amp = env;
-        stays = stage != 0 || gate;
+        stays = stage != EnvelopeStage::idle || gate;
     }
     if (!stays) vb.active[v] = false;
     return y * amp * vb.level[v] * 0.22f;

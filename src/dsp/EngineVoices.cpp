@@ -97,7 +97,7 @@ void SynthEngine::noteOn(std::int32_t midi, float vel)
     vb.drift[chosen] = drift;
     vb.smpPos[chosen] = 0.0;
     vb.wowPhase[chosen] = (voiceRandomValue(s) * 0.5f + 0.5f) * twoPi;
-    vb.envStage[chosen] = 1;
+    vb.envStage[chosen] = EnvelopeStage::attack;
     vb.setFilter(chosen, g, k);
     vb.keyMult[chosen] = keyMult;
 }
@@ -109,7 +109,7 @@ void SynthEngine::noteOff(std::int32_t midi)
     {
         if (!vb.active[v] || vb.midi[v] != midi || !vb.gate[v]) continue;
         vb.gate[v] = false;
-        if (vb.envStage[v] != 0) vb.envStage[v] = 3;
+        if (vb.envStage[v] != EnvelopeStage::idle) vb.envStage[v] = EnvelopeStage::release;
         logNote(midi, false);
     }
 }

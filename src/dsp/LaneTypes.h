@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -85,6 +86,15 @@ inline Float4 loadLanes(const std::array<float, 4>& a)
 }
 
 inline Int4 loadLanes(const std::array<std::int32_t, 4>& a)
+{
+    Int4 v;
+    std::memcpy(&v, a.data(), sizeof v);
+    return v;
+}
+
+// Four lanes of a 32-bit enumeration, as their integers.
+template <class E>
+requires(std::is_enum_v<E> && sizeof(E) == 4) inline Int4 loadLanes(const std::array<E, 4>& a)
 {
     Int4 v;
     std::memcpy(&v, a.data(), sizeof v);

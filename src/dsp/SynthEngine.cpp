@@ -98,7 +98,7 @@ void SynthEngine::setParameter(std::uint64_t address, float value)
 
 // ---- Producers --------------------------------------------------------------------------------
 
-void SynthEngine::postEvent(std::uint8_t kind, std::int32_t midi, float vel)
+void SynthEngine::postEvent(EventKind kind, std::int32_t midi, float vel)
 {
     std::lock_guard lock(eventLock_);
     pendingEvents_.push_back({kind, midi, vel});
@@ -140,7 +140,7 @@ void SynthEngine::stageSample(SampleVoicePtr sample)
 
 // ---- Render-thread intake ---------------------------------------------------------------------
 
-void SynthEngine::postRenderEvent(std::uint8_t kind, std::int32_t midi, float vel)
+void SynthEngine::postRenderEvent(EventKind kind, std::int32_t midi, float vel)
 {
     if (renderEventCount_ >= renderEventCapacity) return;
     renderEvents_[static_cast<std::size_t>(renderEventCount_++)] = {kind, midi, vel};
@@ -192,7 +192,7 @@ void SynthEngine::dispatch(const NoteEvent& e)
 {
     const Params& p = params;
     const bool held = p.hold.load(relaxed) != 0;
-    switch (static_cast<EventKind>(e.kind))
+    switch (e.kind)
     {
     case EventKind::noteOff:
         if (held) break;
@@ -253,7 +253,7 @@ void SynthEngine::releaseGatedVoices()
     {
         if (!vb.active[v] || !vb.gate[v]) continue;
         vb.gate[v] = false;
-        if (vb.envStage[v] != 0) vb.envStage[v] = 3;
+        if (vb.envStage[v] != EnvelopeStage::idle) vb.envStage[v] = EnvelopeStage::release;
     }
 }
 

@@ -41,14 +41,7 @@ public:
     using SVF = q51::SVF;
     using Biquad = q51::Biquad;
 
-    // One queued event; `kind` is an EventKind value (other kinds are dropped).
-    struct NoteEvent
-    {
-        std::uint8_t kind = 0;
-        std::int32_t midi = 0;
-        float vel = 1.0f;
-    };
-
+    // What a queued event asks for; a value outside the list is dropped when it is taken in.
     enum class EventKind : std::uint8_t
     {
         noteOff = 0,
@@ -60,6 +53,14 @@ public:
         playStop = 6,
         patternClear = 7,
         arpReset = 8, // arpeggiator, solo and hold reset
+    };
+
+    // One queued event.
+    struct NoteEvent
+    {
+        EventKind kind = EventKind::noteOff;
+        std::int32_t midi = 0;
+        float vel = 1.0f;
     };
 
     // One pattern note (or, with level 1 and dur 1, a skip): 16th-note step, MIDI note, velocity,
@@ -105,11 +106,7 @@ public:
     void setParameter(std::uint64_t address, float value);
 
     // Appends one event under the event lock (blocking briefly). Not for the render thread.
-    void postEvent(std::uint8_t kind, std::int32_t midi, float vel);
-    void postEvent(EventKind kind, std::int32_t midi = 0, float vel = 1.0f)
-    {
-        postEvent(static_cast<std::uint8_t>(kind), midi, vel);
-    }
+    void postEvent(EventKind kind, std::int32_t midi = 0, float vel = 1.0f);
     // Hands a whole pattern to the pattern player (first 1024 notes; dur at least 1, steps at least 1).
     void stagePattern(std::span<const PatNote> notes, std::int64_t steps);
     // Asks the pattern player to pass over (step, note) once; dropped when 64 are staged.
@@ -164,19 +161,7 @@ public:
     // Appends an event from the render thread itself (the host's MIDI) without locking or
     // allocating; it is dispatched at the start of the next render(). Dropped when the block's
     // 1024 slots are full.
-    void postRenderEvent(std::uint8_t kind, std::int32_t midi, float vel);
-
-    void drainEvents();
-    void noteOn(std::int32_t midi, float vel);
-    void noteOff(std::int32_t midi);
-    void retargetVoice(int index, std::int32_t midi);
-    void soloNoteOn(std::int32_t midi, float vel);
-    void soloNoteOff(std::int32_t midi);
-    void arpNoteOn(std::int32_t midi);
-    void arpNoteOff(std::int32_t midi);
-    void releasePatternNotes();
-    void relocatePattern(bool jump, double pos);
-    void relocateSequencer(bool jump, double pos);
+    void postRenderEvent(EventKind kind, std::int32_t midi, float vel);
 
     // Render-side state, for tests and tools: read on the render thread or while nothing renders.
     Voice voice(int index) const { return voices_.load(index); }
@@ -215,6 +200,22 @@ public:
     const SampleVoiceData* liveSample() const { return sampleLive_.get(); }
 
 private:
+    // Tests reach the render thread's own operations through a probe of their own.
+    friend class SynthEngineProbe;
+
+    // ---- Render thread: events and notes ------------------------------------------------------
+    void drainEvents();
+    void noteOn(std::int32_t midi, float vel);
+    void noteOff(std::int32_t midi);
+    void retargetVoice(int index, std::int32_t midi);
+    void soloNoteOn(std::int32_t midi, float vel);
+    void soloNoteOff(std::int32_t midi);
+    void arpNoteOn(std::int32_t midi);
+    void arpNoteOff(std::int32_t midi);
+    void releasePatternNotes();
+    void relocatePattern(bool jump, double pos);
+    void relocateSequencer(bool jump, double pos);
+
     // Per-frame parameter values the voices read.
     struct VoiceInputs
     {

@@ -8,10 +8,19 @@
 namespace q51
 {
 
-// One voice's ADSR: stage 0 idle, 1 attack, 2 decay and sustain, 3 release.
+// The stages of a voice's ADSR; the values are the lanes' integers.
+enum class EnvelopeStage : std::int32_t
+{
+    idle = 0,
+    attack = 1,
+    decay = 2, // and sustain
+    release = 3,
+};
+
+// One voice's ADSR.
 struct Envelope
 {
-    std::int32_t stage = 0;
+    EnvelopeStage stage = EnvelopeStage::idle;
     float level = 0.0f;
 };
 
@@ -184,7 +193,7 @@ struct VoiceBank
     alignas(16) Lanes<std::int32_t> wowCount, wandCount, gritAcc;
     alignas(16) Lanes<float> wowTarget, wowCur, wowPhase, wowCents, wandTarget, wandCur, gritVal;
     // Envelope, gate amplifier and filter.
-    alignas(16) Lanes<std::int32_t> envStage;
+    alignas(16) Lanes<EnvelopeStage> envStage;
     alignas(16) Lanes<float> envLevel, gateAmp, f1ic1, f1ic2, f2ic1, f2ic2, g, k, keyMult;
     alignas(16) Lanes<std::uint32_t> rng;
     // Derived, kept beside their inputs: the filter stages' gains (set with g and k) and the last

@@ -14,7 +14,7 @@ using Kind = SynthEngine::EventKind;
 
 void post(SynthEngine& engine, Kind kind, std::int32_t midi, float vel)
 {
-    engine.postRenderEvent(static_cast<std::uint8_t>(kind), midi, vel);
+    engine.postRenderEvent(kind, midi, vel);
 }
 
 // One MIDI message; the channel is not looked at.

@@ -390,11 +390,11 @@ TEST(EngineHostSync, SmallCorrectionsNeverStepBackOverAPlayedStep)
     rig.send(Kind::playStop);
     rig.run(3 * 6000 + 10); // step 3 has begun
     ASSERT_EQ(rig.engine.patLastStep(), 3);
-    rig.engine.relocatePattern(false, 2.9);
+    q51::SynthEngineProbe(rig.engine).relocatePattern(false, 2.9);
     EXPECT_EQ(rig.engine.patPos(), 3 * 6000);
-    rig.engine.relocatePattern(false, 3.5);
+    q51::SynthEngineProbe(rig.engine).relocatePattern(false, 3.5);
     EXPECT_EQ(rig.engine.patPos(), 3 * 6000 + 3000);
-    rig.engine.relocatePattern(false, 7.25);
+    q51::SynthEngineProbe(rig.engine).relocatePattern(false, 7.25);
     EXPECT_EQ(rig.engine.patPos(), 7 * 6000 + 1500);
 }
 

@@ -43,7 +43,7 @@ TEST(EngineEvents, HoldDropsNoteOffsUntilTheResetReleasesEverything)
     rig.send(Kind::arpReset);
     EXPECT_EQ(rig.gatedVoice(60), -1);
     EXPECT_EQ(rig.gatedVoice(64), -1);
-    EXPECT_EQ(rig.engine.voice(0).env.stage, 3);
+    EXPECT_EQ(rig.engine.voice(0).env.stage, q51::EnvelopeStage::release);
 }
 
 TEST(EngineEvents, ResetEmptiesTheArpeggiatorAndSoloHeldNotes)
@@ -81,8 +81,8 @@ TEST(EngineEvents, ReleaseAllReleasesGatedVoicesAndForgetsSoloNotes)
 TEST(EngineEvents, UnknownKindsAreDropped)
 {
     EngineRig rig;
-    rig.engine.postEvent(9, 60, 1.0f);
-    rig.engine.postEvent(255, 60, 1.0f);
+    rig.engine.postEvent(static_cast<Kind>(9), 60, 1.0f);
+    rig.engine.postEvent(static_cast<Kind>(255), 60, 1.0f);
     rig.drain();
     EXPECT_EQ(rig.activeCount(), 0);
     EXPECT_EQ(rig.engine.loopStateRaw(), 0);
@@ -91,15 +91,15 @@ TEST(EngineEvents, UnknownKindsAreDropped)
 TEST(EngineEvents, RenderThreadEventsArriveWithoutTheQueueAndOverflowIsDropped)
 {
     EngineRig rig;
-    rig.engine.postRenderEvent(1, 67, 0.5f);
+    rig.engine.postRenderEvent(Kind::noteOn, 67, 0.5f);
     rig.drain();
     const int v = rig.gatedVoice(67);
     ASSERT_GE(v, 0);
     EXPECT_FLOAT_EQ(rig.engine.voice(v).level, 0.5f);
 
     for (int i = 0; i < SynthEngine::renderEventCapacity + 10; ++i)
-        rig.engine.postRenderEvent(0, 67, 1.0f);
-    rig.engine.postRenderEvent(1, 70, 1.0f); // beyond the block's slots: dropped
+        rig.engine.postRenderEvent(Kind::noteOff, 67, 1.0f);
+    rig.engine.postRenderEvent(Kind::noteOn, 70, 1.0f); // beyond the block's slots: dropped
     rig.drain();
     EXPECT_EQ(rig.gatedVoice(67), -1);
     EXPECT_EQ(rig.gatedVoice(70), -1);

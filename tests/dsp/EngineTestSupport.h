@@ -7,6 +7,23 @@
 
 #include "dsp/SynthEngine.h"
 
+namespace q51
+{
+// The render thread's own operations, for tests that call them directly (on the test's thread, which
+// plays the render thread).
+class SynthEngineProbe
+{
+public:
+    explicit SynthEngineProbe(SynthEngine& engine) : engine_(engine) {}
+    void relocatePattern(bool jump, double pos) { engine_.relocatePattern(jump, pos); }
+    void noteOn(std::int32_t midi, float vel) { engine_.noteOn(midi, vel); }
+    void noteOff(std::int32_t midi) { engine_.noteOff(midi); }
+
+private:
+    SynthEngine& engine_;
+};
+} // namespace q51
+
 namespace q51::test
 {
 

@@ -33,8 +33,8 @@ TEST(EngineThreads, ProducersAndTheRenderThreadShareTheEngineSafely)
             {
                 engine.syncHost(block % 50 != 0, 256, 90.0 + block % 60, block * 0.04);
                 engine.setParameter(static_cast<std::uint64_t>(block % 36), 0.5f);
-                engine.postRenderEvent(1, 40 + block % 40, 0.8f);
-                engine.postRenderEvent(0, 40 + (block + 20) % 40, 1.0f);
+                engine.postRenderEvent(Kind::noteOn, 40 + block % 40, 0.8f);
+                engine.postRenderEvent(Kind::noteOff, 40 + (block + 20) % 40, 1.0f);
                 engine.render(left.data(), right.data(), 256);
                 for (float s : left)
                     if (!std::isfinite(s)) finite = false;

@@ -38,7 +38,7 @@ TEST(EngineVoices, FifthNoteStealsTheOldestVoiceAndKeepsItsState)
     rig.send(Kind::noteOn, 67);
     const auto after = rig.engine.voice(oldest);
     EXPECT_EQ(after.midi, 67);
-    EXPECT_EQ(after.env.stage, 1);
+    EXPECT_EQ(after.env.stage, q51::EnvelopeStage::attack);
     EXPECT_FLOAT_EQ(after.env.level, before.env.level); // attack restarts from where it was
     EXPECT_DOUBLE_EQ(after.phase, before.phase);
     EXPECT_FLOAT_EQ(after.f1.ic2, before.f1.ic2);
@@ -139,16 +139,16 @@ TEST(EngineVoices, EnvelopeRunsItsStagesAndEndsTheVoice)
     rig.engine.params.envR = 0.1f;
     rig.send(Kind::noteOn, 60);
     const int v = rig.gatedVoice(60);
-    EXPECT_EQ(rig.engine.voice(v).env.stage, 1);
+    EXPECT_EQ(rig.engine.voice(v).env.stage, q51::EnvelopeStage::attack);
     rig.run(2000); // 3 ms attack
-    EXPECT_EQ(rig.engine.voice(v).env.stage, 2);
+    EXPECT_EQ(rig.engine.voice(v).env.stage, q51::EnvelopeStage::decay);
     rig.run(48000);
     EXPECT_NEAR(rig.engine.voice(v).env.level, 0.5f, 0.01f); // settled on sustain
     rig.send(Kind::noteOff, 60);
-    EXPECT_EQ(rig.engine.voice(v).env.stage, 3);
+    EXPECT_EQ(rig.engine.voice(v).env.stage, q51::EnvelopeStage::release);
     EXPECT_TRUE(rig.engine.voice(v).active);
     rig.run(48000);
-    EXPECT_EQ(rig.engine.voice(v).env.stage, 0);
+    EXPECT_EQ(rig.engine.voice(v).env.stage, q51::EnvelopeStage::idle);
     EXPECT_FALSE(rig.engine.voice(v).active);
     EXPECT_EQ(rig.engine.voice(v).env.level, 0.0f);
 }
@@ -165,7 +165,7 @@ TEST(EngineVoices, GateModeHoldsTheVoiceByItsSmoothedGate)
     rig.send(Kind::noteOff, 60);
     rig.run(4800); // 0.996^n falls below 0.0004 after about 2000 samples
     EXPECT_FALSE(rig.engine.voice(v).active);
-    EXPECT_EQ(rig.engine.voice(v).env.stage, 3);
+    EXPECT_EQ(rig.engine.voice(v).env.stage, q51::EnvelopeStage::release);
 }
 
 TEST(EngineVoices, SoloReturnsToTheHeldNoteWithoutANewAttack)

@@ -169,7 +169,7 @@ TEST(RenderAllocation, RenderingAllocatesAndFreesNothingAfterWarmUp)
         if (round % 6 == 0) engine->stagePattern(pattern, 8 + round % 9);
         engine->stageSkip(0, 60);
         for (int n = 0; n < 6; ++n)
-            engine->postEvent(static_cast<std::uint8_t>(n % 2), 48 + (round * 5 + n) % 30, 0.9f);
+            engine->postEvent(n % 2 ? Kind::noteOn : Kind::noteOff, 48 + (round * 5 + n) % 30, 0.9f);
         if (round % 10 == 9) engine->postEvent(Kind::record);
         if (round % 13 == 12) engine->postEvent(Kind::arpReset);
 
@@ -180,9 +180,9 @@ TEST(RenderAllocation, RenderingAllocatesAndFreesNothingAfterWarmUp)
                 {
                     engine->syncHost(round % 8 != 0, 512, 100.0 + round, (round * 20 + block) * 0.0533);
                     engine->setParameter(6, 0.3f + 0.01f * static_cast<float>(block));
-                    engine->postRenderEvent(1, 40 + block, 0.7f);
-                    engine->postRenderEvent(0, 39 + block, 0.0f);
-                    if (block == 10) engine->postRenderEvent(4, 0, 1.0f);
+                    engine->postRenderEvent(Kind::noteOn, 40 + block, 0.7f);
+                    engine->postRenderEvent(Kind::noteOff, 39 + block, 0.0f);
+                    if (block == 10) engine->postRenderEvent(Kind::releaseAll, 0, 1.0f);
                     engine->render(left.data(), right.data(), 512);
                 }
             });
