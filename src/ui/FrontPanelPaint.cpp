@@ -3,28 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/PanelShapes.h"
+#include "ui/PanelText.h"
+
 namespace q51::frontPaint
 {
 
-float textWidth(const juce::Font& font, const juce::String& text)
-{
-    return font.getStringWidthFloat(text);
-}
+float textWidth(const juce::Font& font, const juce::String& text) { return lineWidth(font, text); }
 
-void fittedText(juce::Graphics& g, const juce::String& text, const juce::Font& font,
-                juce::Rectangle<float> area, juce::Justification justification, float minScale)
+void fittedText(juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area,
+                juce::Justification justification, float minScale)
 {
     if (text.isEmpty() || area.isEmpty()) return;
-    auto drawn = font;
-    const float width = textWidth(font, text);
-    if (width > area.getWidth() && width > 0.0f)
-    {
-        const float scale = std::max(minScale, area.getWidth() / width);
-        // The kerning factor is relative to the height, so it shrinks with the font.
-        drawn = font.withHeight(font.getHeight() * scale);
-    }
-    g.setFont(drawn);
-    g.drawText(text, area, justification, true);
+    drawLine(g, text, font, area, justification, minScale);
 }
 
 void fillVertical(juce::Graphics& g, const juce::Path& shape, juce::Rectangle<float> area,

@@ -10,7 +10,7 @@ namespace q51::frontPaint
 {
 
 // One line of text in `area`: shrunk uniformly down to `minScale` of the font's size when it does
-// not fit, then cut with an ellipsis.
+// not fit, then cut with an ellipsis (the kit's line fitting).
 void fittedText(juce::Graphics& g, const juce::String& text, const juce::Font& font,
                 juce::Rectangle<float> area, juce::Justification justification, float minScale = 1.0f);
 
@@ -28,9 +28,9 @@ void shadow(juce::Graphics& g, const juce::Path& shape, juce::Colour colour, flo
 // A 1-pt outline of which only the half inside `shape` shows, as a stroke clipped to its shape.
 void innerOutline(juce::Graphics& g, const juce::Path& shape, juce::Colour colour, float width = 1.0f);
 
-// A rounded rectangle path.
+// A rectangle with continuous rounded corners.
 juce::Path rounded(juce::Rectangle<float> r, float radius);
-// A rectangle with only its two bottom corners rounded.
+// A rectangle with only its two bottom corners rounded (continuous).
 juce::Path roundedBottom(juce::Rectangle<float> r, float radius);
 
 } // namespace q51::frontPaint

@@ -33,6 +33,13 @@ void paintFaderRails(juce::Graphics& g, juce::Rectangle<float> area, int rows)
 JunoBlock::JunoBlock(juce::String title, JunoTier tier, bool rails)
     : PanelWidget(juce::BorderSize<int>(1)), title_(std::move(title)), tier_(tier), rails_(rails)
 {
+    addAndMakeVisible(plate_);
+}
+
+JunoBlock::Plate::Plate(JunoBlock& block) : block_(block)
+{
+    setInterceptsMouseClicks(false, false);
+    setBufferedToImage(true);
 }
 
 void JunoBlock::setContent(PanelStack stack, juce::Justification placement, PanelStack::Insets insets)
@@ -53,21 +60,22 @@ juce::Rectangle<float> JunoBlock::contentArea() const
     return face().withTrimmedTop(titleHeight()).reduced(contentPadding);
 }
 
-void JunoBlock::paint(juce::Graphics& g)
+void JunoBlock::Plate::paint(juce::Graphics& g)
 {
-    const auto f = face();
+    const auto f = block_.face();
+    const auto titleHeight = block_.titleHeight();
     const auto plate = frontPaint::rounded(f, 10.0f);
     g.setColour(Palette::sectionFill());
     g.fillPath(plate);
 
     g.setColour(Palette::label());
-    const auto strip = f.withHeight(titleHeight())
+    const auto strip = f.withHeight(titleHeight)
                            .reduced(titleSide, 0.0f)
                            .withTrimmedTop(titleTop)
                            .withTrimmedBottom(titleBottom);
-    frontPaint::fittedText(g, title_, titleFont(), strip, juce::Justification::centredLeft, 0.7f);
+    frontPaint::fittedText(g, block_.title(), titleFont(), strip, juce::Justification::centredLeft, 0.7f);
 
-    if (rails_) paintFaderRails(g, contentArea().withTrimmedTop(railsInset), railRows);
+    if (block_.hasRails()) paintFaderRails(g, block_.contentArea().withTrimmedTop(railsInset), railRows);
 
     g.setColour(Palette::slate());
     g.strokePath(plate, juce::PathStrokeType(1.0f));
@@ -75,6 +83,7 @@ void JunoBlock::paint(juce::Graphics& g)
 
 void JunoBlock::resized()
 {
+    plate_.setBounds(getLocalBounds());
     if (!content_) return;
     const auto area = contentArea();
     content_->place({area.getX() + insets_.left, area.getY() + insets_.top,

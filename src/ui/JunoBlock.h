@@ -55,10 +55,21 @@ public:
 
     // Blocks take whatever size the panel gives; their natural size is not used.
     juce::Point<float> faceSize() const override { return {}; }
-    void paint(juce::Graphics& g) override;
     void resized() override;
 
 private:
+    // The plate, caption and rails: they never change, so they are drawn once into an image
+    // and reused while the controls over them repaint.
+    class Plate final : public juce::Component
+    {
+    public:
+        explicit Plate(JunoBlock& block);
+        void paint(juce::Graphics& g) override;
+
+    private:
+        JunoBlock& block_;
+    };
+
     juce::String title_;
     JunoTier tier_;
     bool rails_;
@@ -66,6 +77,7 @@ private:
     std::unique_ptr<PanelStack> content_;
     juce::Justification placement_ = juce::Justification::centredTop;
     PanelStack::Insets insets_;
+    Plate plate_{*this};
 };
 
 } // namespace q51

@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "FrontPanelTestSupport.h"
+#include "ui/JunoDial.h"
 #include "ui/JunoKey.h"
 #include "ui/JunoStepFader.h"
 #include "ui/JunoToggle.h"
+#include "ui/MiniKnob.h"
 #include "ui/Palette.h"
 
 using namespace q51;
@@ -175,4 +177,21 @@ TEST(JunoKeyWidget, LampAndCapLook)
     const auto lit = paintToImage(lamp.root, 2.0f);
     const auto lf = lamp.face();
     EXPECT_TRUE(nearColour(colourAt(lit, lf.getCentreX(), lf.getY() + 2.5f, 2.0f), Palette::red(), 10));
+}
+
+TEST(JunoDialWidget, ReadoutRoundsThePercentage)
+{
+    double value = 0.456;
+    Bench<JunoDial> bench;
+    bench.mount(std::make_unique<JunoDial>(
+        "TIME", [&value] { return value; }, 26.0f, [&value](double x) { value = x; }));
+    EXPECT_EQ(bench.widget->readoutText(), "46");
+    value = 1.0;
+    EXPECT_EQ(bench.widget->readoutText(), "100");
+    // An upward drag on the knob turns it: 70 pt is half the range.
+    value = 0.3;
+    const auto knob =
+        bench.root.getLocalArea(&bench.widget->knob(), bench.widget->knob().getLocalBounds().toFloat());
+    mouseDrag(bench.root, knob.getCentre(), knob.getCentre().translated(0, -70));
+    EXPECT_NEAR(value, 0.8, 1e-6);
 }

@@ -1,5 +1,5 @@
-// Pages of the display and the playing keyboard, as the standalone app shows them, with notes
-// sounding so that the scope has a wave.
+// Pages of the front panel, its display and the playing keyboard, as the standalone app shows them
+// (typing on, so the TYPE key is there), with notes sounding so that the scope has a wave.
 #include <array>
 
 #include "Gallery.h"
@@ -7,6 +7,7 @@
 #include "platform/SettingsSuite.h"
 #include "platform/WorkerPool.h"
 #include "ui/JuceMainThread.h"
+#include "ui/JunoPanel.h"
 #include "ui/KeyboardView.h"
 #include "ui/Palette.h"
 #include "ui/SoundDisplay.h"
@@ -76,6 +77,34 @@ std::unique_ptr<juce::Component> page(Make make, std::optional<juce::Rectangle<i
 }
 
 const bool registered = addGalleryPages({
+    // The whole face's panel: 1224 wide less 8 pt either side; 676 high less the header, the
+    // keyboard and their paddings.
+    {"front-wide-118", 1208, 508,
+     [](GalleryContext&) {
+         return page([](StandaloneRig& r)
+                     { return std::make_unique<JunoPanel>(r.context(), 118.0f, false); });
+     }},
+    // The whole face without its header: the panel and the 61-key keyboard where the face puts them.
+    {"front-face", 1224, 676,
+     [](GalleryContext&)
+     {
+         auto rig = std::make_unique<StandaloneRig>();
+         auto* panel = new JunoPanel(rig->context(), 118.0f, false);
+         auto* keys = new KeyboardView(rig->context(), 61, -12, true);
+         rig->addAndMakeVisible(panel);
+         rig->addAndMakeVisible(keys);
+         rig->layout = [panel, keys](StandaloneRig&)
+         {
+             panel->setBounds(8, 50, 1208, 508);
+             keys->setBounds(8, 564, 1208, 104);
+         };
+         return std::unique_ptr<juce::Component>(std::move(rig));
+     }},
+    // A portrait face 820 × 1180: fader height 121, the screen taking what the blocks leave.
+    {"front-upright", 804, 845,
+     [](GalleryContext&) {
+         return page([](StandaloneRig& r) { return std::make_unique<JunoPanel>(r.context(), 121.0f, true); });
+     }},
     {"keyboard-61", 1208, 104,
      [](GalleryContext&)
      {
