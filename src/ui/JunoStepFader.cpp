@@ -114,7 +114,9 @@ void JunoStepFader::mouseUp(const juce::MouseEvent&)
 {
     dragging_ = false;
     dragFraction_.reset();
-    // The cap settles on the step from where the finger left it.
+    // The cap snaps back to its step at once; only a change of the step glides.
+    cap_.snap(
+        junoMaths::stepCapOffset(trackHeight_, junoMaths::fractionOfStep(value_ ? value_() : 0, steps_)));
     repaint();
 }
 
