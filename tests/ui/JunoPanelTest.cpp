@@ -11,6 +11,7 @@
 #include "ui/JunoStepFader.h"
 #include "ui/JunoToggle.h"
 #include "ui/MiniKnob.h"
+#include "ui/PanelSlider.h"
 #include "ui/ScaleSelector.h"
 #include "ui/TypeKeysSetting.h"
 
@@ -360,11 +361,9 @@ TEST_F(JunoPanelTest, FaderDragChangesTheSound)
     build(118, false, 1208, 508);
     controller->setParam("vcfFreq", 0.2);
     auto* filter = panel->block("FILTER");
-    // The FREQ fader: the third fader after the step fader.
-    juce::Component* freq = nullptr;
+    // The FREQ fader: the second fader after the step fader.
     int faders = 0;
-    for (auto* child : filter->getChildren())
-        if (dynamic_cast<PanelWidget*>(child) == nullptr && ++faders == 2) freq = child;
+    auto* freq = findWidget<PanelSlider>(*filter, [&faders](PanelSlider&) { return faders++ == 1; });
     ASSERT_NE(freq, nullptr);
     const auto area = panel->getLocalArea(freq, freq->getLocalBounds().toFloat());
     mouseDrag(*panel, {area.getCentreX(), area.getCentreY()}, {area.getCentreX(), area.getY()});
