@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "EngineTestSupport.h"
 #include "dsp/Biquad.h"
+#include "dsp/Chorus.h"
 #include "dsp/ScopeRing.h"
 
 using q51::ScopeRing;
@@ -100,29 +103,117 @@ TEST(EngineChorus, OffBypassesAndOnWidens)
     }
 }
 
-TEST(EngineChorus, ModesAndVoicingsPickTheirSettings)
+// Where the chorus's taps sit over time, measured from its output: impulses every 2048 samples, and
+// for each the centroid of the echo on each side (its delay in samples) and the echo's total level.
+struct TapTrace
+{
+    std::vector<double> leftDelay, rightDelay;
+    double wet = 0.0; // mean level of an echo
+};
+
+TapTrace traceTaps(const q51::Chorus::Setting& setting, float rate, double seconds)
+{
+    q51::Chorus chorus;
+    chorus.set(setting, rate);
+    constexpr int spacing = 2048; // longer than the longest echo
+    const auto frames = static_cast<int>(seconds * rate);
+    std::vector<float> in(static_cast<std::size_t>(frames)), left(in.size()), right(in.size());
+    for (std::size_t i = 0; i < in.size(); i += spacing)
+        in[i] = 1.0f;
+    for (int i = 0; i < frames; i += q51::Chorus::maxRun)
+    {
+        const int n = std::min(q51::Chorus::maxRun, frames - i);
+        chorus.process(in.data() + i, left.data() + i, right.data() + i, n);
+    }
+    TapTrace t;
+    int echoes = 0;
+    for (int start = 0; start + spacing <= frames; start += spacing)
+    {
+        const auto centroid = [&](const std::vector<float>& out, double& level)
+        {
+            double sum = 0.0, weighted = 0.0;
+            for (int k = 1; k < spacing; ++k)
+            {
+                sum += out[static_cast<std::size_t>(start + k)];
+                weighted += k * out[static_cast<std::size_t>(start + k)];
+            }
+            level += sum;
+            return weighted / sum;
+        };
+        t.leftDelay.push_back(centroid(left, t.wet));
+        t.rightDelay.push_back(centroid(right, t.wet));
+        echoes += 2;
+    }
+    t.wet /= echoes;
+    return t;
+}
+
+TEST(EngineChorus, TapsSwayOppositeWaysAroundTheirCentresAtTheModesRateAndDepth)
 {
     struct Case
     {
-        int chorus, voicing;
-        float rate, depth, wet;
+        int mode, voicing;
+        double hz, depthMs, wet;
     };
+    // The modes of the two voicings: LFO rate, sway either side of 12 and 15.5 ms, echo level.
     const Case cases[] = {
-        {1, 0, 0.513f, 0.0018f, 0.5f},   {2, 0, 0.863f, 0.0028f, 0.5f},    {3, 0, 1.15f, 0.0036f, 0.55f},
-        {3, 1, 0.828f, 0.00522f, 0.55f}, {1, 1, 0.36936f, 0.00261f, 0.5f}, {0, 1, 0.5f, 0.0f, 0.0f},
-        {7, 0, 0.5f, 0.0f, 0.0f},
+        {1, 0, 0.513, 1.8, 0.5},    {2, 0, 0.863, 2.8, 0.5},    {3, 0, 1.15, 3.6, 0.55},
+        {1, 1, 0.36936, 2.61, 0.5}, {2, 1, 0.62136, 4.06, 0.5}, {3, 1, 0.828, 5.22, 0.55},
     };
+    constexpr float rate = 48000.0f;
     for (const Case& c : cases)
     {
-        EngineRig rig;
-        rig.engine.params.chorus = c.chorus;
-        rig.engine.params.chorusVoice = c.voicing;
-        rig.run(1);
-        const auto& k = rig.engine.chorus().current();
-        EXPECT_FLOAT_EQ(k.rate, c.rate) << c.chorus << "/" << c.voicing;
-        EXPECT_FLOAT_EQ(k.depth, c.depth) << c.chorus << "/" << c.voicing;
-        EXPECT_FLOAT_EQ(k.wet, c.wet) << c.chorus << "/" << c.voicing;
+        const auto t = traceTaps(q51::Chorus::setting(c.mode, c.voicing), rate, 3.0 / c.hz);
+        const auto [lMin, lMax] = std::minmax_element(t.leftDelay.begin(), t.leftDelay.end());
+        const auto [rMin, rMax] = std::minmax_element(t.rightDelay.begin(), t.rightDelay.end());
+        const double swing = c.depthMs * 1e-3 * rate;
+        const std::string what = std::to_string(c.mode) + "/" + std::to_string(c.voicing);
+        EXPECT_NEAR((*lMin + *lMax) / 2, 0.012 * rate, 2.0) << what;
+        EXPECT_NEAR((*rMin + *rMax) / 2, 0.0155 * rate, 2.0) << what;
+        EXPECT_NEAR((*lMax - *lMin) / 2, swing, 0.02 * swing + 1.0) << what;
+        EXPECT_NEAR((*rMax - *rMin) / 2, swing, 0.02 * swing + 1.0) << what;
+        EXPECT_NEAR(t.wet, c.wet, 2e-3) << what;
+        // Opposite ways: the two delays sum to the sum of the centres (a sway the same way would move
+        // the sum by twice the swing), give or take how far the sway moves between the two echoes.
+        const double apart = 0.0035 + 2.0 * c.depthMs * 1e-3; // seconds, at most
+        const double drift = 2.0 * std::numbers::pi * c.hz * swing * apart * 1.3 + 0.5;
+        for (std::size_t i = 0; i < t.leftDelay.size(); ++i)
+            ASSERT_NEAR(t.leftDelay[i] + t.rightDelay[i], 0.0275 * rate, drift) << what;
+        // Three LFO cycles: the left delay peaks once a period.
+        std::vector<std::size_t> peaks;
+        for (std::size_t i = 1; i + 1 < t.leftDelay.size(); ++i)
+            if (t.leftDelay[i] > t.leftDelay[i - 1] && t.leftDelay[i] >= t.leftDelay[i + 1] &&
+                t.leftDelay[i] > *lMax - 0.1 * (*lMax - *lMin))
+                peaks.push_back(i);
+        ASSERT_GE(peaks.size(), 2u) << what;
+        EXPECT_NEAR((peaks[1] - peaks[0]) * 2048.0 / rate, 1.0 / c.hz, 0.02 / c.hz + 2048.0 / rate) << what;
     }
+}
+
+TEST(EngineChorus, OtherModesPassTheSignalToBothSides)
+{
+    for (int mode : {0, 4, -1, 7})
+    {
+        const auto t = traceTaps(q51::Chorus::setting(mode, 0), 48000.0f, 0.1);
+        EXPECT_EQ(t.wet, 0.0) << mode;
+    }
+}
+
+TEST(EngineChorus, TheSwitchAndVoicingChooseTheMode)
+{
+    for (int mode : {0, 1, 2, 3})
+        for (int voicing : {0, 1})
+        {
+            EngineRig rig;
+            rig.engine.params.chorus = mode;
+            rig.engine.params.chorusVoice = voicing;
+            rig.run(1);
+            const auto& s = rig.engine.chorus().current();
+            const auto want = q51::Chorus::setting(mode, voicing);
+            EXPECT_EQ(s.rate, want.rate);
+            EXPECT_EQ(s.depth, want.depth);
+            EXPECT_EQ(s.wet, want.wet);
+        }
 }
 
 TEST(EngineOutput, LoudestChordStaysInsideTheSoftClip)
@@ -154,13 +245,32 @@ TEST(EngineOutput, LoudestChordStaysInsideTheSoftClip)
     EXPECT_GT(loudest, 0.5f);
 }
 
-TEST(EngineOutput, MasterLevelFollowsVolumeAndLevel)
+TEST(EngineOutput, LevelFollowsTheVolumeSquaredAndTheSoundsLevel)
 {
-    EngineRig rig;
-    rig.engine.params.masterVol = 0.5f;
-    rig.engine.params.vcaLevel = 1.0f;
-    rig.run(1);
-    EXPECT_FLOAT_EQ(rig.engine.output().level(), 0.25f);
+    // A quiet note (the soft clip is all but linear there), rendered at settings whose output levels
+    // relate by the volume squared and by 0.88 × level + 0.12.
+    const auto rms = [](float volume, float level)
+    {
+        EngineRig rig;
+        rig.engine.seedDrift(5);
+        auto& p = rig.engine.params;
+        p.chorus = 0;
+        p.masterVol = volume;
+        p.vcaLevel = level;
+        rig.send(Kind::noteOn, 60, 0.1f);
+        rig.run(9600);
+        double sum = 0.0;
+        rig.run(4800, 4800);
+        for (float x : rig.left)
+            sum += static_cast<double>(x) * x;
+        return std::sqrt(sum / static_cast<double>(rig.left.size()));
+    };
+    const double full = rms(1.0f, 1.0f);
+    ASSERT_GT(full, 1e-3);
+    EXPECT_NEAR(rms(0.5f, 1.0f) / full, 0.25, 0.002);
+    EXPECT_NEAR(rms(1.0f, 0.0f) / full, 0.12, 0.002);
+    EXPECT_NEAR(rms(0.8f, 0.5f) / full, 0.64 * 0.56, 0.003);
+    EXPECT_EQ(rms(0.0f, 1.0f), 0.0);
 }
 
 TEST(EngineRenderCall, NullChannelsLeaveEverythingForLater)
