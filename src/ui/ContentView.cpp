@@ -5,22 +5,24 @@
 #include "app/SynthController.h"
 #include "ui/LibraryOverlay.h"
 #include "ui/Palette.h"
+#include "ui/PanelHeader.h"
 #include "ui/PanelNotice.h"
-#include "ui/PanelPlaceholder.h"
+#include "ui/PartFace.h"
 #include "ui/PatchSheetOverlay.h"
 #include "ui/PatternBar.h"
 #include "ui/SaveOverlay.h"
+#include "ui/UserManualView.h"
+#include "ui/WholeFace.h"
 
 namespace q51
 {
 
 ContentView::ContentView(const PanelContext& context, FaceMode* containerFace)
     : context_(context), menu_(context.synth, containerFace, [this] { chooseAndImportPattern(); }),
-      panel_(std::make_unique<PanelPlaceholder>(context.synth)),
       notice_(std::make_unique<PanelNotice>(context.main)), relay_(context.synth.changes, [this] { sync(); })
 {
     setWantsKeyboardFocus(true);
-    addAndMakeVisible(*panel_);
+    buildFace();
     addChildComponent(*notice_);
     // Presses on the panel's background come here (long press); right clicks on its controls
     // reach the menu through the listener.
@@ -37,8 +39,52 @@ void ContentView::setPartFace(bool part)
 {
     if (part == partFace_) return;
     partFace_ = part;
+    buildFace();
     sync();
     resized();
+}
+
+void ContentView::buildFace()
+{
+    if (patternBar_ && whole_) whole_->setPatternBar(nullptr, 0);
+    patternBar_.reset();
+    whole_.reset();
+    part_.reset();
+    juce::Component* face = nullptr;
+    if (partFace_)
+        face = (part_ = std::make_unique<PartFace>(context_)).get();
+    else
+        face = (whole_ = std::make_unique<WholeFace>(context_,
+                                                     [this]
+                                                     {
+                                                         if (!anyOverlay()) menu_.show(*this);
+                                                     }))
+                   .get();
+    // Presses on the face's background fall through to this view (the long press for the menu).
+    face->setInterceptsMouseClicks(false, true);
+    addAndMakeVisible(*face);
+    face->toBack();
+    face->setBounds(getLocalBounds());
+}
+
+bool ContentView::inHeader(const juce::Component* c) const
+{
+    if (!whole_ || c == nullptr) return false;
+    auto& header = whole_->header();
+    return c == &header || header.isParentOf(c);
+}
+
+void ContentView::placePatternBar()
+{
+    if (!whole_) return;
+    if (!patternBar_)
+    {
+        whole_->setPatternBar(nullptr, 0);
+        return;
+    }
+    const bool wide = getWidth() > getHeight();
+    patternBar_->setWide(wide);
+    whole_->setPatternBar(patternBar_.get(), PatternBar::heightFor(wide));
 }
 
 void ContentView::sync()
@@ -50,12 +96,12 @@ void ContentView::sync()
     if (wantBar != (patternBar_ != nullptr))
     {
         if (wantBar)
-        {
             patternBar_ = std::make_unique<PatternBar>(context_, getWidth() > getHeight());
-            addAndMakeVisible(*patternBar_);
-        }
         else
+        {
+            if (whole_) whole_->setPatternBar(nullptr, 0);
             patternBar_.reset();
+        }
         changedLayout = true;
     }
     if (patternBar_) patternBar_->refresh();
@@ -82,11 +128,17 @@ void ContentView::sync()
           static_cast<juce::Component*>(save_.get()), static_cast<juce::Component*>(notice_.get())})
         if (c != nullptr) c->toFront(false);
 
+    // Only the whole face presents the field manual.
+    if (partFace_)
+        manualSheet_.reset();
+    else
+        UserManualSheet::follow(getParentComponent() != nullptr ? *getParentComponent() : *this, synth,
+                                manualSheet_);
+
     if (sheet_) sheet_->refresh();
     if (library_) library_->refresh();
     if (save_) save_->refresh();
     if (changedLayout) resized();
-    panel_->repaint();
 }
 
 void ContentView::paint(juce::Graphics& g)
@@ -96,16 +148,10 @@ void ContentView::paint(juce::Graphics& g)
 
 void ContentView::resized()
 {
-    auto area = getLocalBounds();
-    if (patternBar_)
-    {
-        const bool wide = getWidth() > getHeight();
-        patternBar_->setWide(wide);
-        auto strip = area.removeFromBottom(barPadTop + PatternBar::heightFor(wide));
-        strip.removeFromTop(barPadTop);
-        patternBar_->setBounds(strip.reduced(barPadX, 0));
-    }
-    panel_->setBounds(area);
+    // The whole face places the pattern bar between its front panel and its keyboard.
+    placePatternBar();
+    if (whole_) whole_->setBounds(getLocalBounds());
+    if (part_) part_->setBounds(getLocalBounds());
     for (auto* overlay :
          {static_cast<juce::Component*>(sheet_.get()), static_cast<juce::Component*>(library_.get()),
           static_cast<juce::Component*>(save_.get())})
@@ -131,7 +177,9 @@ bool ContentView::keyPressed(const juce::KeyPress& key)
 void ContentView::PopupListener::mouseDown(const juce::MouseEvent& e)
 {
     // The view's own presses arrive through its mouseDown.
-    if (e.eventComponent != &view && e.mods.isPopupMenu() && !view.anyOverlay()) view.menu_.show(view);
+    if (e.eventComponent != &view && e.mods.isPopupMenu() && !view.anyOverlay() &&
+        !view.inHeader(e.eventComponent))
+        view.menu_.show(view);
 }
 
 void ContentView::mouseDown(const juce::MouseEvent& e)

@@ -13,24 +13,27 @@ namespace q51
 class FaceMode;
 class LibraryOverlay;
 class PanelNotice;
-class PanelPlaceholder;
 class RepeatingTimer;
+class PartFace;
 class PatchSheetOverlay;
 class PatternBar;
 class SaveOverlay;
+class UserManualSheet;
+class WholeFace;
 
-// The panel's root view. Shows the panel in the face chosen by setPartFace(), the pattern bar
-// on the whole face while the pattern editor is open, and above everything the patch sheet, the
-// library and the save dialog while their controller flags are set. Its menu (right click, or a
-// long press on the panel) opens them; Ctrl+S opens SAVE; a Standard MIDI File dropped on it is
-// laid into a pattern slot. Follows the controller through one ChangeRelay. Main thread.
+// The panel's root view. Shows the panel in the face chosen by setPartFace(): the whole face
+// (header, front panel, the pattern bar while the pattern editor is open, keyboard) or the part
+// face (section grid, drawers, performance cluster, keyboard); each face is made afresh when
+// chosen, so its own state starts anew. Above everything the patch sheet, the library and the save
+// dialog while their controller flags are set. Its menu (right click, or a long press on the
+// panel's background or the sound's name) opens them; Ctrl+S opens SAVE; a Standard MIDI File
+// dropped on it is laid into a pattern slot. Follows the controller through one ChangeRelay.
+// Main thread.
 class ContentView : public juce::Component, public juce::FileDragAndDropTarget
 {
 public:
     static constexpr auto longPress = std::chrono::milliseconds(500);
     static constexpr float longPressSlop = 10.0f;
-    static constexpr int barPadX = 8;
-    static constexpr int barPadTop = 6;
     static constexpr int noticeTop = 56; // below the header's row
     // Files larger than this are no pattern files; they are refused before reading.
     static constexpr juce::int64 maxPatternFileBytes = 4 * 1024 * 1024;
@@ -66,11 +69,17 @@ public:
     LibraryOverlay* libraryOverlay() const { return library_.get(); }
     SaveOverlay* saveOverlay() const { return save_.get(); }
     PanelNotice& notice() const { return *notice_; }
-    PanelPlaceholder& panel() const { return *panel_; }
+    WholeFace* wholeFace() const { return whole_.get(); }
+    PartFace* partFaceView() const { return part_.get(); }
+    UserManualSheet* manualSheet() const { return manualSheet_.get(); }
     bool menuPending() const { return pressTimer_ != nullptr; }
 
 private:
     bool anyOverlay() const { return sheet_ || library_ || save_; }
+    void buildFace();
+    void placePatternBar();
+    // True for a press within the whole face's header, which asks for the menu itself.
+    bool inHeader(const juce::Component* c) const;
 
     // Hears right clicks over the controls on the panel too, for the menu.
     struct PopupListener final : juce::MouseListener
@@ -83,11 +92,14 @@ private:
     PanelContext context_;
     PanelMenu menu_;
     bool partFace_ = false;
-    std::unique_ptr<PanelPlaceholder> panel_;
+    std::unique_ptr<WholeFace> whole_;
+    std::unique_ptr<PartFace> part_;
     std::unique_ptr<PatternBar> patternBar_;
     std::unique_ptr<PatchSheetOverlay> sheet_;
     std::unique_ptr<LibraryOverlay> library_;
     std::unique_ptr<SaveOverlay> save_;
+    // The field manual, over the whole editor (this view's parent), not scaled with the face.
+    std::unique_ptr<UserManualSheet> manualSheet_;
     std::unique_ptr<PanelNotice> notice_;
     std::unique_ptr<juce::FileChooser> chooser_;
     std::unique_ptr<RepeatingTimer> pressTimer_;

@@ -5,12 +5,17 @@
 #include "../app/MidiBytes.h"
 #include "UiPanelFixture.h"
 #include "app/FaceMode.h"
+#include "ui/JunoPanel.h"
+#include "ui/KeyboardView.h"
 #include "ui/LibraryOverlay.h"
+#include "ui/PanelHeader.h"
 #include "ui/PanelNotice.h"
-#include "ui/PanelPlaceholder.h"
+#include "ui/PartFace.h"
 #include "ui/PatchSheetOverlay.h"
 #include "ui/PatternBar.h"
 #include "ui/SaveOverlay.h"
+#include "ui/UserManualView.h"
+#include "ui/WholeFace.h"
 
 namespace q51::test
 {
@@ -85,8 +90,12 @@ TEST_F(ContentViewTest, PatternBarOnTheWholeFaceOnlyPaddedAndShapedByTheGeometry
     EXPECT_EQ(bar->getX(), 8);
     EXPECT_EQ(bar->getWidth(), 1224 - 16);
     EXPECT_EQ(bar->getHeight(), PatternBar::heightFor(true));
-    EXPECT_EQ(bar->getBottom(), 676);
-    EXPECT_EQ(v->panel().getBottom(), 676 - PatternBar::heightFor(true) - 6);
+    // Between the front panel and the keyboard.
+    auto& face = *v->wholeFace();
+    EXPECT_EQ(bar->getParentComponent(), &face);
+    EXPECT_EQ(bar->getBottom(), face.keyboard().getY() - 6);
+    EXPECT_EQ(face.frontPanel().getBottom(), bar->getY() - 6);
+    EXPECT_EQ(face.keyboard().getBottom(), 676 - 8);
 
     v->setBounds(0, 0, 500, 900);
     EXPECT_FALSE(v->patternBar()->wide());
@@ -94,8 +103,13 @@ TEST_F(ContentViewTest, PatternBarOnTheWholeFaceOnlyPaddedAndShapedByTheGeometry
 
     v->setPartFace(true);
     EXPECT_EQ(v->patternBar(), nullptr);
-    EXPECT_EQ(v->panel().getBounds(), v->getLocalBounds());
+    EXPECT_EQ(v->wholeFace(), nullptr);
+    ASSERT_NE(v->partFaceView(), nullptr);
+    EXPECT_EQ(v->partFaceView()->getBounds(), v->getLocalBounds());
     v->setPartFace(false);
+    v->sync();
+    ASSERT_NE(v->patternBar(), nullptr);
+    EXPECT_EQ(v->patternBar()->getParentComponent(), v->wholeFace());
     synth().setShowPatternEditor(false);
     v->sync();
     EXPECT_EQ(v->patternBar(), nullptr);
@@ -159,8 +173,8 @@ TEST_F(ContentViewTest, LongPressOnThePanelOpensTheMenuAndAMoveCancelsIt)
 {
     auto v = view();
     {
-        MouseGesture press(*v, {600, 400});
-        EXPECT_EQ(&press.target(), v.get()) << "the panel's background";
+        MouseGesture press(*v, {600, 47});
+        EXPECT_EQ(&press.target(), v.get()) << "the panel's background, between header and front panel";
         main.advance(400ms);
         EXPECT_TRUE(v->menuPending());
         press.moveTo({620, 400}); // beyond 10 pt
@@ -168,7 +182,7 @@ TEST_F(ContentViewTest, LongPressOnThePanelOpensTheMenuAndAMoveCancelsIt)
         press.release();
     }
     {
-        MouseGesture press(*v, {600, 400});
+        MouseGesture press(*v, {600, 47});
         press.release();
         EXPECT_FALSE(v->menuPending()) << "a click is no long press";
         main.advance(600ms);
@@ -206,16 +220,74 @@ TEST_F(ContentViewTest, ImportedAndDroppedMidiFilesLandInASlotOrSayWhyNot)
     EXPECT_EQ(v->notice().text(), "NO SLOT FILLED: ALL 8 PATTERN SLOTS HOLD PATTERNS");
 }
 
-TEST_F(ContentViewTest, PlaceholderNameOpensTheLibraryAndStepsSounds)
+TEST_F(ContentViewTest, WholeFaceByDefaultPartFaceOnRequestEachWithItsOwnState)
 {
     auto v = view();
-    auto& panel = v->panel();
-    panel.nameButton().triggerClick();
-    EXPECT_TRUE(pumpUntil([&] { return synth().showLibrary(); }));
+    ASSERT_NE(v->wholeFace(), nullptr);
+    EXPECT_EQ(v->partFaceView(), nullptr);
+    EXPECT_EQ(v->wholeFace()->getBounds(), v->getLocalBounds());
+    EXPECT_FALSE(v->wholeFace()->frontPanel().isUpright());
+    EXPECT_EQ(v->wholeFace()->keyboard().keys().size(), 61u);
+
+    v->setPartFace(true);
+    ASSERT_NE(v->partFaceView(), nullptr);
+    v->partFaceView()->drawers().toggleArp();
+    v->partFaceView()->setPartPage(1);
+    v->setPartFace(false);
+    v->setPartFace(true);
+    EXPECT_FALSE(v->partFaceView()->drawers().anyOpen()) << "a face chosen again starts afresh";
+    EXPECT_EQ(v->partFaceView()->partPage(), 0);
+}
+
+TEST_F(ContentViewTest, TheWholeFacePresentsTheManualOverItsParentUnscaled)
+{
+    juce::Component editor;
+    editor.setVisible(true);
+    editor.setBounds(0, 0, 1102, 608);
+    auto v = view();
+    editor.addAndMakeVisible(*v);
+    v->setTransform(juce::AffineTransform::scale(0.9f));
+
+    synth().setShowManual(true);
+    v->sync();
+    ASSERT_NE(v->manualSheet(), nullptr);
+    EXPECT_EQ(v->manualSheet()->getParentComponent(), &editor);
+    EXPECT_EQ(v->manualSheet()->getBounds(), editor.getLocalBounds());
+    EXPECT_GT(editor.getIndexOfChildComponent(v->manualSheet()), editor.getIndexOfChildComponent(v.get()));
+    synth().setShowManual(false);
+    v->sync();
+    EXPECT_EQ(v->manualSheet(), nullptr);
+
+    v->setPartFace(true);
+    synth().setShowManual(true);
+    v->sync();
+    EXPECT_EQ(v->manualSheet(), nullptr) << "the part face attaches no sheet";
+    v->setPartFace(false);
+    v->sync();
+    EXPECT_NE(v->manualSheet(), nullptr);
+    v.reset();
+    EXPECT_EQ(editor.getNumChildComponents(), 0);
+}
+
+TEST_F(ContentViewTest, HeaderNameOpensTheLibraryAndStepsSoundsUnderOverlays)
+{
+    auto v = view();
+    auto& header = v->wholeFace()->header();
+    const auto at = [&](PanelHeader::Item item)
+    { return v->getLocalPoint(&header, header.area(item).getCentre()); };
+    click(*v, at(PanelHeader::Item::display));
+    EXPECT_TRUE(synth().showLibrary());
+    v->sync();
+    ASSERT_NE(v->libraryOverlay(), nullptr);
+    EXPECT_GT(v->getIndexOfChildComponent(v->libraryOverlay()), v->getIndexOfChildComponent(v->wholeFace()));
+    synth().setShowLibrary(false);
+    v->sync();
+
     const auto before = synth().patch().name;
-    panel.nextButton().triggerClick();
-    pumpUntil([&] { return synth().patch().name != before; }, 1000);
+    click(*v, at(PanelHeader::Item::next));
     EXPECT_NE(synth().patch().name, before);
+    click(*v, at(PanelHeader::Item::wordmark));
+    EXPECT_TRUE(synth().showManual());
 }
 
 } // namespace

@@ -1,11 +1,18 @@
-// Pages of the panel shell: the header, the part face at a few sizes and its drawers open.
+// Pages of the panel shell: the header, the whole face, the part face at a few sizes and its
+// drawers open.
+#include <array>
+
 #include "Gallery.h"
 #include "app/ManualMainThread.h"
 #include "app/SynthController.h"
+#include "dsp/SynthEngine.h"
 #include "platform/SettingsSuite.h"
+#include "platform/WorkerPool.h"
+#include "ui/JuceMainThread.h"
 #include "ui/Palette.h"
 #include "ui/PanelHeader.h"
 #include "ui/PartFace.h"
+#include "ui/WholeFace.h"
 
 namespace q51::gallery
 {
@@ -58,6 +65,52 @@ std::unique_ptr<juce::Component> header(GalleryContext& c, bool edited, std::str
     return page;
 }
 
+std::unique_ptr<juce::Component> wholeFace(GalleryContext& c)
+{
+    auto page = std::make_unique<ShellPage>(c.controller);
+    page->hold(std::make_unique<WholeFace>(page->context(), nullptr));
+    return page;
+}
+
+// The whole face as the standalone app shows it (no plug-in, so the TYPE key is there), over its
+// own engine with a chord sounding, so that the screen shows a wave: the README's picture.
+class StandaloneFace final : public juce::Component
+{
+public:
+    StandaloneFace()
+    {
+        synth = std::make_unique<SynthController>(engine, false,
+                                                  ControllerServices{main, workers, *shared, *standard});
+        synth->setParam("chorus", 1);
+        synth->setParam("vcfEnv", 0.45);
+        synth->setKeyRoot(2);
+        synth->setKeyScaleName("Dorian");
+        for (int note : {50, 57, 62, 65})
+            synth->noteOn(note, 0.8f);
+        std::array<float, 512> left{}, right{};
+        for (int i = 0; i < 40; ++i)
+            engine->render(left.data(), right.data(), static_cast<int>(left.size()));
+        face = std::make_unique<WholeFace>(PanelContext{*synth, main, *standard}, nullptr);
+        addAndMakeVisible(*face);
+    }
+    ~StandaloneFace() override
+    {
+        face.reset();
+        synth.reset();
+        workers.drain();
+    }
+    void resized() override { face->setBounds(getLocalBounds()); }
+
+private:
+    JuceMainThread main;
+    WorkerPool workers{1};
+    std::unique_ptr<SettingsSuite> shared = SettingsSuite::openGroup();
+    std::unique_ptr<SettingsSuite> standard = SettingsSuite::openStandard();
+    std::shared_ptr<SynthEngine> engine = std::make_shared<SynthEngine>();
+    std::unique_ptr<SynthController> synth;
+    std::unique_ptr<WholeFace> face;
+};
+
 enum class Drawer
 {
     none,
@@ -88,6 +141,17 @@ const bool registered = addGalleryPages({
     {"shell-header-edited", 1224, 54, [](GalleryContext& c) { return header(c, true, ""); }},
     {"shell-header-narrow-long-name", 420, 54,
      [](GalleryContext& c) { return header(c, true, "A VERY LONG SOUND NAME THAT WILL NOT FIT"); }},
+    {"shell-whole-1224x676", 1224, 676, wholeFace},
+    // The README's picture (docs/whole-face.png), at one pixel per point.
+    {"readme-whole-face", 1224, 676, [](GalleryContext&) { return std::make_unique<StandaloneFace>(); },
+     1.0f},
+    {"shell-whole-edited-1224x676", 1224, 676,
+     [](GalleryContext& c)
+     {
+         c.controller.setParam("vcfFreq", 0.7);
+         return wholeFace(c);
+     }},
+    {"shell-whole-portrait-700x1000", 700, 1000, wholeFace},
     {"shell-part-1000x700", 1000, 700, [](GalleryContext& c) { return partFace(c, Drawer::none); }},
     {"shell-part-1224x900", 1224, 900, [](GalleryContext& c) { return partFace(c, Drawer::none); }},
     {"shell-part-600x700-page0", 600, 700, [](GalleryContext& c) { return partFace(c, Drawer::none); }},
