@@ -10,21 +10,9 @@
 namespace q51
 {
 
-namespace
-{
-constexpr float spacing = 3.0f;
-
-juce::String text(std::string_view s)
-{
-    return juce::String::fromUTF8(s.data(), static_cast<int>(s.size()));
-}
-} // namespace
-
 CyclePanelSwitch::CyclePanelSwitch(SynthController& synth, SwitchDef def)
-    : synth_(synth), id_(def.id), label_(text(def.label))
+    : synth_(synth), id_(def.id), label_(SwitchChip::label(def)), options_(SwitchChip::options(def))
 {
-    for (auto option : def.options)
-        options_.add(text(option));
 }
 
 int CyclePanelSwitch::currentIndex() const
@@ -50,7 +38,7 @@ juce::Point<float> CyclePanelSwitch::idealSize() const
 {
     if (options_.isEmpty()) return {PanelCaption::width(label_), PanelCaption::band};
     return {juce::jmax(PanelCaption::width(label_), chipWidth()),
-            PanelCaption::band + spacing + SwitchChip::height()};
+            PanelCaption::band + SwitchChip::spacing + SwitchChip::height()};
 }
 
 juce::Point<float> CyclePanelSwitch::origin() const
@@ -65,7 +53,8 @@ juce::Rectangle<float> CyclePanelSwitch::chipArea() const
     if (options_.isEmpty()) return {};
     const auto o = origin();
     const float w = chipWidth();
-    return {o.x + (idealSize().x - w) * 0.5f, o.y + PanelCaption::band + spacing, w, SwitchChip::height()};
+    return {o.x + (idealSize().x - w) * 0.5f, o.y + PanelCaption::band + SwitchChip::spacing, w,
+            SwitchChip::height()};
 }
 
 void CyclePanelSwitch::paint(juce::Graphics& g)

@@ -9,21 +9,9 @@
 namespace q51
 {
 
-namespace
-{
-constexpr float spacing = 3.0f;
-
-juce::String text(std::string_view s)
-{
-    return juce::String::fromUTF8(s.data(), static_cast<int>(s.size()));
-}
-} // namespace
-
 PanelSwitch::PanelSwitch(SynthController& synth, SwitchDef def)
-    : synth_(synth), id_(def.id), label_(text(def.label))
+    : synth_(synth), id_(def.id), label_(SwitchChip::label(def)), options_(SwitchChip::options(def))
 {
-    for (auto option : def.options)
-        options_.add(text(option));
 }
 
 std::optional<int> PanelSwitch::currentIndex() const
@@ -42,7 +30,8 @@ juce::Point<float> PanelSwitch::idealSize() const
     for (const auto& option : options_)
         w = juce::jmax(w, SwitchChip::width(option, chipMinWidth));
     const float n = static_cast<float>(options_.size());
-    const float chips = n > 0 ? spacing + n * SwitchChip::height() + (n - 1) * spacing : 0.0f;
+    const float chips =
+        n > 0 ? SwitchChip::spacing + n * SwitchChip::height() + (n - 1) * SwitchChip::spacing : 0.0f;
     return {w, PanelCaption::band + chips};
 }
 
@@ -59,7 +48,9 @@ juce::Rectangle<float> PanelSwitch::chipArea(int index) const
     const float w = SwitchChip::width(options_[index], chipMinWidth);
     const float h = SwitchChip::height();
     return {o.x + (idealSize().x - w) * 0.5f,
-            o.y + PanelCaption::band + spacing + static_cast<float>(index) * (h + spacing), w, h};
+            o.y + PanelCaption::band + SwitchChip::spacing +
+                static_cast<float>(index) * (h + SwitchChip::spacing),
+            w, h};
 }
 
 void PanelSwitch::paint(juce::Graphics& g)

@@ -8,6 +8,27 @@
 namespace q51
 {
 
+namespace
+{
+juce::String text(std::string_view s)
+{
+    return juce::String::fromUTF8(s.data(), static_cast<int>(s.size()));
+}
+} // namespace
+
+juce::String SwitchChip::label(const SwitchDef& def)
+{
+    return text(def.label);
+}
+
+juce::StringArray SwitchChip::options(const SwitchDef& def)
+{
+    juce::StringArray names;
+    for (auto option : def.options)
+        names.add(text(option));
+    return names;
+}
+
 juce::Font SwitchChip::font()
 {
     return withKerning(PanelFonts::condensed(10.0f, FontWeight::semibold), 0.6f);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <string_view>
+
 #include <juce_graphics/juce_graphics.h>
+
+#include "core/PanelSections.h"
 
 namespace q51
 {
@@ -10,6 +14,13 @@ namespace q51
 // the chip fill with label text; a 1-pt chip-edge outline on corners of radius 3.
 struct SwitchChip
 {
+    // The gap between a switch's caption and its first chip, and between chips.
+    static constexpr float spacing = 3.0f;
+
+    // A switch's caption and position names as drawn (the definitions hold UTF-8).
+    static juce::String label(const SwitchDef& def);
+    static juce::StringArray options(const SwitchDef& def);
+
     static juce::Font font();
     static float height();
     static float width(const juce::String& text, float minWidth);
