@@ -1,5 +1,10 @@
 #include "ui/PanelFonts.h"
 
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <vector>
+
 #include <Q51Resources.h>
 
 #include "ui/PanelTypeface.h"
@@ -25,89 +30,80 @@ juce::Typeface::Ptr embedded(const char* data, int size, FontWeight weight, Pane
     return new PanelTypeface(file(data, size), fallback, width);
 }
 
-constexpr auto condensedWidth = PanelTypeface::Width::condensed;
-constexpr auto monoWidth = PanelTypeface::Width::monospaced;
-constexpr auto plainWidth = PanelTypeface::Width::normal;
-
 juce::Font sized(const juce::Typeface::Ptr& face, float points)
 {
     return juce::Font(face).withPointHeight(points);
 }
+
+// One embedded face and the weight it is cut for (that weight picks its fallback cut).
+struct FaceFile
+{
+    const char* data;
+    int size;
+    FontWeight weight;
+};
+
+constexpr std::size_t weightCount = 5;
+
+// A family's faces, loaded together on first use, and which face draws each weight.
+class Family
+{
+public:
+    Family(std::initializer_list<FaceFile> files, std::array<std::size_t, weightCount> faceForWeight,
+           PanelTypeface::Width width)
+        : faceForWeight_(faceForWeight)
+    {
+        for (const auto& f : files)
+            faces_.push_back(embedded(f.data, f.size, f.weight, width));
+    }
+
+    juce::Font font(float points, FontWeight weight) const
+    {
+        const auto w = std::min(static_cast<std::size_t>(weight), weightCount - 1);
+        return sized(faces_[faceForWeight_[w]], points);
+    }
+
+private:
+    std::vector<juce::Typeface::Ptr> faces_;
+    std::array<std::size_t, weightCount> faceForWeight_;
+};
 
 } // namespace
 
 juce::Font PanelFonts::condensed(float points, FontWeight weight)
 {
     using namespace Q51Resources;
-    static const auto regular = embedded(RobotoCondensedRegular_ttf, RobotoCondensedRegular_ttfSize,
-                                         FontWeight::regular, condensedWidth);
-    static const auto medium = embedded(RobotoCondensedMedium_ttf, RobotoCondensedMedium_ttfSize,
-                                        FontWeight::semibold, condensedWidth);
-    static const auto bold =
-        embedded(RobotoCondensedBold_ttf, RobotoCondensedBold_ttfSize, FontWeight::bold, condensedWidth);
-    switch (weight)
-    {
-    case FontWeight::regular:
-        return sized(regular, points);
-    case FontWeight::medium:
-    case FontWeight::semibold:
-        return sized(medium, points);
-    case FontWeight::bold:
-    case FontWeight::heavy:
-        break;
-    }
-    return sized(bold, points);
+    // No SemiBold cut: medium and semibold draw Medium, bold and heavy draw Bold.
+    static const Family family(
+        {{RobotoCondensedRegular_ttf, RobotoCondensedRegular_ttfSize, FontWeight::regular},
+         {RobotoCondensedMedium_ttf, RobotoCondensedMedium_ttfSize, FontWeight::semibold},
+         {RobotoCondensedBold_ttf, RobotoCondensedBold_ttfSize, FontWeight::bold}},
+        {0, 1, 1, 2, 2}, PanelTypeface::Width::condensed);
+    return family.font(points, weight);
 }
 
 juce::Font PanelFonts::mono(float points, FontWeight weight)
 {
     using namespace Q51Resources;
-    static const auto regular =
-        embedded(JetBrainsMonoRegular_ttf, JetBrainsMonoRegular_ttfSize, FontWeight::regular, monoWidth);
-    static const auto medium =
-        embedded(JetBrainsMonoMedium_ttf, JetBrainsMonoMedium_ttfSize, FontWeight::medium, monoWidth);
-    static const auto semibold =
-        embedded(JetBrainsMonoSemiBold_ttf, JetBrainsMonoSemiBold_ttfSize, FontWeight::semibold, monoWidth);
-    static const auto bold =
-        embedded(JetBrainsMonoBold_ttf, JetBrainsMonoBold_ttfSize, FontWeight::bold, monoWidth);
-    static const auto heavy =
-        embedded(JetBrainsMonoExtraBold_ttf, JetBrainsMonoExtraBold_ttfSize, FontWeight::heavy, monoWidth);
-    switch (weight)
-    {
-    case FontWeight::regular:
-        return sized(regular, points);
-    case FontWeight::medium:
-        return sized(medium, points);
-    case FontWeight::semibold:
-        return sized(semibold, points);
-    case FontWeight::bold:
-        return sized(bold, points);
-    case FontWeight::heavy:
-        break;
-    }
-    return sized(heavy, points);
+    static const Family family(
+        {{JetBrainsMonoRegular_ttf, JetBrainsMonoRegular_ttfSize, FontWeight::regular},
+         {JetBrainsMonoMedium_ttf, JetBrainsMonoMedium_ttfSize, FontWeight::medium},
+         {JetBrainsMonoSemiBold_ttf, JetBrainsMonoSemiBold_ttfSize, FontWeight::semibold},
+         {JetBrainsMonoBold_ttf, JetBrainsMonoBold_ttfSize, FontWeight::bold},
+         {JetBrainsMonoExtraBold_ttf, JetBrainsMonoExtraBold_ttfSize, FontWeight::heavy}},
+        {0, 1, 2, 3, 4}, PanelTypeface::Width::monospaced);
+    return family.font(points, weight);
 }
 
 juce::Font PanelFonts::plain(float points, FontWeight weight)
 {
     using namespace Q51Resources;
-    static const auto regular =
-        embedded(RobotoRegular_ttf, RobotoRegular_ttfSize, FontWeight::regular, plainWidth);
-    static const auto medium =
-        embedded(RobotoMedium_ttf, RobotoMedium_ttfSize, FontWeight::semibold, plainWidth);
-    static const auto bold = embedded(RobotoBold_ttf, RobotoBold_ttfSize, FontWeight::bold, plainWidth);
-    switch (weight)
-    {
-    case FontWeight::regular:
-        return sized(regular, points);
-    case FontWeight::medium:
-    case FontWeight::semibold:
-        return sized(medium, points);
-    case FontWeight::bold:
-    case FontWeight::heavy:
-        break;
-    }
-    return sized(bold, points);
+    // Like the condensed family: medium and semibold draw Medium, bold and heavy draw Bold.
+    static const Family family({{RobotoRegular_ttf, RobotoRegular_ttfSize, FontWeight::regular},
+                                {RobotoMedium_ttf, RobotoMedium_ttfSize, FontWeight::semibold},
+                                {RobotoBold_ttf, RobotoBold_ttfSize, FontWeight::bold}},
+                               {0, 1, 1, 2, 2}, PanelTypeface::Width::normal);
+    return family.font(points, weight);
 }
 
 juce::Font withKerning(juce::Font font, float points)
