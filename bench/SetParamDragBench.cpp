@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchHome.h"
 #include "app/ManualMainThread.h"
 #include "app/SynthController.h"
 #include "platform/SettingsSuite.h"
@@ -26,24 +27,6 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 constexpr int dragSteps = 5000;
-
-// A scratch home of its own, never the user's folders; removed when the program ends.
-struct ScratchHome
-{
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("q51-drag-bench-" + std::to_string(::getpid()));
-    ScratchHome()
-    {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        ::setenv("Q51_HOME", dir.c_str(), 1);
-    }
-    ~ScratchHome()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
 
 // CPU time of the calling thread: a step's own work, apart from time the machine gave to others.
 double threadCpuMicros()
@@ -98,7 +81,7 @@ private:
 // another process keeps taking the settings' lock.
 void BM_SetParamDrag(benchmark::State& state)
 {
-    static const ScratchHome home;
+    static const q51::bench::ScratchHome home("q51-drag-bench-");
     const auto pause = std::chrono::microseconds(state.range(0));
 
     auto unit = q51::Q51AudioUnit::create();

@@ -2,36 +2,15 @@
 // current patch on every fader move, the mirrors' once-a-second read, and the change signal.
 #include <benchmark/benchmark.h>
 
+#include "BenchHome.h"
 #include "platform/Notifier.h"
 #include "platform/SettingsSuite.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
-
 namespace
 {
-// A scratch home of its own, never the user's folders; removed when the program ends.
-struct ScratchHome
-{
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("q51-bench-" + std::to_string(::getpid()));
-    ScratchHome()
-    {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        ::setenv("Q51_HOME", dir.c_str(), 1);
-    }
-    ~ScratchHome()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
-
 void scratchHome()
 {
-    static const ScratchHome home;
+    static const q51::bench::ScratchHome home("q51-bench-");
 }
 
 q51::Bytes patchSizedBytes(std::uint8_t fill)
