@@ -1,7 +1,12 @@
 #include "ui/PanelShapes.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <list>
 #include <vector>
+
+#include <juce_events/juce_events.h>
 
 namespace q51
 {
@@ -118,6 +123,113 @@ std::vector<float> gaussian(float sigma)
 }
 } // namespace
 
+namespace
+{
+// Blurred shadow masks, kept so that a repaint does not blur again. The key is the shape as it
+// falls on the mask's pixels (so the same shape at any whole-pixel position shares one entry)
+// plus the blur; the entries are bounded by count and bytes, the least recently used go first.
+class ShadowMaskCache
+{
+public:
+    juce::Image find(const std::vector<float>& key, std::uint64_t hash)
+    {
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if (it->hash == hash && it->key == key)
+            {
+                entries_.splice(entries_.begin(), entries_, it);
+                return it->mask;
+            }
+        return {};
+    }
+
+    void add(std::vector<float> key, std::uint64_t hash, const juce::Image& mask)
+    {
+        const size_t size = static_cast<size_t>(mask.getWidth()) * static_cast<size_t>(mask.getHeight());
+        if (size > maxBytes / 4) return;
+        entries_.push_front({std::move(key), hash, mask, size});
+        bytes_ += size;
+        while (entries_.size() > maxEntries || bytes_ > maxBytes)
+        {
+            bytes_ -= entries_.back().bytes;
+            entries_.pop_back();
+        }
+    }
+
+private:
+    struct Entry
+    {
+        std::vector<float> key;
+        std::uint64_t hash;
+        juce::Image mask;
+        size_t bytes;
+    };
+    static constexpr size_t maxEntries = 256;
+    static constexpr size_t maxBytes = 16u << 20;
+    std::list<Entry> entries_;
+    size_t bytes_ = 0;
+};
+
+// Only the message thread paints views; anything else blurs afresh and leaves the cache alone.
+ShadowMaskCache* cacheForThisThread()
+{
+    static ShadowMaskCache cache;
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm != nullptr && mm->isThisTheMessageThread() ? &cache : nullptr;
+}
+
+std::uint64_t hashOf(const std::vector<float>& key)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    for (float v : key)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        h = (h ^ bits) * 1099511628211ull;
+    }
+    return h;
+}
+
+// The shape in mask pixels, as a flat list of its elements, with the mask's size and blur.
+std::vector<float> maskKey(const juce::Path& shape, const juce::AffineTransform& toMask, int w, int h,
+                           float sigma)
+{
+    std::vector<float> key{static_cast<float>(w), static_cast<float>(h), sigma};
+    juce::Path::Iterator it(shape);
+    while (it.next())
+    {
+        key.push_back(static_cast<float>(it.elementType));
+        auto add = [&](float x, float y)
+        {
+            toMask.transformPoint(x, y);
+            key.push_back(x);
+            key.push_back(y);
+        };
+        using E = juce::Path::Iterator::PathElementType;
+        if (it.elementType == E::closePath) continue;
+        add(it.x1, it.y1);
+        if (it.elementType == E::quadraticTo || it.elementType == E::cubicTo) add(it.x2, it.y2);
+        if (it.elementType == E::cubicTo) add(it.x3, it.y3);
+    }
+    return key;
+}
+
+juce::Image blurredMask(const juce::Path& shape, const juce::AffineTransform& toMask, int w, int h,
+                        float sigma)
+{
+    juce::Image mask(juce::Image::SingleChannel, w, h, true, juce::SoftwareImageType());
+    {
+        juce::Graphics mg(mask);
+        mg.setColour(juce::Colours::white);
+        mg.fillPath(shape, toMask);
+    }
+    const auto kernel = gaussian(sigma);
+    juce::Image::BitmapData data(mask, juce::Image::BitmapData::readWrite);
+    blurPass(data, kernel, true);
+    blurPass(data, kernel, false);
+    return mask;
+}
+} // namespace
+
 void drawShadow(juce::Graphics& g, const juce::Path& shape, juce::Colour colour, float radius,
                 juce::Point<float> offset)
 {
@@ -132,27 +244,35 @@ void drawShadow(juce::Graphics& g, const juce::Path& shape, juce::Colour colour,
     const float scale = std::max(1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const float sigma = radius * 0.5f;
     const float margin = sigma * 3.0f + 1.0f;
-    const auto area = shape.getBoundsTransformed(moved).expanded(margin).getIntersection(
-        g.getClipBounds().toFloat().expanded(margin));
-    if (area.isEmpty()) return;
+    const auto bounds = shape.getBoundsTransformed(moved).expanded(margin);
+    if (!bounds.intersects(g.getClipBounds().toFloat().expanded(margin))) return;
 
-    const int w = static_cast<int>(std::ceil(area.getWidth() * scale));
-    const int h = static_cast<int>(std::ceil(area.getHeight() * scale));
-    juce::Image mask(juce::Image::SingleChannel, w, h, true, juce::SoftwareImageType());
+    // The mask covers the whole blurred shape, its origin on a whole device pixel, so that the
+    // same shape anywhere on the pixel grid reuses one mask and is drawn without resampling.
+    const float x0 = std::floor(bounds.getX() * scale) / scale;
+    const float y0 = std::floor(bounds.getY() * scale) / scale;
+    const int w = static_cast<int>(std::ceil((bounds.getRight() - x0) * scale));
+    const int h = static_cast<int>(std::ceil((bounds.getBottom() - y0) * scale));
+    if (w <= 0 || h <= 0) return;
+    const auto toMask = moved.translated(-x0, -y0).scaled(scale);
+
+    juce::Image mask;
+    if (auto* cache = cacheForThisThread())
     {
-        juce::Graphics mg(mask);
-        mg.setColour(juce::Colours::white);
-        mg.fillPath(shape, moved.translated(-area.getX(), -area.getY()).scaled(scale));
+        auto key = maskKey(shape, toMask, w, h, sigma * scale);
+        const auto hash = hashOf(key);
+        mask = cache->find(key, hash);
+        if (!mask.isValid())
+        {
+            mask = blurredMask(shape, toMask, w, h, sigma * scale);
+            cache->add(std::move(key), hash, mask);
+        }
     }
-    {
-        const auto kernel = gaussian(sigma * scale);
-        juce::Image::BitmapData data(mask, juce::Image::BitmapData::readWrite);
-        blurPass(data, kernel, true);
-        blurPass(data, kernel, false);
-    }
+    else
+        mask = blurredMask(shape, toMask, w, h, sigma * scale);
+
     g.setColour(colour);
-    g.drawImageTransformed(
-        mask, juce::AffineTransform::scale(1.0f / scale).translated(area.getX(), area.getY()), true);
+    g.drawImageTransformed(mask, juce::AffineTransform::scale(1.0f / scale).translated(x0, y0), true);
 }
 
 void drawGlow(juce::Graphics& g, const juce::Path& shape, juce::Colour colour, float radius)
