@@ -6,6 +6,8 @@
 #include "ui/PanelFonts.h"
 #include "ui/TraceGeometry.h"
 
+#include <vector>
+
 namespace q51
 {
 namespace
@@ -30,6 +32,37 @@ juce::Path curvePath(const std::vector<traces::Point>& points, juce::Point<float
     }
     return path;
 }
+
+// The polyline without the points that lie within a hair of the straight line past them: the
+// scope draws about two samples per point of width, and the stroke's cost follows the segments.
+juce::Path thinnedPolyline(const std::vector<juce::Point<float>>& points)
+{
+    constexpr float tolerance = 0.02f;
+    constexpr std::size_t longestRun = 8;
+    juce::Path path;
+    path.preallocateSpace(static_cast<int>(3 * points.size() + 3));
+    path.startNewSubPath(points.front());
+    std::size_t kept = 0;
+    for (std::size_t j = 1; j + 1 < points.size(); ++j)
+    {
+        // Can the segment from the last kept point to the next one stand in for every point between?
+        const auto a = points[kept], c = points[j + 1];
+        const juce::Line<float> chord(a, c);
+        bool straight = j + 1 - kept <= longestRun;
+        for (std::size_t k = kept + 1; straight && k <= j; ++k)
+        {
+            juce::Point<float> onChord;
+            straight = chord.getDistanceFromPoint(points[k], onChord) <= tolerance;
+        }
+        if (!straight)
+        {
+            path.lineTo(points[j]);
+            kept = j;
+        }
+    }
+    path.lineTo(points.back());
+    return path;
+}
 } // namespace
 
 void paintScopeTrace(juce::Graphics& g, juce::Rectangle<float> area, std::span<const float> s, bool wide)
@@ -44,18 +77,12 @@ void paintScopeTrace(juce::Graphics& g, juce::Rectangle<float> area, std::span<c
     const int count = std::min(window, static_cast<int>(s.size()) - start);
     if (count > 1)
     {
-        juce::Path trace;
-        trace.preallocateSpace(3 * count + 3);
+        std::vector<juce::Point<float>> points(static_cast<std::size_t>(count));
         for (int j = 0; j < count; ++j)
-        {
-            const float x = area.getX() + static_cast<float>(j) * w / static_cast<float>(window - 1);
-            const float y =
-                area.getY() + static_cast<float>(traces::scopeY(s[static_cast<std::size_t>(start + j)], h));
-            if (j == 0)
-                trace.startNewSubPath(x, y);
-            else
-                trace.lineTo(x, y);
-        }
+            points[static_cast<std::size_t>(j)] = {
+                area.getX() + static_cast<float>(j) * w / static_cast<float>(window - 1),
+                area.getY() + static_cast<float>(traces::scopeY(s[static_cast<std::size_t>(start + j)], h))};
+        const auto trace = thinnedPolyline(points);
         // Bevelled joints: a thousand short segments look the same and stroke much faster.
         g.setColour(Palette::accent().withAlpha(0.28f));
         g.strokePath(trace, juce::PathStrokeType(3.0f, juce::PathStrokeType::beveled));
