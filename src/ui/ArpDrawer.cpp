@@ -1,4 +1,5 @@
 #include "ui/ArpDrawer.h"
+#include "ui/PanelText.h"
 
 #include "app/SynthController.h"
 #include "ui/MiniHSlider.h"
@@ -15,11 +16,6 @@ namespace
 {
 
 constexpr float spacing = 6.0f;
-
-juce::String fromUtf8(std::string_view text)
-{
-    return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
-}
 
 template <class Action> std::unique_ptr<Tag> tag(juce::String label, Action action)
 {
@@ -41,7 +37,7 @@ ArpDrawer::ArpDrawer(SynthController& synth)
     using namespace performance;
     off_ = &addTag(modeRow_, tag("OFF", [this] { arpOff(synth_); }));
     for (int i = 0; i < static_cast<int>(arpModeNames.size()); ++i)
-        modes_.push_back(&addTag(modeRow_, tag(fromUtf8(arpModeNames[static_cast<std::size_t>(i)]),
+        modes_.push_back(&addTag(modeRow_, tag(juceString(arpModeNames[static_cast<std::size_t>(i)]),
                                                [this, i] { pickArpMode(synth_, i); })));
     auto dot = std::make_unique<DrawerText>(PanelFonts::mono(9.0f), Palette::dim(), 1.0f);
     dot->setText(juce::String::fromUTF8("\u00B7"));
@@ -52,18 +48,18 @@ ArpDrawer::ArpDrawer(SynthController& synth)
             modeRow_, tag(juce::String(n) + " OCT", [this, n] { setChoice(synth_, "arpRange", n); })));
 
     auto glide = std::make_unique<MiniHSlider>(synth_, "GLIDE", "glide",
-                                               [](double v) { return fromUtf8(glideDisplay(v)); });
+                                               [](double v) { return juceString(glideDisplay(v)); });
     const auto glideSize = glide->idealSize();
     glide_ = &glideRow_.add(std::move(glide), glideSize);
     poly_ = &addTag(glideRow_, tag("POLY", [this] { setSolo(synth_, 0); }));
     solo_ = &addTag(glideRow_, tag("SOLO", [this] { setSolo(synth_, 1); }));
 
     auto tilt = std::make_unique<MiniHSlider>(synth_, "TILT", "tiltAmt",
-                                              [](double v) { return fromUtf8(tiltDisplay(v)); });
+                                              [](double v) { return juceString(tiltDisplay(v)); });
     const auto tiltSize = tilt->idealSize();
     tilt_ = &tiltRow_.add(std::move(tilt), tiltSize);
     for (int i = 0; i < static_cast<int>(tiltDestNames.size()); ++i)
-        dests_.push_back(&addTag(tiltRow_, tag(fromUtf8(tiltDestNames[static_cast<std::size_t>(i)]),
+        dests_.push_back(&addTag(tiltRow_, tag(juceString(tiltDestNames[static_cast<std::size_t>(i)]),
                                                [this, i] { setChoice(synth_, "tiltDest", i); })));
 
     addRow(*title_, title_->idealSize().y);

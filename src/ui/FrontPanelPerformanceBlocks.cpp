@@ -1,6 +1,7 @@
 // The front panel's performance blocks: the KEYBOARD bar (hold, solo, typing, octave, key and
 // scale, glide, volume) and the ARPEGGIO block (switch, mode, range, tempo).
 #include "ui/FrontPanelBlocks.h"
+#include "ui/PanelText.h"
 
 #include <optional>
 #include <string>
@@ -48,7 +49,7 @@ void stepScale(SynthController& synth, int delta)
 juce::String keyName(const SynthController& synth)
 {
     const auto name = keyRootNames()[static_cast<std::size_t>(junoMaths::pitchClass(synth.keyRoot()))];
-    return juce::String::fromUTF8(name.data(), static_cast<int>(name.size()));
+    return juceString(name);
 }
 
 juce::String scaleName(const SynthController& synth)

@@ -1,6 +1,7 @@
 // The sound blocks of the front panel: OSCILLATOR, LFO, SPLICE, FILTER, AMP, ENVELOPE, TILT,
 // CHORUS and DELAY.
 #include "ui/FrontPanelBlocks.h"
+#include "ui/PanelText.h"
 
 #include "ui/JunoDial.h"
 #include "ui/JunoKey.h"
@@ -65,10 +66,6 @@ JunoLabel& caption(JunoBlock& block, const juce::String& text)
     return block.own(std::make_unique<JunoLabel>(text, JunoLabel::smallCaption()));
 }
 
-juce::String utf8(const char* text)
-{
-    return juce::String::fromUTF8(text);
-}
 } // namespace
 
 std::unique_ptr<JunoBlock> makeOscillatorBlock(SynthController& synth, float faderH)
@@ -92,8 +89,8 @@ std::unique_ptr<JunoBlock> makeOscillatorBlock(SynthController& synth, float fad
     Stack switches(Axis::column, 3, Align::centre);
     switches.add(toggle(b, synth, "pwmSrc", {"PW", {"MAN", "PWM", "ENV"}, {1, 0, 2}, 28.0f, false, 16.0f}));
     Stack waves(Axis::row, 2, Align::centre);
-    waves.add(flipKey(b, synth, "pulseOn", utf8("\u2293"), 14.0f));
-    waves.add(flipKey(b, synth, "sawOn", utf8("\u25FA"), 14.0f));
+    waves.add(flipKey(b, synth, "pulseOn", juceString("\u2293"), 14.0f));
+    waves.add(flipKey(b, synth, "sawOn", juceString("\u25FA"), 14.0f));
     switches.add(std::move(waves));
     switches.add(flipKey(b, synth, "subOn", "SUB", 28.0f));
     switches.add(flipKey(b, synth, "smpOn", "SMP", 28.0f));
@@ -143,7 +140,8 @@ std::unique_ptr<JunoBlock> makeFilterBlock(SynthController& synth, float faderH)
     addFader(b, row, synth, faderH, "vcfDrive", "DRIVE");
     addFader(b, row, synth, faderH, "vcfFreq", "FREQ");
     addFader(b, row, synth, faderH, "vcfRes", "RES");
-    row.add(toggle(b, synth, "vcfPol", {"ENV", {utf8("\u2293"), utf8("\u2294")}, {}, 22.0f, false, 16.0f}));
+    row.add(toggle(b, synth, "vcfPol",
+                   {"ENV", {juceString("\u2293"), juceString("\u2294")}, {}, 22.0f, false, 16.0f}));
     addFader(b, row, synth, faderH, "vcfEnv", "ENV");
     addFader(b, row, synth, faderH, "vcfLfo", "LFO");
     addFader(b, row, synth, faderH, "vcfKybd", "KYBD");

@@ -1,4 +1,5 @@
 #include "ui/KeyDrawer.h"
+#include "ui/PanelText.h"
 
 #include "app/SynthController.h"
 #include "core/ScaleType.h"
@@ -17,11 +18,6 @@ namespace
 constexpr float chipSpacing = 6.0f;
 constexpr float chipPadding = 1.0f;
 
-juce::String fromUtf8(std::string_view text)
-{
-    return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
-}
-
 } // namespace
 
 KeyDrawer::KeyDrawer(SynthController& synth)
@@ -32,7 +28,7 @@ KeyDrawer::KeyDrawer(SynthController& synth)
     for (int i = 0; i < 12; ++i)
     {
         auto tag =
-            std::make_unique<Tag>(fromUtf8(keyRootNames()[static_cast<std::size_t>(i)]), false,
+            std::make_unique<Tag>(juceString(keyRootNames()[static_cast<std::size_t>(i)]), false,
                                   Palette::brass(), true, [this, i] { performance::pickKeyRoot(synth_, i); });
         const auto size = tag->idealSize();
         roots_.push_back(&rootRow_.add(std::move(tag), size));
@@ -45,7 +41,7 @@ KeyDrawer::KeyDrawer(SynthController& synth)
     for (const auto& scale : ScaleType::all())
     {
         const auto name = scale.name;
-        auto tag = std::make_unique<Tag>(fromUtf8(name).toUpperCase(), false, Palette::brass(), true,
+        auto tag = std::make_unique<Tag>(juceString(name).toUpperCase(), false, Palette::brass(), true,
                                          [this, name] { performance::pickScale(synth_, name); });
         const auto size = tag->idealSize();
         scales_.push_back(&scaleRow_.add(std::move(tag), size));
@@ -68,7 +64,7 @@ void KeyDrawer::refresh()
     const auto all = ScaleType::all();
     for (std::size_t i = 0; i < scales_.size(); ++i)
         scales_[i]->setActive(chosen && *chosen == all[i].name);
-    hint_.setText(fromUtf8(performance::scaleHintText(synth_)));
+    hint_.setText(juceString(performance::scaleHintText(synth_)));
 }
 
 } // namespace q51

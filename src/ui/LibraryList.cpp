@@ -1,4 +1,5 @@
 #include "ui/LibraryList.h"
+#include "ui/PanelText.h"
 
 #include "app/SynthController.h"
 #include "core/FactoryPatches.h"
@@ -43,11 +44,6 @@ constexpr int rowPadX = 10;
 constexpr int rowPadY = 9;
 constexpr int rowSpacing = 8;
 
-juce::String utf8(const std::string& s)
-{
-    return juce::String::fromUTF8(s.c_str());
-}
-
 // The cloud button of a user row: the "icloud.and.arrow.up" symbol in an outlined 30 × 26 frame.
 class CloudButton final : public PanelButton
 {
@@ -70,7 +66,7 @@ class LibraryList::GroupHeader final : public juce::Button
 {
 public:
     GroupHeader(std::string title, std::function<void()> onTap)
-        : juce::Button(utf8(title)), title_(std::move(title)), onTap_(std::move(onTap))
+        : juce::Button(juceString(title)), title_(std::move(title)), onTap_(std::move(onTap))
     {
     }
 
@@ -160,11 +156,11 @@ void LibraryList::Row::paint(juce::Graphics& g)
     text = text.withSizeKeepingCentre(text.getWidth(), block);
     g.setFont(nameFont());
     g.setColour(nameInk);
-    g.drawText(utf8(patch.name), text.removeFromTop(roundedLineHeight(nameFont())),
+    g.drawText(juceString(patch.name), text.removeFromTop(roundedLineHeight(nameFont())),
                juce::Justification::centredLeft, true);
     text.removeFromTop(2);
     const auto subtitle =
-        user ? juce::String::fromUTF8("USER \u00b7 ") + utf8(LibraryOverlay::savedDateText(patch.ts))
+        user ? juce::String::fromUTF8("USER \u00b7 ") + juceString(LibraryOverlay::savedDateText(patch.ts))
              : juce::String("FACTORY");
     g.setFont(subtitleFont());
     g.setColour(Palette::steel());

@@ -9,7 +9,6 @@ namespace q51
 {
 namespace
 {
-using manualtext::fromUTF8;
 using manualtext::upperCased;
 
 // A paragraph of one font and colour, without markup.
@@ -36,7 +35,7 @@ constexpr float thesisOuterTop = 6.0f, thesisOuterBottom = 8.0f, thesisInnerPad 
 
 OstrelManualThesisBlock::OstrelManualThesisBlock(const OstrelManualBook::Thesis& thesis,
                                                  const OstrelManualInk& ink)
-    : ink_(ink), heading_(plainParagraph(upperCased(fromUTF8(thesis.heading)),
+    : ink_(ink), heading_(plainParagraph(upperCased(juceString(thesis.heading)),
                                          withKerning(PanelFonts::plain(19.0f, FontWeight::heavy), 0.8f),
                                          OstrelManualShade::bright()))
 {
@@ -51,7 +50,7 @@ OstrelManualThesisBlock::OstrelManualThesisBlock(const OstrelManualBook::Thesis&
     for (const auto& p : thesis.body)
         paragraphs_.push_back(OstrelManualTypeset::paragraph(p, {}, ink_, look));
     if (thesis.line)
-        line_.emplace(plainParagraph(upperCased(fromUTF8(*thesis.line)),
+        line_.emplace(plainParagraph(upperCased(juceString(*thesis.line)),
                                      withKerning(PanelFonts::mono(9.0f, FontWeight::semibold), 3.0f),
                                      ink_.accent));
 }
@@ -164,12 +163,12 @@ void OstrelManualEmptyResult::paint(juce::Graphics& g)
 
 OstrelManualGroupHeader::OstrelManualGroupHeader(const OstrelManualBook::Group& group,
                                                  const OstrelManualInk& ink)
-    : numeral_(plainParagraph(fromUTF8(group.numeral), ManualFonts::serif(22.0f, true), ink.accent)),
-      title_(plainParagraph(upperCased(fromUTF8(group.title)),
+    : numeral_(plainParagraph(juceString(group.numeral), ManualFonts::serif(22.0f, true), ink.accent)),
+      title_(plainParagraph(upperCased(juceString(group.title)),
                             withKerning(PanelFonts::plain(15.0f, FontWeight::heavy), 1.2f),
                             OstrelManualShade::bright()))
 {
-    setComponentID("group-" + fromUTF8(group.numeral));
+    setComponentID("group-" + juceString(group.numeral));
 }
 
 void OstrelManualGroupHeader::layout(float width)
@@ -206,7 +205,7 @@ void OstrelManualGroupHeader::paint(juce::Graphics& g)
 // ---- Closing text -------------------------------------------------------------------------------
 
 OstrelManualClosingText::OstrelManualClosingText(const std::string& colophon)
-    : text_(plainParagraph(fromUTF8(colophon), ManualFonts::serif(15.0f, true), OstrelManualShade::bright(),
+    : text_(plainParagraph(juceString(colophon), ManualFonts::serif(15.0f, true), OstrelManualShade::bright(),
                            4.0f, true))
 {
     setComponentID("closing-text");

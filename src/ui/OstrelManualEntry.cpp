@@ -48,7 +48,7 @@ OstrelManualEntry::OstrelManualEntry(OstrelManualBook::Entry entry, OstrelManual
       figure_(figured ? std::move(figure) : nullptr),
       title_(OstrelManualTypeset::paragraph(entry_.title, needle_, ink_, titleLook(ink_)))
 {
-    setComponentID(manualtext::fromUTF8(entry_.id));
+    setComponentID(juceString(entry_.id));
     for (const auto& p : entry_.body)
         paragraphs_.push_back(OstrelManualTypeset::paragraph(p, needle_, ink_, paragraphLook()));
     if (figure_) addAndMakeVisible(*figure_);
@@ -62,12 +62,12 @@ void OstrelManualEntry::layout(float width)
 
     // Heading row: number, title (wraps), spacer, where tag; aligned on the first baseline.
     const auto nFont = numberFont();
-    const float numberWidth = nFont.getStringWidthFloat(manualtext::fromUTF8(entry_.n));
+    const float numberWidth = nFont.getStringWidthFloat(juceString(entry_.n));
     float tagWidth = 0.0f;
     juce::String tag;
     if (entry_.where)
     {
-        tag = manualtext::upperCased(manualtext::fromUTF8(*entry_.where));
+        tag = manualtext::upperCased(juceString(*entry_.where));
         tagWidth = tagFont().getStringWidthFloat(tag) + 16.0f;
     }
     float titleWidth =
@@ -144,15 +144,14 @@ void OstrelManualEntry::paint(juce::Graphics& g)
 
         g.setColour(OstrelManualShade::faint());
         juce::GlyphArrangement number;
-        number.addLineOfText(numberFont(), manualtext::fromUTF8(entry_.n), numberArea_.getX(),
-                             numberBaseline_);
+        number.addLineOfText(numberFont(), juceString(entry_.n), numberArea_.getX(), numberBaseline_);
         number.draw(g);
 
         title_.draw(g, titleOrigin_);
 
         if (tagArea_)
         {
-            const auto tag = manualtext::upperCased(manualtext::fromUTF8(*entry_.where));
+            const auto tag = manualtext::upperCased(juceString(*entry_.where));
             g.setColour(OstrelManualShade::dim());
             juce::GlyphArrangement text;
             text.addLineOfText(tagFont(), tag, tagArea_->getX() + 8.0f,

@@ -15,8 +15,8 @@ juce::String OstrelManualQuery::trimmed() const
 bool OstrelManualQuery::matches(const OstrelManualBook::Entry& entry, const juce::String& query)
 {
     if (query.isEmpty()) return false;
-    if (manualtext::containsIgnoringCase(manualtext::fromUTF8(entry.title), query)) return true;
-    return manualtext::containsIgnoringCase(manualtext::fromUTF8(entry.plainText()), query);
+    if (manualtext::containsIgnoringCase(juceString(entry.title), query)) return true;
+    return manualtext::containsIgnoringCase(juceString(entry.plainText()), query);
 }
 
 bool OstrelManualQuery::entryMatches(const OstrelManualBook::Entry& entry) const

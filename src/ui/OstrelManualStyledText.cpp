@@ -12,7 +12,7 @@ OstrelManualStyledText OstrelManualStyledText::make(std::string_view markup, con
     OstrelManualStyledText out;
     for (const auto& run : OstrelManualMarkup::runs(markup))
     {
-        juce::String shown = manualtext::fromUTF8(run.text);
+        juce::String shown = juceString(run.text);
         Piece piece;
         switch (run.kind)
         {
@@ -23,7 +23,7 @@ OstrelManualStyledText OstrelManualStyledText::make(std::string_view markup, con
             piece.style = Style::label;
             break;
         case Kind::link:
-            piece.url = manualtext::fromUTF8(OstrelManualMarkup::linkURL(run.target));
+            piece.url = juceString(OstrelManualMarkup::linkURL(run.target));
             if (piece.url.isNotEmpty()) piece.style = Style::link;
             break;
         case Kind::strong:

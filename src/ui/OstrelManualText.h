@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/PanelText.h"
 #include <juce_core/juce_core.h>
 
 // Text helpers of the field manual: case mapping that does not depend on the process's locale,
@@ -23,10 +24,5 @@ bool containsIgnoringCase(const juce::String& haystack, const juce::String& need
 
 // Without leading and trailing spaces and tabs (line breaks stay).
 juce::String trimmedSpaces(const juce::String& s);
-
-inline juce::String fromUTF8(const std::string& s)
-{
-    return juce::String::fromUTF8(s.data(), static_cast<int>(s.size()));
-}
 
 } // namespace q51::manualtext

@@ -24,9 +24,7 @@ juce::Font readoutFont()
 } // namespace
 
 PanelSlider::PanelSlider(SynthController& synth, SliderDef def, Sizes sizes, bool scrollable)
-    : synth_(synth), id_(def.id),
-      label_(juce::String::fromUTF8(def.label.data(), static_cast<int>(def.label.size()))), sizes_(sizes),
-      scrollable_(scrollable)
+    : synth_(synth), id_(def.id), label_(juceString(def.label)), sizes_(sizes), scrollable_(scrollable)
 {
     setRepaintsOnMouseActivity(false);
 }

@@ -1,9 +1,17 @@
 #pragma once
 
+#include <string_view>
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace q51
 {
+
+// The model's UTF-8 text as a JUCE string.
+inline juce::String juceString(std::string_view text)
+{
+    return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
+}
 
 // One line of panel text as it will be drawn: the text (perhaps cut short with an ellipsis) and
 // the font it is drawn in (perhaps shrunk).

@@ -1,4 +1,5 @@
 #include "ui/PatchSheetCard.h"
+#include "ui/PanelText.h"
 
 #include <cmath>
 #include <limits>
@@ -69,11 +70,6 @@ juce::Font stepNoteFont()
 juce::Font buttonFont()
 {
     return PanelFonts::condensed(12, FontWeight::semibold);
-}
-
-juce::String utf8(std::string_view text)
-{
-    return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
 }
 
 std::optional<long long> roundedFigure(double x)
@@ -230,7 +226,7 @@ int PatchSheetCard::lay(juce::Graphics* g, int width) const
         if (button != nullptr) titleWidth -= button->naturalWidth() + buttonGap;
     text("PATCH SHEET", kicker(), Palette::paperAccent(), {x, y, titleWidth, kickerHeight},
          juce::Justification::centredLeft);
-    text(utf8(patch_.name), nameFont(), Palette::paperInk(),
+    text(juceString(patch_.name), nameFont(), Palette::paperInk(),
          {x, y + kickerHeight + 2, titleWidth, nameHeight}, juce::Justification::centredLeft);
     y += kickerHeight + 2 + nameHeight + titleRowPad;
     rule(y - titleRule, titleRule);
@@ -272,7 +268,7 @@ int PatchSheetCard::lay(juce::Graphics* g, int width) const
             text(juce::String(i + 1), stepNumberFont(), mutedInk(),
                  area.removeFromTop(roundedLineHeight(stepNumberFont())), juce::Justification::centred);
             const bool note = e >= 0 && e <= 127;
-            text(note ? utf8(noteName(static_cast<int>(e))) : juce::String::fromUTF8("\u00b7"),
+            text(note ? juceString(noteName(static_cast<int>(e))) : juce::String::fromUTF8("\u00b7"),
                  stepNoteFont(), note ? Palette::paperAccent() : mutedInk(), area,
                  juce::Justification::centred);
         }
@@ -283,13 +279,13 @@ int PatchSheetCard::lay(juce::Graphics* g, int width) const
     for (const auto& section : panelSections())
     {
         y += spacing;
-        heading(utf8(section.title));
+        heading(juceString(section.title));
         const int rowHeight = roundedLineHeight(labelFont());
         for (const auto& slider : section.sliders)
         {
             y += blockSpacing;
             const double v = patch_.value(slider.id);
-            text(utf8(slider.label), labelFont(), Palette::paperInk(), {x, y, labelWidth, rowHeight},
+            text(juceString(slider.label), labelFont(), Palette::paperInk(), {x, y, labelWidth, rowHeight},
                  juce::Justification::centredLeft);
             const int trackX = x + labelWidth + rowSpacing;
             const int trackWidth = std::max(inner - labelWidth - valueWidth - 2 * rowSpacing, 0);
@@ -317,10 +313,10 @@ int PatchSheetCard::lay(juce::Graphics* g, int width) const
         for (const auto& sw : section.switches)
         {
             y += blockSpacing;
-            text(utf8(sw.label), labelFont(), Palette::paperInk(), {x, y, labelWidth, rowHeight},
+            text(juceString(sw.label), labelFont(), Palette::paperInk(), {x, y, labelWidth, rowHeight},
                  juce::Justification::centredLeft);
             const auto position = switchPosition(sw, patch_.value(sw.id));
-            text(position ? utf8(*position) : juce::String::fromUTF8("\u2014"), positionFont(),
+            text(position ? juceString(*position) : juce::String::fromUTF8("\u2014"), positionFont(),
                  Palette::paperAccent(),
                  {x + labelWidth + rowSpacing, y, inner - labelWidth - rowSpacing, rowHeight},
                  juce::Justification::centredLeft);

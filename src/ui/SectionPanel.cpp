@@ -1,4 +1,5 @@
 #include "ui/SectionPanel.h"
+#include "ui/PanelText.h"
 
 #include "ui/CyclePanelSwitch.h"
 #include "ui/Palette.h"
@@ -34,9 +35,7 @@ struct SectionPanel::Block
 SectionPanel::SectionPanel(SynthController& synth, SectionDef def, Options options)
     : synth_(synth), def_(def), options_(std::move(options))
 {
-    title_ = std::make_unique<SectionTitle>(
-        juce::String::fromUTF8(def_.title.data(), static_cast<int>(def_.title.size())), options_.bareTitle,
-        options_.onTitleTap);
+    title_ = std::make_unique<SectionTitle>(juceString(def_.title), options_.bareTitle, options_.onTitleTap);
     addAndMakeVisible(*title_);
     for (const auto& s : def_.sliders)
     {

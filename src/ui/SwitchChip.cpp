@@ -10,22 +10,18 @@ namespace q51
 
 namespace
 {
-juce::String text(std::string_view s)
-{
-    return juce::String::fromUTF8(s.data(), static_cast<int>(s.size()));
-}
 } // namespace
 
 juce::String SwitchChip::label(const SwitchDef& def)
 {
-    return text(def.label);
+    return juceString(def.label);
 }
 
 juce::StringArray SwitchChip::options(const SwitchDef& def)
 {
     juce::StringArray names;
     for (auto option : def.options)
-        names.add(text(option));
+        names.add(juceString(option));
     return names;
 }
 

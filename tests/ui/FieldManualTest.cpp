@@ -14,6 +14,7 @@
 #include "ui/OstrelManualFigure.h"
 #include "ui/OstrelManualMarkup.h"
 #include "ui/OstrelManualText.h"
+#include "ui/PanelText.h"
 
 namespace q51
 {
@@ -60,7 +61,7 @@ std::set<std::string> labelsInBook(const OstrelManualBook& book)
     for (const auto& [where, text] : allTexts(book))
         for (const MarkupRun& r : OstrelManualMarkup::runs(text))
             if (r.kind == MarkupRun::Kind::label)
-                labels.insert(manualtext::upperCased(manualtext::fromUTF8(r.text)).toStdString());
+                labels.insert(manualtext::upperCased(juceString(r.text)).toStdString());
     return labels;
 }
 
@@ -126,8 +127,7 @@ TEST(FieldManual, MarkupIsWellFormedAndNoEntryIsForPhonesOnly)
             EXPECT_FALSE(e.body.empty()) << e.id;
             if (e.where)
             {
-                EXPECT_NE(manualtext::folded(manualtext::fromUTF8(*e.where)).substring(0, 5), "phone")
-                    << e.id;
+                EXPECT_NE(manualtext::folded(juceString(*e.where)).substring(0, 5), "phone") << e.id;
             }
         }
     }
