@@ -55,28 +55,29 @@ void SynthEngine::updateVoiceControls()
     const float sr = sampleRate_;
 
     const float drive = load(p.vcfDrive);
-    c.cDriveOn = drive > 0.005f;
-    if (c.cDriveOn)
+    c.driveOn = drive > 0.005f;
+    if (c.driveOn)
     {
-        c.cDriveGain = 9.0f * drive * drive + 1.0f;
-        c.cDriveNorm = driveMemo_.get(c.cDriveGain, [](float gain) { return 0.5f / std::tanh(0.5f * gain); });
+        c.driveGain = 9.0f * drive * drive + 1.0f;
+        c.driveNormGain =
+            driveMemo_.get(c.driveGain, [](float gain) { return 0.5f / std::tanh(0.5f * gain); });
     }
 
     const float glide = load(p.glide);
-    c.cGlideCoef = glide <= 0.005f ? 1.0f
-                                   : glideMemo_.get(glide, [sr](float g)
-                                                    { return 1.0f - std::exp(-1.0f / (g * g * 1.5f * sr)); });
-    c.cTiltCents = tiltDest_ == 1 ? 200.0f * tilt_ : 0.0f;
-    c.cPitchLfoCents = 60.0f * load(p.dcoLfo);
-    c.cFiltLfoHz = filterLfoMemo_.get(load(p.vcfLfo), [](float a) { return 3500.0f * std::pow(a, 1.5f); });
+    c.glideCoef = glide <= 0.005f ? 1.0f
+                                  : glideMemo_.get(glide, [sr](float g)
+                                                   { return 1.0f - std::exp(-1.0f / (g * g * 1.5f * sr)); });
+    c.tiltCents = tiltDest_ == 1 ? 200.0f * tilt_ : 0.0f;
+    c.pitchLfoCents = 60.0f * load(p.dcoLfo);
+    c.filterLfoHz = filterLfoMemo_.get(load(p.vcfLfo), [](float a) { return 3500.0f * std::pow(a, 1.5f); });
 
-    c.cGritOn = false;
+    c.gritOn = false;
     const float grit = load(p.smpGrit);
     if (load(p.smpOn) == 1 && grit > 0.005f)
     {
-        c.cGritOn = true;
-        c.cGritHold = floorToInt(grit * grit * 24.0f, 1.0e9f) + 1;
-        c.cGritStep = gritMemo_.get(grit, [](float g) { return std::exp2(9.0f * g - 13.0f); });
+        c.gritOn = true;
+        c.gritHoldSamples = floorToInt(grit * grit * 24.0f, 1.0e9f) + 1;
+        c.gritStep = gritMemo_.get(grit, [](float g) { return std::exp2(9.0f * g - 13.0f); });
     }
 }
 
@@ -86,10 +87,10 @@ void SynthEngine::updateEnvelopeControls()
     const float sr = sampleRate_;
     const float envA = load(p.envA), envD = load(p.envD), envR = load(p.envR);
     const auto coefficient = [sr](float t) { return 1.0f - std::exp(-3.0f / (t * sr)); };
-    c_.cAC = attackMemo_.get(envA * envA * 3.0f + 0.003f, coefficient);
-    c_.cDC = decayMemo_.get(envD * envD * 6.0f + 0.01f, coefficient);
-    c_.cRC = releaseMemo_.get(envR * envR * 6.0f + 0.01f, coefficient);
-    c_.cS = load(p.envS);
+    c_.attackCoef = attackMemo_.get(envA * envA * 3.0f + 0.003f, coefficient);
+    c_.decayCoef = decayMemo_.get(envD * envD * 6.0f + 0.01f, coefficient);
+    c_.releaseCoef = releaseMemo_.get(envR * envR * 6.0f + 0.01f, coefficient);
+    c_.sustainLevel = load(p.envS);
 }
 
 void SynthEngine::updateOscillatorControls()
@@ -98,8 +99,8 @@ void SynthEngine::updateOscillatorControls()
     EngineControls& c = c_;
 
     const float spread = load(p.dcoSpread);
-    c.cFatOn = spread > 0.005f;
-    if (c.cFatOn)
+    c.fatOn = spread > 0.005f;
+    if (c.fatOn)
     {
         const FatShape& fat = fatMemo_.get(spread,
                                            [](float x)
@@ -114,26 +115,26 @@ void SynthEngine::updateOscillatorControls()
                                                f.norm = 1.0f / std::sqrt(1.0f + 2.0f * f.side * f.side);
                                                return f;
                                            });
-        c.cFatUp = fat.up;
-        c.cFatDn = fat.dn;
-        c.cFatUpInv = fat.upInv;
-        c.cFatDnInv = fat.dnInv;
-        c.cFatSide = fat.side;
-        c.cFatNorm = fat.norm;
+        c.fatUpRatio = fat.up;
+        c.fatDownRatio = fat.dn;
+        c.fatUpPeriodRatio = fat.upInv;
+        c.fatDownPeriodRatio = fat.dnInv;
+        c.fatSideGain = fat.side;
+        c.fatNormGain = fat.norm;
     }
 
-    c.cSawGain = 0.42f;
-    c.cPulseGain = 0.42f;
-    c.cSubGain = load(p.subOn) == 1 ? 0.5f * load(p.dcoSub) : 0.0f;
-    c.cNoiseGain = 0.35f * load(p.dcoNoise);
+    c.sawGain = 0.42f;
+    c.pulseGain = 0.42f;
+    c.subGain = load(p.subOn) == 1 ? 0.5f * load(p.dcoSub) : 0.0f;
+    c.noiseGain = 0.35f * load(p.dcoNoise);
 
     // Pulse width: fixed (MAN) or swept by the LFO or the envelope; tilt may move the fixed width.
     const float pwm = load(p.dcoPwm);
     const std::int32_t source = load(p.pwmSrc);
-    c.cPW = source == 1 ? 0.5f - 0.45f * pwm : 0.5f;
-    c.cPWLfoAmt = source == 0 ? 0.45f * pwm : 0.0f;
-    c.cPWEnvAmt = source == 2 ? 0.45f * pwm : 0.0f;
-    if (tiltDest_ == 2 && tilt_ != 0.0f) c.cPW = std::clamp(0.3f * tilt_ + c.cPW, 0.08f, 0.92f);
+    c.pulseWidth = source == 1 ? 0.5f - 0.45f * pwm : 0.5f;
+    c.pulseWidthLfoDepth = source == 0 ? 0.45f * pwm : 0.0f;
+    c.pulseWidthEnvDepth = source == 2 ? 0.45f * pwm : 0.0f;
+    if (tiltDest_ == 2 && tilt_ != 0.0f) c.pulseWidth = std::clamp(0.3f * tilt_ + c.pulseWidth, 0.08f, 0.92f);
 }
 
 void SynthEngine::updateVoiceFilters()
@@ -143,7 +144,7 @@ void SynthEngine::updateVoiceFilters()
     float base = cutoffMemo_.get(load(p.vcfFreq), baseCutoff);
     if (tiltDest_ == 0 && tilt_ != 0.0f) base *= std::exp2(2.5f * tilt_);
     const float envOctaves = load(p.vcfPol) != 0 ? -(5.0f * load(p.vcfEnv)) : 5.0f * load(p.vcfEnv);
-    const float lfoHz = c_.cFiltLfoHz * lfo_.value();
+    const float lfoHz = c_.filterLfoHz * lfo_.value();
     const float k = std::max(2.0f - 1.9f * load(p.vcfRes), 0.12f);
     const bool smpOn = load(p.smpOn) == 1;
     const float wow = smpOn ? load(p.smpWow) : 0.0f;

@@ -127,9 +127,9 @@ float SynthEngine::renderLanes(const Lanes& sounding, const SampleVoiceData* sam
 
     // Glide and pitch; the pitch factor is cached per lane and recomputed only when its offset moves.
     const Float4 base = loadLanes(vb.baseHz);
-    const Float4 glided = base + (loadLanes(vb.hzTarget) - base) * c.cGlideCoef;
+    const Float4 glided = base + (loadLanes(vb.hzTarget) - base) * c.glideCoef;
     storeLanes(vb.baseHz, sounding.keep(glided, base));
-    const Float4 cents = c.cPitchLfoCents * lfo + loadLanes(vb.drift) + loadLanes(vb.wowCents) + c.cTiltCents;
+    const Float4 cents = c.pitchLfoCents * lfo + loadLanes(vb.drift) + loadLanes(vb.wowCents) + c.tiltCents;
     const Int4 offsetMoved = on & (cents != loadLanes(vb.pitchCents));
     if (offsetMoved[0] | offsetMoved[1] | offsetMoved[2] | offsetMoved[3])
         for (int v = 0; v < lanes; ++v)
@@ -154,25 +154,25 @@ float SynthEngine::renderLanes(const Lanes& sounding, const SampleVoiceData* sam
         if (in.pulseOn == 1)
         {
             if (in.pwmSrc == 2)
-                pw = 0.5f - envBefore * c.cPWEnvAmt;
+                pw = 0.5f - envBefore * c.pulseWidthEnvDepth;
             else if (in.pwmSrc == 0)
-                pw = Float4{} + (lfo * c.cPWLfoAmt + 0.5f);
+                pw = Float4{} + (lfo * c.pulseWidthLfoDepth + 0.5f);
             else
-                pw = Float4{} + c.cPW;
+                pw = Float4{} + c.pulseWidth;
             pw = select(pw < 0.04f, Float4{} + 0.04f, select(pw > 0.96f, Float4{} + 0.96f, pw));
         }
         const DoubleLanes pwD = toDouble(pw);
-        const StackShape shape{c.cSawGain, c.cPulseGain, in.sawOn == 1, in.pulseOn == 1};
+        const StackShape shape{c.sawGain, c.pulseGain, in.sawOn == 1, in.pulseOn == 1};
         const DoubleLanes ph = advance(vb.phase, dt.d, sounding);
         Float4 osc = stackLanes(shape, ph, dt, pwD);
-        if (c.cFatOn)
+        if (c.fatOn)
         {
-            const Increment dUp = scaled(dt, c.cFatUp, c.cFatUpInv);
-            const Increment dDn = scaled(dt, c.cFatDn, c.cFatDnInv);
+            const Increment dUp = scaled(dt, c.fatUpRatio, c.fatUpPeriodRatio);
+            const Increment dDn = scaled(dt, c.fatDownRatio, c.fatDownPeriodRatio);
             const DoubleLanes up = advance(vb.phaseUp, dUp.d, sounding);
             const DoubleLanes dn = advance(vb.phaseDn, dDn.d, sounding);
             const Float4 sides = stackLanes(shape, up, dUp, pwD) + stackLanes(shape, dn, dDn, pwD);
-            osc = (osc + c.cFatSide * sides) * c.cFatNorm;
+            osc = (osc + c.fatSideGain * sides) * c.fatNormGain;
         }
         source = osc;
     }
@@ -189,14 +189,14 @@ float SynthEngine::renderLanes(const Lanes& sounding, const SampleVoiceData* sam
         const bool edges = (nearStep(sp[h], d, oneMinusD) | nearStep(opposite, d, oneMinusD)) != 0;
         square[h] = edges ? level + blep(sp[h], d, invD) - blep(opposite, d, invD) : level;
     }
-    const Float4 sub = toFloat(square) * c.cSubGain;
+    const Float4 sub = toFloat(square) * c.subGain;
 
     // Noise: one step of each lane's generator.
     const UInt4 rngBefore = loadLanes(vb.rng);
     const UInt4 rng = rngBefore * 1664525u + 1013904223u;
     storeLanes(vb.rng, sounding.keep(rng, rngBefore));
     const Float4 noise =
-        __builtin_convertvector(std::bit_cast<Int4>(rng), Float4) * (1.0f / 2147483648.0f) * c.cNoiseGain;
+        __builtin_convertvector(std::bit_cast<Int4>(rng), Float4) * (1.0f / 2147483648.0f) * c.noiseGain;
 
     // Envelope: stage 1 rises towards 1.22 and turns to 2 at 1; 2 follows the sustain; 3 falls and
     // ends below 0.0004; 0 (or anything else) holds.
@@ -204,8 +204,10 @@ float SynthEngine::renderLanes(const Lanes& sounding, const SampleVoiceData* sam
     const auto lane = [](EnvelopeStage s) { return static_cast<std::int32_t>(s); };
     const Int4 attack = stage == lane(EnvelopeStage::attack), decay = stage == lane(EnvelopeStage::decay),
                release = stage == lane(EnvelopeStage::release);
-    const Float4 target = select(attack, Float4{} + 1.22f, select(decay, Float4{} + c.cS, Float4{}));
-    const Float4 coef = select(attack, Float4{} + c.cAC, select(decay, Float4{} + c.cDC, Float4{} + c.cRC));
+    const Float4 target =
+        select(attack, Float4{} + 1.22f, select(decay, Float4{} + c.sustainLevel, Float4{}));
+    const Float4 coef = select(attack, Float4{} + c.attackCoef,
+                               select(decay, Float4{} + c.decayCoef, Float4{} + c.releaseCoef));
     const Float4 moved = envBefore + (target - envBefore) * coef;
     const Int4 peaked = attack & (moved >= 1.0f);
     const Int4 ended = release & (moved < 0.0004f);
@@ -217,12 +219,12 @@ float SynthEngine::renderLanes(const Lanes& sounding, const SampleVoiceData* sam
     storeLanes(vb.envStage, sounding.keep(nextStage, stage));
 
     Float4 mix = source + sub + noise;
-    if (c.cDriveOn)
+    if (c.driveOn)
     {
-        DoubleLanes driven = toDouble(mix * c.cDriveGain);
+        DoubleLanes driven = toDouble(mix * c.driveGain);
         for (int h = 0; h < 2; ++h)
             driven[h] = tanhOfDouble(driven[h]);
-        mix = toFloat(driven) * c.cDriveNorm;
+        mix = toFloat(driven) * c.driveNormGain;
     }
 
     // Four-pole low-pass: two trapezoidal state-variable stages.

@@ -30,11 +30,11 @@ float SynthEngine::sampleSource(int v, const SampleVoiceData& sample, float hz, 
     };
     const auto grit = [&](float s)
     {
-        if (!c.cGritOn) return s;
-        if (++vb.gritAcc[v] >= c.cGritHold)
+        if (!c.gritOn) return s;
+        if (++vb.gritAcc[v] >= c.gritHoldSamples)
         {
             vb.gritAcc[v] = 0;
-            s = std::floor(s / c.cGritStep) * c.cGritStep;
+            s = std::floor(s / c.gritStep) * c.gritStep;
             vb.gritVal[v] = s;
             return s;
         }
@@ -83,9 +83,9 @@ float SynthEngine::renderVoice(int v, const SampleVoiceData* sample, float lfo, 
 
     // Glide and pitch.
     float baseHz = vb.baseHz[v];
-    baseHz += (vb.hzTarget[v] - baseHz) * c.cGlideCoef;
+    baseHz += (vb.hzTarget[v] - baseHz) * c.glideCoef;
     vb.baseHz[v] = baseHz;
-    const float cents = c.cPitchLfoCents * lfo + vb.drift[v] + vb.wowCents[v] + c.cTiltCents;
+    const float cents = c.pitchLfoCents * lfo + vb.drift[v] + vb.wowCents[v] + c.tiltCents;
     const float hz = vb.pitchFactor(v, cents) * baseHz;
     const double dt = static_cast<double>(hz) / static_cast<double>(sr);
     const double invDt = static_cast<double>(sr) / static_cast<double>(hz);
@@ -102,37 +102,37 @@ float SynthEngine::renderVoice(int v, const SampleVoiceData* sample, float lfo, 
         if (in.pulseOn == 1)
         {
             if (in.pwmSrc == 2)
-                pw = 0.5f - envBefore * c.cPWEnvAmt;
+                pw = 0.5f - envBefore * c.pulseWidthEnvDepth;
             else if (in.pwmSrc == 0)
-                pw = lfo * c.cPWLfoAmt + 0.5f;
+                pw = lfo * c.pulseWidthLfoDepth + 0.5f;
             else
-                pw = c.cPW;
+                pw = c.pulseWidth;
             pw = std::clamp(pw, 0.04f, 0.96f);
         }
         const auto stack = [&](double p, double d, double invD)
         {
             const float s = saw(p, d, invD);
-            float o = in.sawOn == 1 ? c.cSawGain * s : 0.0f;
+            float o = in.sawOn == 1 ? c.sawGain * s : 0.0f;
             if (in.pulseOn == 1)
             {
                 double p2 = p + pw;
                 if (p2 >= 1.0) p2 -= 1.0;
-                o += c.cPulseGain * (s - saw(p2, d, invD));
+                o += c.pulseGain * (s - saw(p2, d, invD));
             }
             return o;
         };
         float osc = stack(ph, dt, invDt);
-        if (c.cFatOn)
+        if (c.fatOn)
         {
-            const double dUp = dt * c.cFatUp;
-            const double dDn = dt * c.cFatDn;
+            const double dUp = dt * c.fatUpRatio;
+            const double dDn = dt * c.fatDownRatio;
             const double up = wrapPhase(vb.phaseUp[v] + dUp);
             const double dn = wrapPhase(vb.phaseDn[v] + dDn);
             vb.phaseUp[v] = up;
             vb.phaseDn[v] = dn;
-            osc = (osc +
-                   c.cFatSide * (stack(up, dUp, invDt * c.cFatUpInv) + stack(dn, dDn, invDt * c.cFatDnInv))) *
-                  c.cFatNorm;
+            osc = (osc + c.fatSideGain * (stack(up, dUp, invDt * c.fatUpPeriodRatio) +
+                                          stack(dn, dDn, invDt * c.fatDownPeriodRatio))) *
+                  c.fatNormGain;
         }
         source = osc;
     }
@@ -143,10 +143,10 @@ float SynthEngine::renderVoice(int v, const SampleVoiceData* sample, float lfo, 
     const double sp = wrapPhase(vb.phaseSub[v] + ds);
     vb.phaseSub[v] = sp;
     const double q = (sp < 0.5 ? 1.0 : -1.0) + blep(sp, ds, invDs) - blep(wrapPhase(sp + 0.5), ds, invDs);
-    const float sub = static_cast<float>(q) * c.cSubGain;
+    const float sub = static_cast<float>(q) * c.subGain;
 
     vb.rng[v] = voiceRandomStep(vb.rng[v]);
-    const float noise = voiceRandomValue(vb.rng[v]) * c.cNoiseGain;
+    const float noise = voiceRandomValue(vb.rng[v]) * c.noiseGain;
 
     // Envelope.
     float env = vb.envLevel[v];
@@ -154,7 +154,7 @@ float SynthEngine::renderVoice(int v, const SampleVoiceData* sample, float lfo, 
     switch (stage)
     {
     case EnvelopeStage::attack:
-        env += (1.22f - env) * c.cAC;
+        env += (1.22f - env) * c.attackCoef;
         if (env >= 1.0f)
         {
             stage = EnvelopeStage::decay;
@@ -162,10 +162,10 @@ float SynthEngine::renderVoice(int v, const SampleVoiceData* sample, float lfo, 
         }
         break;
     case EnvelopeStage::decay:
-        env += (c.cS - env) * c.cDC;
+        env += (c.sustainLevel - env) * c.decayCoef;
         break;
     case EnvelopeStage::release:
-        env += (0.0f - env) * c.cRC;
+        env += (0.0f - env) * c.releaseCoef;
         if (env < 0.0004f)
         {
             stage = EnvelopeStage::idle;
@@ -179,7 +179,7 @@ float SynthEngine::renderVoice(int v, const SampleVoiceData* sample, float lfo, 
     vb.envStage[v] = stage;
 
     float m = source + sub + noise;
-    if (c.cDriveOn) m = tanhApprox(m * c.cDriveGain) * c.cDriveNorm;
+    if (c.driveOn) m = tanhApprox(m * c.driveGain) * c.driveNormGain;
 
     // Four-pole low-pass: two trapezoidal state-variable stages sharing g; their gains follow g and
     // the damping and are set with them (VoiceBank::setFilter).
