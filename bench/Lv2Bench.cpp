@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,11 +20,9 @@
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/atom/util.h>
-#include <lv2/buf-size/buf-size.h>
 #include <lv2/midi/midi.h>
-#include <lv2/options/options.h>
-#include <lv2/parameters/parameters.h>
-#include <lv2/urid/urid.h>
+
+#include "Lv2Features.h"
 
 namespace
 {
@@ -43,20 +40,6 @@ public:
         LilvNode* bundle = lilv_new_file_uri(world_, nullptr, (std::string(Q51_LV2_BUNDLE) + "/").c_str());
         lilv_world_load_bundle(world_, bundle);
         lilv_node_free(bundle);
-        options_ = {
-            {LV2_OPTIONS_INSTANCE, 0, urid(LV2_BUF_SIZE__minBlockLength), sizeof(std::int32_t),
-             urid(LV2_ATOM__Int), &minBlock_},
-            {LV2_OPTIONS_INSTANCE, 0, urid(LV2_BUF_SIZE__maxBlockLength), sizeof(std::int32_t),
-             urid(LV2_ATOM__Int), &maxBlock_},
-            {LV2_OPTIONS_INSTANCE, 0, urid(LV2_PARAMETERS__sampleRate), sizeof(float), urid(LV2_ATOM__Float),
-             &rate_},
-            {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
-        };
-        mapFeature_ = {LV2_URID__map, &map_};
-        unmapFeature_ = {LV2_URID__unmap, &unmap_};
-        optionsFeature_ = {LV2_OPTIONS__options, options_.data()};
-        boundedFeature_ = {LV2_BUF_SIZE__boundedBlockLength, nullptr};
-        features_ = {&mapFeature_, &unmapFeature_, &optionsFeature_, &boundedFeature_, nullptr};
     }
     ~Host() { lilv_world_free(world_); }
     Host(const Host&) = delete;
@@ -70,33 +53,12 @@ public:
         return p;
     }
     LilvWorld* world() const { return world_; }
-    const LV2_Feature* const* features() const { return features_.data(); }
-    std::uint32_t urid(const char* uri) { return map(this, uri); }
+    const LV2_Feature* const* features() const { return features_.list(); }
+    std::uint32_t urid(const char* uri) { return features_.urid(uri); }
 
 private:
-    static LV2_URID map(LV2_URID_Map_Handle h, const char* uri)
-    {
-        auto* self = static_cast<Host*>(h);
-        auto [it, added] = self->urids_.try_emplace(uri, static_cast<std::uint32_t>(self->uris_.size() + 1));
-        if (added) self->uris_.push_back(uri);
-        return it->second;
-    }
-    static const char* unmap(LV2_URID_Unmap_Handle h, LV2_URID id)
-    {
-        auto* self = static_cast<Host*>(h);
-        return id >= 1 && id <= self->uris_.size() ? self->uris_[id - 1].c_str() : nullptr;
-    }
-
+    q51::test::Lv2Features features_{rate, static_cast<std::int32_t>(block)};
     LilvWorld* world_ = nullptr;
-    std::map<std::string, std::uint32_t> urids_;
-    std::vector<std::string> uris_;
-    LV2_URID_Map map_{this, &map};
-    LV2_URID_Unmap unmap_{this, &unmap};
-    std::int32_t minBlock_ = 1, maxBlock_ = static_cast<std::int32_t>(block);
-    float rate_ = static_cast<float>(rate);
-    std::vector<LV2_Options_Option> options_;
-    LV2_Feature mapFeature_{}, unmapFeature_{}, optionsFeature_{}, boundedFeature_{};
-    std::vector<const LV2_Feature*> features_;
 };
 
 // One running instance: control inputs at their defaults, audio and CV to buffers, every atom input

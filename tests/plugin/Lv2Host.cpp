@@ -5,9 +5,7 @@
 #include <stdexcept>
 
 #include <lv2/atom/util.h>
-#include <lv2/buf-size/buf-size.h>
 #include <lv2/midi/midi.h>
-#include <lv2/parameters/parameters.h>
 #include <lv2/patch/patch.h>
 #include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
@@ -32,53 +30,11 @@ Lv2World::Lv2World(const std::string& bundlePath, const std::string& pluginUri)
     plugin_ = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world_), uri);
     lilv_node_free(uri);
     if (plugin_ == nullptr) throw std::runtime_error("no plugin " + pluginUri + " in " + bundlePath);
-
-    options_ = {
-        {LV2_OPTIONS_INSTANCE, 0, urid(LV2_BUF_SIZE__minBlockLength), sizeof(std::int32_t),
-         urid(LV2_ATOM__Int), &minBlock_},
-        {LV2_OPTIONS_INSTANCE, 0, urid(LV2_BUF_SIZE__maxBlockLength), sizeof(std::int32_t),
-         urid(LV2_ATOM__Int), &maxBlock_},
-        {LV2_OPTIONS_INSTANCE, 0, urid(LV2_PARAMETERS__sampleRate), sizeof(float), urid(LV2_ATOM__Float),
-         &rate_},
-        {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
-    };
-    mapFeature_ = {LV2_URID__map, &map_};
-    unmapFeature_ = {LV2_URID__unmap, &unmap_};
-    optionsFeature_ = {LV2_OPTIONS__options, options_.data()};
-    boundedFeature_ = {LV2_BUF_SIZE__boundedBlockLength, nullptr};
-    features_ = {&mapFeature_, &unmapFeature_, &optionsFeature_, &boundedFeature_, nullptr};
 }
 
 Lv2World::~Lv2World()
 {
     lilv_world_free(world_);
-}
-
-std::uint32_t Lv2World::urid(const std::string& uri)
-{
-    return mapUri(this, uri.c_str());
-}
-
-std::string Lv2World::uri(std::uint32_t urid) const
-{
-    std::lock_guard lock(uridLock_);
-    return urid >= 1 && urid <= uris_.size() ? uris_[urid - 1] : std::string();
-}
-
-LV2_URID Lv2World::mapUri(LV2_URID_Map_Handle handle, const char* uri)
-{
-    auto* self = static_cast<Lv2World*>(handle);
-    std::lock_guard lock(self->uridLock_);
-    auto [it, added] = self->urids_.try_emplace(uri, std::uint32_t(self->uris_.size() + 1));
-    if (added) self->uris_.push_back(uri);
-    return it->second;
-}
-
-const char* Lv2World::unmapUrid(LV2_URID_Unmap_Handle handle, LV2_URID urid)
-{
-    auto* self = static_cast<Lv2World*>(handle);
-    std::lock_guard lock(self->uridLock_);
-    return urid >= 1 && urid <= self->uris_.size() ? self->uris_[urid - 1].c_str() : nullptr;
 }
 
 std::map<std::string, std::string> Lv2World::presets() const

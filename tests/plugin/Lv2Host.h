@@ -4,14 +4,14 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include <lilv/lilv.h>
 #include <lv2/atom/forge.h>
-#include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
+
+#include "Lv2Features.h"
 
 namespace q51::test
 {
@@ -28,11 +28,11 @@ public:
 
     const LilvPlugin* plugin() const { return plugin_; }
     LilvWorld* world() const { return world_; }
-    LV2_URID_Map* map() { return &map_; }
-    LV2_URID_Unmap* unmap() { return &unmap_; }
-    const LV2_Feature* const* features() const { return features_.data(); }
-    std::uint32_t urid(const std::string& uri);
-    std::string uri(std::uint32_t urid) const;
+    LV2_URID_Map* map() { return features_.map(); }
+    LV2_URID_Unmap* unmap() { return features_.unmap(); }
+    const LV2_Feature* const* features() const { return features_.list(); }
+    std::uint32_t urid(const std::string& uri) { return features_.urid(uri); }
+    std::string uri(std::uint32_t urid) const { return features_.uri(urid); }
 
     // Preset URIs with their labels, as the bundle lists them.
     std::map<std::string, std::string> presets() const;
@@ -41,25 +41,9 @@ public:
     static constexpr std::int32_t maxBlock = 1024;
 
 private:
-    static LV2_URID mapUri(LV2_URID_Map_Handle handle, const char* uri);
-    static const char* unmapUrid(LV2_URID_Unmap_Handle handle, LV2_URID urid);
-
+    Lv2Features features_{sampleRate, maxBlock};
     LilvWorld* world_ = nullptr;
     const LilvPlugin* plugin_ = nullptr;
-    mutable std::mutex uridLock_;
-    std::map<std::string, std::uint32_t> urids_;
-    std::vector<std::string> uris_;
-    LV2_URID_Map map_{this, &mapUri};
-    LV2_URID_Unmap unmap_{this, &unmapUrid};
-    std::int32_t minBlock_ = 1;
-    std::int32_t maxBlock_ = maxBlock;
-    float rate_ = float(sampleRate);
-    std::vector<LV2_Options_Option> options_;
-    LV2_Feature mapFeature_{};
-    LV2_Feature unmapFeature_{};
-    LV2_Feature optionsFeature_{};
-    LV2_Feature boundedFeature_{};
-    std::vector<const LV2_Feature*> features_;
 };
 
 // One running plugin instance with its ports connected.
