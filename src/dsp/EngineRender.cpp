@@ -23,6 +23,7 @@ void SynthEngine::setSampleRate(double rate)
     fatMemo_.clear();
     delay_.setSampleRate(rate);
     click_.setSampleRate(sampleRate_);
+    prepareNotesAndClocks(sampleRate_);
     controlCounter_ = 0;
 }
 
@@ -68,12 +69,7 @@ void SynthEngine::render(float* left, float* right, int frameCount)
         for (int j = 0; j < run; ++j)
         {
             controlCounter_ = (controlCounter_ + 1) % controlPeriod;
-            if (clocksRun)
-            {
-                runSequencer();
-                runPattern();
-                runArp();
-            }
+            if (clocksRun) runClocks();
             const float lfo = advanceLfo();
             const VoiceInputs in{
                 p.pulseOn.load(relaxed),  p.sawOn.load(relaxed),     p.pwmSrc.load(relaxed),

@@ -50,13 +50,10 @@ std::int64_t patchSwitch(const Patch& p, const EngineParamRow& row)
 }
 } // namespace
 
-SynthEngine::SynthEngine() : driftSource_(std::random_device{}()), tape_(240, true)
+SynthEngine::SynthEngine() : tape_(240, true)
 {
     pendingEvents_.reserve(eventReserve);
     drainBuffer_.reserve(eventReserve);
-    soloHeld_.fill(-1);
-    arpHeld_.fill(-1);
-    patSoundingNotes_.fill(-1);
 }
 
 // ---- Parameters -------------------------------------------------------------------------------
@@ -107,24 +104,13 @@ void SynthEngine::postEvent(EventKind kind, std::int32_t midi, float vel)
 void SynthEngine::stagePattern(std::span<const PatNote> notes, std::int64_t steps)
 {
     std::lock_guard lock(eventLock_);
-    const std::size_t n = std::min<std::size_t>(notes.size(), patternCapacity);
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        PatNote e = notes[i];
-        e.dur = std::max(e.dur, 1);
-        patStagedEvents_[i] = e;
-    }
-    patStagedCount_ = static_cast<std::int64_t>(n);
-    patStagedSteps_ = std::max<std::int64_t>(steps, 1);
-    patStagedPending_ = true;
+    stagedPattern_.stage(notes, steps);
 }
 
 void SynthEngine::stageSkip(std::int64_t step, std::int64_t note)
 {
     std::lock_guard lock(eventLock_);
-    if (patStagedSkipCount_ >= skipCapacity) return;
-    patStagedSkips_[static_cast<std::size_t>(patStagedSkipCount_++)] = {saturate(step), saturate(note), 1.0f,
-                                                                        1};
+    stagedPattern_.skip(saturate(step), saturate(note));
 }
 
 void SynthEngine::stageSample(SampleVoicePtr sample)
@@ -159,7 +145,7 @@ void SynthEngine::drainEvents()
             sampleLive_.swap(sampleStaged_);
             samplePending_ = false;
         }
-        swapStagedPattern();
+        pattern_.take(stagedPattern_);
         eventLock_.unlock();
     }
     for (const NoteEvent& e : drainBuffer_)
@@ -169,91 +155,67 @@ void SynthEngine::drainEvents()
     renderEventCount_ = 0;
 }
 
-void SynthEngine::swapStagedPattern()
+void SynthEngine::dispatchNote(const NoteEvent& e)
 {
-    if (patStagedPending_)
+    const Params& p = params;
+    const bool arpeggiated = p.arpOn.load(relaxed) == 1;
+    const bool solo = p.solo.load(relaxed) == 1;
+    if (e.kind == EventKind::noteOn)
     {
-        std::copy_n(patStagedEvents_.begin(), patStagedCount_, patEvents_.begin());
-        patEventCount_ = patStagedCount_;
-        patSteps_.store(patStagedSteps_, relaxed);
-        patStagedPending_ = false;
-        if (patPos() >= patStagedSteps_ * patFramesPerStep())
+        if (arpeggiated)
+            arp_.press(e.midi);
+        else if (solo)
         {
-            patPos_.store(0, relaxed);
-            patLastStep_ = -1;
+            if (allocator_.soloNoteOn(e.midi, e.vel)) restartLfoFade();
         }
+        else
+            startNote(e.midi, e.vel);
+        return;
     }
-    for (std::int64_t i = 0; i < patStagedSkipCount_ && patSkipCount_ < skipCapacity; ++i)
-        patSkips_[static_cast<std::size_t>(patSkipCount_++)] = patStagedSkips_[static_cast<std::size_t>(i)];
-    patStagedSkipCount_ = 0;
+    // While hold is on every note-off is dropped.
+    if (p.hold.load(relaxed) != 0) return;
+    if (arpeggiated)
+        arp_.release(e.midi);
+    else if (solo)
+        allocator_.soloNoteOff(e.midi);
+    else
+        stopNote(e.midi);
 }
 
 void SynthEngine::dispatch(const NoteEvent& e)
 {
-    const Params& p = params;
-    const bool held = p.hold.load(relaxed) != 0;
     switch (e.kind)
     {
     case EventKind::noteOff:
-        if (held) break;
-        if (p.arpOn.load(relaxed) == 1)
-            arpNoteOff(e.midi);
-        else if (p.solo.load(relaxed) == 1)
-            soloNoteOff(e.midi);
-        else
-            noteOff(e.midi);
-        break;
     case EventKind::noteOn:
-        if (p.arpOn.load(relaxed) == 1)
-            arpNoteOn(e.midi);
-        else if (p.solo.load(relaxed) == 1)
-            soloNoteOn(e.midi, e.vel);
-        else
-            noteOn(e.midi, e.vel);
+        dispatchNote(e);
         break;
     case EventKind::externalStep:
-        if (p.seqRun.load(relaxed) == 1 && p.extSync.load(relaxed) == 1) externalStep();
+        sequencer_.externalStep(*this);
         break;
     case EventKind::externalStop:
-        seqStep_ = -1;
-        extSampleCounter_ = 0;
+        sequencer_.externalStop();
         break;
     case EventKind::releaseAll:
-        soloHeldCount_ = 0;
-        releaseGatedVoices();
+        allocator_.forgetSoloNotes();
+        allocator_.releaseGated();
         break;
     case EventKind::record:
-        onRecord();
+        pattern_.record();
         break;
     case EventKind::playStop:
-        onPlayStop();
+        pattern_.playStop(*this, host_);
         break;
     case EventKind::patternClear:
-        onPatternClear();
+        pattern_.clear(*this);
         break;
     case EventKind::arpReset:
-        arpHeldCount_ = 0;
-        soloHeldCount_ = 0;
-        if (arpSounding_ >= 0)
-        {
-            noteOff(arpSounding_);
-            arpSounding_ = -1;
-        }
-        releaseGatedVoices();
+        arp_.reset(*this);
+        allocator_.forgetSoloNotes();
+        allocator_.releaseGated();
         break;
     default:
         break;
-    }
-}
-
-void SynthEngine::releaseGatedVoices()
-{
-    VoiceBank& vb = voices_;
-    for (int v = 0; v < voiceCount; ++v)
-    {
-        if (!vb.active[v] || !vb.gate[v]) continue;
-        vb.gate[v] = false;
-        if (vb.envStage[v] != EnvelopeStage::idle) vb.envStage[v] = EnvelopeStage::release;
     }
 }
 

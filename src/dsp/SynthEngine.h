@@ -3,11 +3,11 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <random>
 #include <span>
 #include <vector>
 
 #include "core/Patch.h"
+#include "dsp/Arpeggiator.h"
 #include "dsp/Biquad.h"
 #include "dsp/Chorus.h"
 #include "dsp/Click.h"
@@ -15,24 +15,31 @@
 #include "dsp/EngineParams.h"
 #include "dsp/FloatMemo.h"
 #include "dsp/HighPassStage.h"
+#include "dsp/HostSync.h"
 #include "dsp/Lfo.h"
+#include "dsp/NoteSink.h"
 #include "dsp/OutputStage.h"
+#include "dsp/PatternPlayer.h"
 #include "dsp/PingPongDelay.h"
 #include "dsp/SampleVoiceData.h"
 #include "dsp/ScopeRing.h"
 #include "dsp/SpinLock.h"
+#include "dsp/StepSequencer.h"
 #include "dsp/TapeCore.h"
+#include "dsp/VoiceAllocator.h"
 #include "dsp/VoiceBank.h"
 
 namespace q51
 {
 
-// The four-voice engine: parameter record, event queue, voices, effects, clocks, tape and scope.
+// The four-voice engine: a façade over the parameter record, the event queue, the voices and
+// their allocator, the effects, the clocks (sequencer, arpeggiator, pattern player, host sync), the
+// tape and the scope.
 // Threads: params, applyPatch, setParameter, postEvent, the staging calls, the transport readouts
 // and scopeSnapshot are for any thread; render, syncHost, postRenderEvent and everything under
 // "render thread" run on the render thread only, which never allocates, frees, blocks or waits.
 // setSampleRate runs while nothing renders.
-class SynthEngine
+class SynthEngine : private NoteSink, private NoteLog
 {
 public:
     using Params = EngineParams;
@@ -63,30 +70,10 @@ public:
         float vel = 1.0f;
     };
 
-    // One pattern note (or, with level 1 and dur 1, a skip): 16th-note step, MIDI note, velocity,
-    // length in steps.
-    struct PatNote
-    {
-        std::int32_t step = 0;
-        std::int32_t note = 0;
-        float level = 1.0f;
-        std::int32_t dur = 1;
-    };
-
-    // Transport state of the pattern player (loopStateRaw).
-    enum class LoopState : std::int32_t
-    {
-        idle = 0,
-        recording = 1,
-        playing = 2,
-        countIn = 5,
-    };
+    using PatNote = q51::PatNote;
+    using LoopState = q51::LoopState;
 
     static constexpr int voiceCount = VoiceBank::lanes;
-    static constexpr int patternCapacity = 1024;
-    static constexpr int skipCapacity = 64;
-    static constexpr int soundingCapacity = 64;
-    static constexpr int heldCapacity = 16;
     static constexpr int chorusLength = Chorus::length;
     static constexpr int controlPeriod = 16;         // samples from one control-rate update to the next
     static constexpr int eventReserve = 1024;        // queue capacity reserved up front
@@ -116,13 +103,13 @@ public:
     void stageSample(SampleVoicePtr sample);
 
     // Transport readouts for the controller and panels.
-    LoopState loopState() const { return static_cast<LoopState>(loopStateRaw()); }
-    std::int32_t loopStateRaw() const { return loopStateRaw_.load(std::memory_order_relaxed); }
-    std::int32_t loopCountBeat() const { return loopCountBeat_.load(std::memory_order_relaxed); }
-    std::int64_t patPos() const { return patPos_.load(std::memory_order_relaxed); }
-    std::int64_t patFramesPerStep() const { return patFramesPerStep_.load(std::memory_order_relaxed); }
-    std::int64_t patSteps() const { return patSteps_.load(std::memory_order_relaxed); }
-    std::int32_t patCycle() const { return patCycle_.load(std::memory_order_relaxed); }
+    LoopState loopState() const { return pattern_.state(); }
+    std::int32_t loopStateRaw() const { return pattern_.stateRaw(); }
+    std::int32_t loopCountBeat() const { return pattern_.countBeat(); }
+    std::int64_t patPos() const { return pattern_.pos(); }
+    std::int64_t patFramesPerStep() const { return pattern_.framesPerStep(); }
+    std::int64_t patSteps() const { return pattern_.steps(); }
+    std::int32_t patCycle() const { return pattern_.cycle(); }
 
     // Metronome on the pattern's beats (1) or off (0); written by the controller.
     std::atomic<std::int32_t> metroRaw{0};
@@ -150,7 +137,7 @@ public:
     void setVoicePath(VoicePath path) { voicePath_ = path; }
     VoicePath voicePath() const { return voicePath_; }
     // Restarts the per-note random detune from a fixed seed, so that renders can be repeated exactly.
-    void seedDrift(std::uint64_t seed) { driftSource_.seed(seed); }
+    void seedDrift(std::uint64_t seed) { allocator_.seedDrift(seed); }
 
     // ---- Render thread -------------------------------------------------------------------------
 
@@ -164,33 +151,11 @@ public:
     void postRenderEvent(EventKind kind, std::int32_t midi, float vel);
 
     // Render-side state, for tests and tools: read on the render thread or while nothing renders.
+    // The clocks' and the allocator's own state is read through their units (tests: SynthEngineProbe).
     Voice voice(int index) const { return voices_.load(index); }
     const EngineControls& controls() const { return c_; }
     float lfoAmp() const { return lfo_.amp(); }
-    float lastNoteHz() const { return lastNoteHz_; }
-    std::span<const std::int32_t> soloHeld() const
-    {
-        return {soloHeld_.data(), static_cast<std::size_t>(soloHeldCount_)};
-    }
-    std::span<const std::int32_t> arpHeld() const
-    {
-        return {arpHeld_.data(), static_cast<std::size_t>(arpHeldCount_)};
-    }
-    std::int32_t arpSounding() const { return arpSounding_; }
-    std::int64_t arpFrames() const { return arpFrames_; }
-    std::int64_t arpFramesPerStep() const { return arpFramesPerStep_; }
-    std::span<const std::int32_t> patSoundingNotes() const
-    {
-        return {patSoundingNotes_.data(), static_cast<std::size_t>(patSoundingCount_)};
-    }
-    std::int64_t patSkipCount() const { return patSkipCount_; }
-    std::int64_t patEventCount() const { return patEventCount_; }
-    std::int64_t patLastStep() const { return patLastStep_; }
-    std::int64_t seqStep() const { return seqStep_; }
-    std::int64_t seqCountdown() const { return seqCountdown_; }
-    bool hostMoving() const { return hostMoving_; }
-    double hostPos() const { return hostPos_; }
-    std::int64_t hostLocked() const { return hostLocked_; }
+    bool hostMoving() const { return host_.moving(); }
     float clickEnv() const { return click_.env(); }
     float clickHz() const { return click_.hz(); }
     std::int64_t delayLength() const { return delay_.lineLength(); }
@@ -205,16 +170,12 @@ private:
 
     // ---- Render thread: events and notes ------------------------------------------------------
     void drainEvents();
-    void noteOn(std::int32_t midi, float vel);
-    void noteOff(std::int32_t midi);
-    void retargetVoice(int index, std::int32_t midi);
-    void soloNoteOn(std::int32_t midi, float vel);
-    void soloNoteOff(std::int32_t midi);
-    void arpNoteOn(std::int32_t midi);
-    void arpNoteOff(std::int32_t midi);
-    void releasePatternNotes();
-    void relocatePattern(bool jump, double pos);
-    void relocateSequencer(bool jump, double pos);
+    // Notes from the events and the clocks go to the allocator; one that starts from silence
+    // restarts the LFO's fade-in.
+    void startNote(std::int32_t midi, float vel) override;
+    void stopNote(std::int32_t midi) override { allocator_.noteOff(midi); }
+    void logNote(std::int32_t midi, bool on) override { tape_.logNote(midi, on); }
+    void restartLfoFade();
 
     // Per-frame parameter values the voices read.
     struct VoiceInputs
@@ -224,11 +185,7 @@ private:
     };
 
     void dispatch(const NoteEvent& e);
-    void releaseGatedVoices();
-    void swapStagedPattern();
-    void logNote(std::int32_t midi, bool on) { tape_.logNote(midi, on); }
-    float noteHz(std::int32_t midi) const;
-    float nextDrift();
+    void dispatchNote(const NoteEvent& e);
 
     // Control rate: the effects' settings (every tick, quiet or not), the voices' shared controls and
     // each sounding voice's filter, wow and wander (ticks with sound).
@@ -267,34 +224,16 @@ private:
         return sounding >= 3;
     }
 
-    std::int64_t stepFrames(std::int64_t floor) const;
-    void runSequencer();
-    void sequencerStep(std::int64_t gateBase);
-    void releaseSequencerNote();
-    void externalStep();
-    void runPattern();
-    void runArp();
-    void releaseArpNote();
-    void startClick(float hz) { click_.start(hz); }
-    void setLoopState(LoopState s)
-    {
-        loopStateRaw_.store(static_cast<std::int32_t>(s), std::memory_order_relaxed);
-    }
-    void onRecord();
-    void onPlayStop();
-    void onPatternClear();
+    void prepareNotesAndClocks(float sampleRate);
+    // One sample of the clocks: sequencer, pattern player, arpeggiator.
+    void runClocks();
 
-    // Event queue and hand-overs; the lock guards the fields up to patStagedSkipCount_.
+    // Event queue and hand-overs; the lock guards the fields up to stagedPattern_.
     SpinLock eventLock_;
     std::vector<NoteEvent> pendingEvents_;
     SampleVoicePtr sampleStaged_;
     bool samplePending_ = false;
-    std::array<PatNote, patternCapacity> patStagedEvents_{};
-    std::int64_t patStagedCount_ = 0;
-    std::int64_t patStagedSteps_ = 16;
-    bool patStagedPending_ = false;
-    std::array<PatNote, skipCapacity> patStagedSkips_{};
-    std::int64_t patStagedSkipCount_ = 0;
+    StagedPattern stagedPattern_;
 
     std::vector<NoteEvent> drainBuffer_;
     std::array<NoteEvent, renderEventCapacity> renderEvents_{};
@@ -308,11 +247,7 @@ private:
 
     // Voices.
     VoiceBank voices_;
-    std::uint64_t voiceOrderCounter_ = 0;
-    float lastNoteHz_ = 0.0f;
-    std::array<std::int32_t, heldCapacity> soloHeld_;
-    std::int64_t soloHeldCount_ = 0;
-    std::mt19937_64 driftSource_; // seeded once at construction
+    VoiceAllocator allocator_{voices_, params, *this};
 
     // Render loop and effects.
     EngineControls c_;
@@ -338,51 +273,11 @@ private:
     OutputStage output_;
     ScopeRing scope_;
 
-    // Internal sequencer.
-    std::int64_t seqCountdown_ = 0;
-    std::int64_t seqGateCountdown_ = 0;
-    std::int64_t seqStep_ = -1;
-    std::int32_t seqActiveNote_ = -1;
-    bool seqWasRunning_ = false;
-    std::int64_t extSampleCounter_ = 0;
-    std::int64_t extLastInterval_ = 0;
-
-    // Host synchronisation.
-    bool hostMoving_ = false;
-    bool hostWasMoving_ = false;
-    double hostPos_ = 0.0;
-    double hostExpected_ = -1000000.0;
-    std::int64_t hostLocked_ = 0;
-
-    // Pattern transport.
-    std::atomic<std::int32_t> loopStateRaw_{0};
-    std::int64_t loopBeatFrames_ = 24000;
-    std::int64_t loopCountFrames_ = 0;
-    std::atomic<std::int32_t> loopCountBeat_{0};
-
-    // Arpeggiator.
-    std::array<std::int32_t, heldCapacity> arpHeld_;
-    std::int64_t arpHeldCount_ = 0;
-    std::int64_t arpStep_ = 0;
-    std::int64_t arpDir_ = 1;
-    std::int64_t arpFrames_ = 0;
-    std::int64_t arpFramesPerStep_ = 12000;
-    std::int32_t arpSounding_ = -1;
-    std::int64_t arpGateLeft_ = 0;
-
-    // Pattern player.
-    std::array<PatNote, patternCapacity> patEvents_{};
-    std::int64_t patEventCount_ = 0;
-    std::atomic<std::int64_t> patSteps_{16};
-    std::atomic<std::int64_t> patFramesPerStep_{12000};
-    std::atomic<std::int64_t> patPos_{0};
-    std::int64_t patLastStep_ = -1;
-    std::atomic<std::int32_t> patCycle_{0};
-    std::array<std::int32_t, soundingCapacity> patSoundingNotes_;
-    std::array<std::int64_t, soundingCapacity> patSoundingLeft_{};
-    std::int64_t patSoundingCount_ = 0;
-    std::array<PatNote, skipCapacity> patSkips_{};
-    std::int64_t patSkipCount_ = 0;
+    // Clocks.
+    HostSync host_;
+    StepSequencer sequencer_{params};
+    PatternPlayer pattern_{params};
+    Arpeggiator arp_{params};
 
     TapeCore tape_;
 };

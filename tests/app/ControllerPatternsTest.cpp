@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "ControllerFixture.h"
+#include "support/SynthEngineProbe.h"
 
 #include <nlohmann/json.hpp>
 
@@ -82,10 +83,11 @@ TEST_F(Patterns, KeysWhileRecordingAreCapturedOnQuantisedSteps)
     EXPECT_EQ(slot(0)[1], (PatternEvent{4, 62, 0.02f, std::nullopt})) << "velocity as received";
     EXPECT_TRUE(std::filesystem::exists(home.documents() / "q51-patterns.json"));
     EXPECT_EQ(c.heldNotes(), (std::set<int>{60, 62}));
-    EXPECT_EQ(engine->patSkipCount(), 0);
+    EXPECT_EQ(q51::SynthEngineProbe(*engine).pattern().skipCount(), 0);
     render(16);
-    EXPECT_EQ(engine->patEventCount(), 2) << "pushed to the engine";
-    EXPECT_EQ(engine->patSkipCount(), 1) << "step 4 has not begun: its new note is passed over once";
+    EXPECT_EQ(q51::SynthEngineProbe(*engine).pattern().eventCount(), 2) << "pushed to the engine";
+    EXPECT_EQ(q51::SynthEngineProbe(*engine).pattern().skipCount(), 1)
+        << "step 4 has not begun: its new note is passed over once";
 }
 
 TEST_F(Patterns, HeldTimeBecomesTheNoteLength)

@@ -40,11 +40,11 @@ std::vector<Click> clicksOver(EngineRig& rig, std::int64_t frames)
 std::vector<int> arpNotes(EngineRig& rig, std::int64_t frames)
 {
     std::vector<int> notes;
-    std::int32_t last = rig.engine.arpSounding();
+    std::int32_t last = rig.probe().arpeggiator().sounding();
     rig.runEach(frames,
                 [&](std::int64_t, float, float)
                 {
-                    const std::int32_t now = rig.engine.arpSounding();
+                    const std::int32_t now = rig.probe().arpeggiator().sounding();
                     if (now >= 0 && now != last) notes.push_back(now);
                     last = now;
                 });
@@ -114,11 +114,11 @@ TEST(EngineTransport, PlayStartsAndStopReleasesThePatternNotes)
     const int v = rig.gatedVoice(60);
     ASSERT_GE(v, 0);
     EXPECT_FLOAT_EQ(rig.engine.voice(v).level, 0.8f);
-    EXPECT_EQ(rig.engine.patSoundingNotes().size(), 1u);
+    EXPECT_EQ(rig.probe().pattern().soundingNotes().size(), 1u);
 
     rig.send(Kind::playStop);
     EXPECT_EQ(rig.engine.loopState(), State::idle);
-    EXPECT_TRUE(rig.engine.patSoundingNotes().empty());
+    EXPECT_TRUE(rig.probe().pattern().soundingNotes().empty());
     EXPECT_EQ(rig.gatedVoice(60), -1);
     EXPECT_EQ(rig.engine.patPos(), 0);
 }
@@ -130,13 +130,13 @@ TEST(EngineTransport, ClearKeepsTheStateButRewindsAndEmpties)
     rig.engine.stageSkip(5, 62);
     rig.send(Kind::playStop);
     rig.run(9000);
-    ASSERT_EQ(rig.engine.patSkipCount(), 1);
+    ASSERT_EQ(rig.probe().pattern().skipCount(), 1);
     rig.send(Kind::patternClear);
     EXPECT_EQ(rig.engine.loopState(), State::playing);
     EXPECT_EQ(rig.engine.patPos(), 0);
-    EXPECT_EQ(rig.engine.patLastStep(), -1);
-    EXPECT_EQ(rig.engine.patSkipCount(), 0);
-    EXPECT_TRUE(rig.engine.patSoundingNotes().empty());
+    EXPECT_EQ(rig.probe().pattern().lastStep(), -1);
+    EXPECT_EQ(rig.probe().pattern().skipCount(), 0);
+    EXPECT_TRUE(rig.probe().pattern().soundingNotes().empty());
     EXPECT_EQ(rig.gatedVoice(60), -1);
 }
 
@@ -178,11 +178,11 @@ TEST(EngineTransport, ASkipPassesOverOneNoteOnce)
     rig.engine.stageSkip(3, 60);
     rig.send(Kind::playStop);
     rig.run(6000 * 3 + 1);
-    EXPECT_EQ(rig.engine.patSoundingNotes().size(), 1u);
-    EXPECT_EQ(rig.engine.patSoundingNotes()[0], 64);
-    EXPECT_EQ(rig.engine.patSkipCount(), 0);
+    EXPECT_EQ(rig.probe().pattern().soundingNotes().size(), 1u);
+    EXPECT_EQ(rig.probe().pattern().soundingNotes()[0], 64);
+    EXPECT_EQ(rig.probe().pattern().skipCount(), 0);
     rig.run(6000 * 4); // next pass: both
-    EXPECT_EQ(rig.engine.patSoundingNotes().size(), 2u);
+    EXPECT_EQ(rig.probe().pattern().soundingNotes().size(), 2u);
     EXPECT_EQ(rig.engine.patCycle(), 1);
 }
 
@@ -219,7 +219,7 @@ TEST(EngineTransport, StepLengthFollowsTempoWithItsFloor)
         rig.send(Kind::playStop);
         rig.run(2);
         EXPECT_EQ(rig.engine.patFramesPerStep(), c.pattern);
-        EXPECT_EQ(rig.engine.arpFramesPerStep(), c.arp);
+        EXPECT_EQ(rig.probe().arpeggiator().framesPerStep(), c.arp);
     }
 }
 
@@ -265,7 +265,7 @@ TEST(EngineArpeggiator, OctavesStopAtTheTopNoteAndOneHeldNoteRepeats)
     rig.runEach(6000 * 6,
                 [&](std::int64_t, float, float)
                 {
-                    const auto now = rig.engine.arpSounding();
+                    const auto now = rig.probe().arpeggiator().sounding();
                     if (now >= 0 && last < 0) played.push_back(now);
                     last = now;
                 });
@@ -279,10 +279,10 @@ TEST(EngineArpeggiator, TurningOffReleasesItsNote)
     rig.engine.params.seqGate = 0.95f;
     rig.send(Kind::noteOn, 60);
     rig.run(6100);
-    ASSERT_EQ(rig.engine.arpSounding(), 60);
+    ASSERT_EQ(rig.probe().arpeggiator().sounding(), 60);
     rig.engine.params.arpOn = 0;
     rig.run(1);
-    EXPECT_EQ(rig.engine.arpSounding(), -1);
+    EXPECT_EQ(rig.probe().arpeggiator().sounding(), -1);
     EXPECT_EQ(rig.gatedVoice(60), -1);
 }
 
@@ -297,12 +297,12 @@ TEST(EngineSequencer, RunsTheStepsWhenSwitchedOn)
     p.seqNotes[2] = 62;
     p.seqRun = 1;
     rig.run(1);
-    EXPECT_EQ(rig.engine.seqStep(), 0);
+    EXPECT_EQ(rig.probe().sequencer().step(), 0);
     EXPECT_GE(rig.gatedVoice(60), 0);
     rig.run(3310); // a gate of (0.5 × 0.8 + 0.15) × 6000 samples
     EXPECT_EQ(rig.gatedVoice(60), -1);
     rig.run(6000 * 2 - 3310);
-    EXPECT_EQ(rig.engine.seqStep(), 2);
+    EXPECT_EQ(rig.probe().sequencer().step(), 2);
     EXPECT_GE(rig.gatedVoice(62), 0);
     p.seqRun = 0;
     rig.run(1);
@@ -334,20 +334,20 @@ TEST(EngineHostSync, SmallDeviationsAreSmoothedAndLargeOnesJump)
     const int block = 480; // at 120 BPM: 0.08 steps a block
     rig.engine.syncHost(true, block, 120.0, 0.0);
     rig.engine.syncHost(true, block, 120.0, 0.0); // jump from "unsynchronised"
-    EXPECT_EQ(rig.engine.hostLocked(), 0);
-    EXPECT_DOUBLE_EQ(rig.engine.hostPos(), 0.0);
+    EXPECT_EQ(rig.probe().host().locked(), 0);
+    EXPECT_DOUBLE_EQ(rig.probe().host().pos(), 0.0);
     // The host reports 0.1 steps ahead of the expected 0.08: the first locked block moves half way.
     rig.engine.syncHost(true, block, 120.0, 0.18 / 4.0);
-    EXPECT_EQ(rig.engine.hostLocked(), 1);
-    EXPECT_NEAR(rig.engine.hostPos(), 0.13, 1e-12);
+    EXPECT_EQ(rig.probe().host().locked(), 1);
+    EXPECT_NEAR(rig.probe().host().pos(), 0.13, 1e-12);
     // The next block moves a third of the way.
     rig.engine.syncHost(true, block, 120.0, 0.24 / 4.0);
-    EXPECT_EQ(rig.engine.hostLocked(), 2);
-    EXPECT_NEAR(rig.engine.hostPos(), 0.21 + 0.03 / 3.0, 1e-12);
+    EXPECT_EQ(rig.probe().host().locked(), 2);
+    EXPECT_NEAR(rig.probe().host().pos(), 0.21 + 0.03 / 3.0, 1e-12);
     // 0.6 steps off: a jump.
     rig.engine.syncHost(true, block, 120.0, 0.82 / 4.0 + 0.6 / 4.0);
-    EXPECT_EQ(rig.engine.hostLocked(), 0);
-    EXPECT_NEAR(rig.engine.hostPos(), 1.42, 1e-12);
+    EXPECT_EQ(rig.probe().host().locked(), 0);
+    EXPECT_NEAR(rig.probe().host().pos(), 1.42, 1e-12);
 }
 
 TEST(EngineHostSync, PlayWhileTheHostMovesStartsAtItsPosition)
@@ -371,16 +371,16 @@ TEST(EngineHostSync, AJumpReleasesNotesAndRestartsTheStepEarlyInIt)
     ASSERT_GE(rig.gatedVoice(60), 0);
 
     rig.engine.syncHost(true, 256, 120.0, 5.1 / 4.0); // early in step 5
-    EXPECT_TRUE(rig.engine.patSoundingNotes().empty());
+    EXPECT_TRUE(rig.probe().pattern().soundingNotes().empty());
     EXPECT_EQ(rig.gatedVoice(60), -1);
     rig.run(256);
     EXPECT_GE(rig.gatedVoice(64), 0);
 
     rig.engine.syncHost(true, 256, 120.0, 9.5 / 4.0); // half way into step 9: its notes are not replayed
-    EXPECT_EQ(rig.engine.patLastStep(), 9);
+    EXPECT_EQ(rig.probe().pattern().lastStep(), 9);
     rig.engine.syncHost(true, 256, 120.0, 5.5 / 4.0); // half way into step 5: not replayed either
     rig.run(256);
-    EXPECT_TRUE(rig.engine.patSoundingNotes().empty());
+    EXPECT_TRUE(rig.probe().pattern().soundingNotes().empty());
 }
 
 TEST(EngineHostSync, SmallCorrectionsNeverStepBackOverAPlayedStep)
@@ -389,12 +389,12 @@ TEST(EngineHostSync, SmallCorrectionsNeverStepBackOverAPlayedStep)
     stage(rig, {});
     rig.send(Kind::playStop);
     rig.run(3 * 6000 + 10); // step 3 has begun
-    ASSERT_EQ(rig.engine.patLastStep(), 3);
-    q51::SynthEngineProbe(rig.engine).relocatePattern(false, 2.9);
+    ASSERT_EQ(rig.probe().pattern().lastStep(), 3);
+    rig.probe().relocatePattern(false, 2.9);
     EXPECT_EQ(rig.engine.patPos(), 3 * 6000);
-    q51::SynthEngineProbe(rig.engine).relocatePattern(false, 3.5);
+    rig.probe().relocatePattern(false, 3.5);
     EXPECT_EQ(rig.engine.patPos(), 3 * 6000 + 3000);
-    q51::SynthEngineProbe(rig.engine).relocatePattern(false, 7.25);
+    rig.probe().relocatePattern(false, 7.25);
     EXPECT_EQ(rig.engine.patPos(), 7 * 6000 + 1500);
 }
 
@@ -403,7 +403,7 @@ TEST(EngineHostSync, AJumpPutsTheArpeggiatorAtTheSameFractionOfItsStep)
     EngineRig rig;
     rig.engine.syncHost(true, 256, 120.0, 0.0);
     rig.engine.syncHost(true, 256, 120.0, 2.0 / 4.0 + 0.25 / 4.0); // 2.25 steps
-    EXPECT_EQ(rig.engine.arpFrames(), 12000 / 4);                  // arpFramesPerStep still 12000
+    EXPECT_EQ(rig.probe().arpeggiator().frames(), 12000 / 4);      // arpFramesPerStep still 12000
 }
 
 TEST(EngineHostSync, SequencerFollowsAJump)
@@ -413,11 +413,11 @@ TEST(EngineHostSync, SequencerFollowsAJump)
     rig.run(1);
     rig.engine.syncHost(true, 256, 120.0, 0.0);
     rig.engine.syncHost(true, 256, 120.0, 1.0); // step 4, frac 0: replays step 4 next sample
-    EXPECT_EQ(rig.engine.seqStep(), 3);
-    EXPECT_EQ(rig.engine.seqCountdown(), 1);
+    EXPECT_EQ(rig.probe().sequencer().step(), 3);
+    EXPECT_EQ(rig.probe().sequencer().countdown(), 1);
     rig.engine.syncHost(true, 256, 120.0, 5.5 / 4.0); // step 5.5
-    EXPECT_EQ(rig.engine.seqStep(), 5);
-    EXPECT_EQ(rig.engine.seqCountdown(), 3000);
+    EXPECT_EQ(rig.probe().sequencer().step(), 5);
+    EXPECT_EQ(rig.probe().sequencer().countdown(), 3000);
 }
 
 } // namespace

@@ -52,18 +52,18 @@ TEST(EngineEvents, ResetEmptiesTheArpeggiatorAndSoloHeldNotes)
     rig.engine.params.solo = 1;
     rig.send(Kind::noteOn, 60);
     rig.send(Kind::noteOn, 64);
-    EXPECT_EQ(rig.engine.soloHeld().size(), 2u);
+    EXPECT_EQ(rig.probe().allocator().soloHeld().size(), 2u);
     rig.engine.params.solo = 0;
     rig.engine.params.arpOn = 1;
     rig.send(Kind::noteOn, 48);
     rig.run(20000); // the arpeggiator sounds its note
-    EXPECT_EQ(rig.engine.arpHeld().size(), 1u);
-    EXPECT_EQ(rig.engine.arpSounding(), 48);
+    EXPECT_EQ(rig.probe().arpeggiator().held().size(), 1u);
+    EXPECT_EQ(rig.probe().arpeggiator().sounding(), 48);
 
     rig.send(Kind::arpReset);
-    EXPECT_TRUE(rig.engine.arpHeld().empty());
-    EXPECT_TRUE(rig.engine.soloHeld().empty());
-    EXPECT_EQ(rig.engine.arpSounding(), -1);
+    EXPECT_TRUE(rig.probe().arpeggiator().held().empty());
+    EXPECT_TRUE(rig.probe().allocator().soloHeld().empty());
+    EXPECT_EQ(rig.probe().arpeggiator().sounding(), -1);
     EXPECT_EQ(rig.gatedVoice(48), -1);
 }
 
@@ -73,7 +73,7 @@ TEST(EngineEvents, ReleaseAllReleasesGatedVoicesAndForgetsSoloNotes)
     rig.engine.params.solo = 1;
     rig.send(Kind::noteOn, 60);
     rig.send(Kind::releaseAll);
-    EXPECT_TRUE(rig.engine.soloHeld().empty());
+    EXPECT_TRUE(rig.probe().allocator().soloHeld().empty());
     EXPECT_EQ(rig.gatedVoice(60), -1);
     EXPECT_TRUE(rig.engine.voice(0).active); // its release tail still sounds
 }
@@ -111,7 +111,7 @@ TEST(EngineEvents, StagedPatternKeepsTheFirst1024NotesAndAtLeastOneStep)
     std::vector<SynthEngine::PatNote> notes(1500, {0, 60, 1.0f, 0});
     rig.engine.stagePattern(notes, 0);
     rig.drain();
-    EXPECT_EQ(rig.engine.patEventCount(), 1024);
+    EXPECT_EQ(rig.probe().pattern().eventCount(), 1024);
     EXPECT_EQ(rig.engine.patSteps(), 1);
 }
 
@@ -131,7 +131,7 @@ TEST(EngineEvents, ShorterPatternRewindsThePlayer)
     rig.engine.stagePattern(notes, 4); // shorter than the position: back to the start
     rig.drain();
     EXPECT_EQ(rig.engine.patPos(), 0);
-    EXPECT_EQ(rig.engine.patLastStep(), -1);
+    EXPECT_EQ(rig.probe().pattern().lastStep(), -1);
 }
 
 TEST(EngineEvents, SkipsBeyondSixtyFourAreDropped)
@@ -140,10 +140,10 @@ TEST(EngineEvents, SkipsBeyondSixtyFourAreDropped)
     for (int i = 0; i < 70; ++i)
         rig.engine.stageSkip(i, 60);
     rig.drain();
-    EXPECT_EQ(rig.engine.patSkipCount(), 64);
+    EXPECT_EQ(rig.probe().pattern().skipCount(), 64);
     rig.engine.stageSkip(1, 61); // the player's list is full too
     rig.drain();
-    EXPECT_EQ(rig.engine.patSkipCount(), 64);
+    EXPECT_EQ(rig.probe().pattern().skipCount(), 64);
 }
 
 TEST(EngineEvents, SampleHandOverSwapsSlotsAndReleasesOnTheProducer)

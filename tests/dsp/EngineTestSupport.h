@@ -6,23 +6,7 @@
 #include <vector>
 
 #include "dsp/SynthEngine.h"
-
-namespace q51
-{
-// The render thread's own operations, for tests that call them directly (on the test's thread, which
-// plays the render thread).
-class SynthEngineProbe
-{
-public:
-    explicit SynthEngineProbe(SynthEngine& engine) : engine_(engine) {}
-    void relocatePattern(bool jump, double pos) { engine_.relocatePattern(jump, pos); }
-    void noteOn(std::int32_t midi, float vel) { engine_.noteOn(midi, vel); }
-    void noteOff(std::int32_t midi) { engine_.noteOff(midi); }
-
-private:
-    SynthEngine& engine_;
-};
-} // namespace q51
+#include "support/SynthEngineProbe.h"
 
 namespace q51::test
 {
@@ -75,6 +59,8 @@ struct EngineRig
             each(i, l, r);
         }
     }
+
+    SynthEngineProbe probe() { return SynthEngineProbe(engine); }
 
     void post(Kind kind, std::int32_t midi = 0, float vel = 1.0f) { engine.postEvent(kind, midi, vel); }
     // Posts and takes the event in at once (a render of 0 frames drains the queue).

@@ -191,7 +191,7 @@ TEST(EngineVoices, SoloReturnsToTheHeldNoteWithoutANewAttack)
 
     rig.send(Kind::noteOff, 60);
     EXPECT_FALSE(rig.engine.voice(v).gate);
-    EXPECT_TRUE(rig.engine.soloHeld().empty());
+    EXPECT_TRUE(rig.probe().allocator().soloHeld().empty());
 }
 
 TEST(EngineVoices, SoloRemembersSixteenNotesAtMost)
@@ -201,8 +201,8 @@ TEST(EngineVoices, SoloRemembersSixteenNotesAtMost)
     for (int n = 40; n < 60; ++n)
         rig.send(Kind::noteOn, n);
     rig.send(Kind::noteOn, 41); // pressed again: moves to the end
-    ASSERT_EQ(rig.engine.soloHeld().size(), 16u);
-    EXPECT_EQ(rig.engine.soloHeld().back(), 41);
+    ASSERT_EQ(rig.probe().allocator().soloHeld().size(), 16u);
+    EXPECT_EQ(rig.probe().allocator().soloHeld().back(), 41);
     EXPECT_EQ(rig.activeCount(), 1);
 }
 
@@ -212,15 +212,15 @@ TEST(EngineVoices, ArpeggiatorHoldsEachKeyOnceAndSixteenAtMost)
     rig.engine.params.arpOn = 1;
     rig.send(Kind::noteOn, 60);
     rig.send(Kind::noteOn, 60);
-    EXPECT_EQ(rig.engine.arpHeld().size(), 1u);
+    EXPECT_EQ(rig.probe().arpeggiator().held().size(), 1u);
     for (int n = 61; n < 80; ++n)
         rig.send(Kind::noteOn, n);
-    EXPECT_EQ(rig.engine.arpHeld().size(), 16u);
-    EXPECT_EQ(rig.engine.arpHeld().back(), 75);
+    EXPECT_EQ(rig.probe().arpeggiator().held().size(), 16u);
+    EXPECT_EQ(rig.probe().arpeggiator().held().back(), 75);
     rig.send(Kind::noteOff, 62);
-    ASSERT_EQ(rig.engine.arpHeld().size(), 15u);
-    EXPECT_EQ(rig.engine.arpHeld()[2], 63); // later entries shift down
-    EXPECT_EQ(rig.activeCount(), 0);        // held keys alone play nothing
+    ASSERT_EQ(rig.probe().arpeggiator().held().size(), 15u);
+    EXPECT_EQ(rig.probe().arpeggiator().held()[2], 63); // later entries shift down
+    EXPECT_EQ(rig.activeCount(), 0);                    // held keys alone play nothing
 }
 
 // ---- Sample voice ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FrontPanelTestSupport.h"
+#include "support/SynthEngineProbe.h"
 #include "ui/JunoDial.h"
 #include "ui/JunoKey.h"
 #include "ui/JunoLabel.h"
@@ -324,11 +325,12 @@ TEST_F(JunoPanelTest, ArpeggiatorSwitchAndTempoReadouts)
     controller->noteOn(60, 0.8f);
     controller->noteOn(64, 0.8f);
     render(512);
-    ASSERT_FALSE(engine->arpHeld().empty());
+    ASSERT_FALSE(q51::SynthEngineProbe(*engine).arpeggiator().held().empty());
     tap(*onOff);
     EXPECT_EQ(value("arpOn"), 0.0);
     render(512);
-    EXPECT_TRUE(engine->arpHeld().empty()); // the reset emptied the arpeggiator's notes
+    // The reset emptied the arpeggiator's notes.
+    EXPECT_TRUE(q51::SynthEngineProbe(*engine).arpeggiator().held().empty());
     tap(*onOff);
     EXPECT_EQ(value("arpOn"), 1.0);
     EXPECT_EQ(onOff->labelText(), "ON");

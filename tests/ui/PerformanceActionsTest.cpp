@@ -2,6 +2,7 @@
 
 #include "UiTestSupport.h"
 #include "core/ScaleType.h"
+#include "support/SynthEngineProbe.h"
 #include "ui/PerformanceActions.h"
 
 namespace q51
@@ -119,16 +120,16 @@ TEST_F(PerformanceActions, ArpModeTurnsTheArpeggiatorOnAndOffResetsIt)
 
     synth.noteOn(48, 1.0f);
     render(20000);
-    EXPECT_EQ(engine->arpHeld().size(), 1u);
+    EXPECT_EQ(q51::SynthEngineProbe(*engine).arpeggiator().held().size(), 1u);
     pickArpMode(synth, 0); // choosing a mode posts nothing: the held note stays
     render(512);
-    EXPECT_EQ(engine->arpHeld().size(), 1u);
+    EXPECT_EQ(q51::SynthEngineProbe(*engine).arpeggiator().held().size(), 1u);
 
     arpOff(synth);
     EXPECT_EQ(synth.patch().value("arpOn"), 0.0);
     render(512);
-    EXPECT_TRUE(engine->arpHeld().empty());
-    EXPECT_EQ(engine->arpSounding(), -1);
+    EXPECT_TRUE(q51::SynthEngineProbe(*engine).arpeggiator().held().empty());
+    EXPECT_EQ(q51::SynthEngineProbe(*engine).arpeggiator().sounding(), -1);
 }
 
 TEST_F(PerformanceActions, SoloAndChoicesWriteTheirKeys)

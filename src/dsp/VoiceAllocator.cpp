@@ -1,10 +1,9 @@
-// Note handling: voice choice and stealing, pitch, glide start, release, retargeting, solo and the
-// arpeggiator's held notes.
+#include "dsp/VoiceAllocator.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "dsp/SynthEngine.h"
 #include "dsp/VoiceCutoff.h"
 #include "dsp/VoiceRandom.h"
 
@@ -16,48 +15,64 @@ constexpr auto relaxed = std::memory_order_relaxed;
 constexpr float twoPi = 2.0f * std::numbers::pi_v<float>;
 
 constexpr float rangeFactor[3] = {0.5f, 1.0f, 2.0f};
+
+// Removes every occurrence of `midi`, closing the gaps; returns the new count.
+std::int64_t removeAll(std::span<std::int32_t> held, std::int64_t count, std::int32_t midi)
+{
+    std::int64_t kept = 0;
+    for (std::int64_t i = 0; i < count; ++i)
+        if (held[static_cast<std::size_t>(i)] != midi)
+            held[static_cast<std::size_t>(kept++)] = held[static_cast<std::size_t>(i)];
+    return kept;
+}
 } // namespace
 
-// ---- Note handling ----------------------------------------------------------------------------
+VoiceAllocator::VoiceAllocator(VoiceBank& voices, const EngineParams& params, NoteLog& log)
+    : voices_(voices), params_(params), log_(log), driftSource_(std::random_device{}())
+{
+    soloHeld_.fill(-1);
+}
 
-float SynthEngine::noteHz(std::int32_t midi) const
+float VoiceAllocator::noteHz(std::int32_t midi) const
 {
     // Out-of-range switch positions play at the nearest footage; notes outside MIDI's range at its ends.
-    const std::int32_t range = std::clamp(params.dcoRange.load(relaxed), 0, 2);
+    const std::int32_t range = std::clamp(params_.dcoRange.load(relaxed), 0, 2);
     const float note = static_cast<float>(std::clamp(midi, 0, 127));
     return 440.0f * std::exp2((note - 69.0f) / 12.0f) * rangeFactor[range];
 }
 
-float SynthEngine::nextDrift()
+float VoiceAllocator::nextDrift()
 {
     const auto r = static_cast<float>(driftSource_() >> 40); // uniform 0 … 2^24 − 1
     return 1.8f * (2.0f * r / 16777216.0f - 1.0f);
 }
 
-void SynthEngine::noteOn(std::int32_t midi, float vel)
+// The voice already playing `midi` (gated or not), else the first free one, else the oldest.
+int VoiceAllocator::chooseVoice(std::int32_t midi) const
 {
-    const Params& p = params;
+    const VoiceBank& vb = voices_;
+    for (int v = 0; v < voiceCount; ++v)
+        if (vb.active[v] && vb.midi[v] == midi) return v;
+    for (int v = 0; v < voiceCount; ++v)
+        if (!vb.active[v]) return v;
+    int oldest = 0;
+    for (int v = 1; v < voiceCount; ++v)
+        if (vb.order[v] < vb.order[oldest]) oldest = v;
+    return oldest;
+}
+
+bool VoiceAllocator::noteOn(std::int32_t midi, float vel)
+{
+    const EngineParams& p = params_;
     VoiceBank& vb = voices_;
-    logNote(midi, true);
+    log_.logNote(midi, true);
 
-    int chosen = -1;
-    for (int v = 0; v < voiceCount && chosen < 0; ++v)
-        if (vb.active[v] && vb.midi[v] == midi) chosen = v;
-    for (int v = 0; v < voiceCount && chosen < 0; ++v)
-        if (!vb.active[v]) chosen = v;
-    if (chosen < 0)
-    {
-        chosen = 0;
-        for (int v = 1; v < voiceCount; ++v)
-            if (vb.order[v] < vb.order[chosen]) chosen = v;
-    }
-
+    const int chosen = chooseVoice(midi);
     bool othersActive = false;
     for (int v = 0; v < voiceCount; ++v)
         if (v != chosen && vb.active[v]) othersActive = true;
-    if (!othersActive) lfo_.restartFade(p.lfoDelay.load(relaxed) >= 0.02f);
 
-    ++voiceOrderCounter_;
+    ++orderCounter_;
     const float hz = noteHz(midi);
     const bool wasActive = vb.active[chosen];
     float start = hz;
@@ -73,7 +88,7 @@ void SynthEngine::noteOn(std::int32_t midi, float vel)
         vb.rng[chosen] = s;
     else
     {
-        vb.rng[chosen] = static_cast<std::uint32_t>(voiceOrderCounter_ * 2654435761ull + 1ull);
+        vb.rng[chosen] = static_cast<std::uint32_t>(orderCounter_ * 2654435761ull + 1ull);
         vb.phase[chosen] = 0.0;
         vb.phaseSub[chosen] = 0.0;
         vb.envLevel[chosen] = 0.0f;
@@ -89,7 +104,7 @@ void SynthEngine::noteOn(std::int32_t midi, float vel)
 
     vb.active[chosen] = true;
     vb.midi[chosen] = midi;
-    vb.order[chosen] = voiceOrderCounter_;
+    vb.order[chosen] = orderCounter_;
     vb.gate[chosen] = true;
     vb.baseHz[chosen] = start;
     vb.hzTarget[chosen] = hz;
@@ -100,9 +115,10 @@ void SynthEngine::noteOn(std::int32_t midi, float vel)
     vb.envStage[chosen] = EnvelopeStage::attack;
     vb.setFilter(chosen, g, k);
     vb.keyMult[chosen] = keyMult;
+    return !othersActive;
 }
 
-void SynthEngine::noteOff(std::int32_t midi)
+void VoiceAllocator::noteOff(std::int32_t midi)
 {
     VoiceBank& vb = voices_;
     for (int v = 0; v < voiceCount; ++v)
@@ -110,11 +126,11 @@ void SynthEngine::noteOff(std::int32_t midi)
         if (!vb.active[v] || vb.midi[v] != midi || !vb.gate[v]) continue;
         vb.gate[v] = false;
         if (vb.envStage[v] != EnvelopeStage::idle) vb.envStage[v] = EnvelopeStage::release;
-        logNote(midi, false);
+        log_.logNote(midi, false);
     }
 }
 
-void SynthEngine::retargetVoice(int index, std::int32_t midi)
+void VoiceAllocator::retarget(int index, std::int32_t midi)
 {
     VoiceBank& vb = voices_;
     if (index < 0 || index >= voiceCount || vb.midi[index] == midi) return;
@@ -122,26 +138,13 @@ void SynthEngine::retargetVoice(int index, std::int32_t midi)
     const float hz = noteHz(midi);
     vb.midi[index] = midi;
     vb.hzTarget[index] = hz;
-    vb.keyMult[index] = keyTracking(hz, params.vcfKybd.load(relaxed));
+    vb.keyMult[index] = keyTracking(hz, params_.vcfKybd.load(relaxed));
     lastNoteHz_ = hz;
-    logNote(old, false);
-    logNote(midi, true);
+    log_.logNote(old, false);
+    log_.logNote(midi, true);
 }
 
-namespace
-{
-// Removes every occurrence of `midi`, closing the gaps; returns the new count.
-std::int64_t removeAll(std::span<std::int32_t> held, std::int64_t count, std::int32_t midi)
-{
-    std::int64_t kept = 0;
-    for (std::int64_t i = 0; i < count; ++i)
-        if (held[static_cast<std::size_t>(i)] != midi)
-            held[static_cast<std::size_t>(kept++)] = held[static_cast<std::size_t>(i)];
-    return kept;
-}
-} // namespace
-
-void SynthEngine::soloNoteOn(std::int32_t midi, float vel)
+bool VoiceAllocator::soloNoteOn(std::int32_t midi, float vel)
 {
     soloHeldCount_ = removeAll(soloHeld_, soloHeldCount_, midi);
     if (soloHeldCount_ < heldCapacity) soloHeld_[static_cast<std::size_t>(soloHeldCount_++)] = midi;
@@ -149,14 +152,14 @@ void SynthEngine::soloNoteOn(std::int32_t midi, float vel)
     {
         if (voices_.active[v] && voices_.gate[v])
         {
-            retargetVoice(v, midi);
-            return;
+            retarget(v, midi);
+            return false;
         }
     }
-    noteOn(midi, vel);
+    return noteOn(midi, vel);
 }
 
-void SynthEngine::soloNoteOff(std::int32_t midi)
+void VoiceAllocator::soloNoteOff(std::int32_t midi)
 {
     soloHeldCount_ = removeAll(soloHeld_, soloHeldCount_, midi);
     int sounding = -1;
@@ -166,33 +169,18 @@ void SynthEngine::soloNoteOff(std::int32_t midi)
     if (soloHeldCount_ == 0)
         noteOff(midi);
     else
-        retargetVoice(sounding, soloHeld_[static_cast<std::size_t>(soloHeldCount_ - 1)]);
+        retarget(sounding, soloHeld_[static_cast<std::size_t>(soloHeldCount_ - 1)]);
 }
 
-void SynthEngine::arpNoteOn(std::int32_t midi)
+void VoiceAllocator::releaseGated()
 {
-    if (arpHeldCount_ >= heldCapacity) return;
-    for (std::int64_t i = 0; i < arpHeldCount_; ++i)
-        if (arpHeld_[static_cast<std::size_t>(i)] == midi) return;
-    arpHeld_[static_cast<std::size_t>(arpHeldCount_++)] = midi;
-}
-
-void SynthEngine::arpNoteOff(std::int32_t midi)
-{
-    for (std::int64_t i = 0; i < arpHeldCount_; ++i)
+    VoiceBank& vb = voices_;
+    for (int v = 0; v < voiceCount; ++v)
     {
-        if (arpHeld_[static_cast<std::size_t>(i)] != midi) continue;
-        std::copy(arpHeld_.begin() + i + 1, arpHeld_.begin() + arpHeldCount_, arpHeld_.begin() + i);
-        --arpHeldCount_;
-        return;
+        if (!vb.active[v] || !vb.gate[v]) continue;
+        vb.gate[v] = false;
+        if (vb.envStage[v] != EnvelopeStage::idle) vb.envStage[v] = EnvelopeStage::release;
     }
-}
-
-void SynthEngine::releasePatternNotes()
-{
-    for (std::int64_t i = 0; i < patSoundingCount_; ++i)
-        noteOff(patSoundingNotes_[static_cast<std::size_t>(i)]);
-    patSoundingCount_ = 0;
 }
 
 } // namespace q51

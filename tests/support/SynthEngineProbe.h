@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/SynthEngine.h"
+
+namespace q51
+{
+// The render thread's own operations and units, for tests that call or read them directly (on the
+// test's thread, which plays the render thread).
+class SynthEngineProbe
+{
+public:
+    explicit SynthEngineProbe(SynthEngine& engine) : engine_(engine) {}
+    void relocatePattern(bool jump, double pos) { engine_.pattern_.relocate(engine_, jump, pos); }
+    void noteOn(std::int32_t midi, float vel) { engine_.startNote(midi, vel); }
+    void noteOff(std::int32_t midi) { engine_.stopNote(midi); }
+
+    const VoiceAllocator& allocator() const { return engine_.allocator_; }
+    const Arpeggiator& arpeggiator() const { return engine_.arp_; }
+    const PatternPlayer& pattern() const { return engine_.pattern_; }
+    const StepSequencer& sequencer() const { return engine_.sequencer_; }
+    const HostSync& host() const { return engine_.host_; }
+
+private:
+    SynthEngine& engine_;
+};
+} // namespace q51
