@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "dsp/DoubleLanes.h"
 #include "dsp/LaneTypes.h"
 
 namespace q51
@@ -13,8 +14,8 @@ namespace q51
 
 // Inline stand-ins for the library's tanh and sin on the per-sample path: the library calls cost a
 // function call and a slow path each, and their results here feed audio only, where an error far
-// below the 24-bit floor cannot be heard. The tanh also runs on Double2 lanes with the very same
-// operations. Pure functions, safe on any thread.
+// below the 24-bit floor cannot be heard. The tanh also runs on Double2 and DoubleLanes with the
+// very same operations. Pure functions, safe on any thread.
 
 // e^x − 1 for x ≤ 0 without cancellation near 0, in double (T is double or Double2): x is split into
 // n + f octaves with |f| ≤ ½, and 2^f − 1 is a polynomial without a constant term, so the result
@@ -55,6 +56,12 @@ template <class T> [[gnu::always_inline]] inline T tanhOfDouble(T x)
     const T t = expm1Negative(-2.0 * magnitude); // e^(−2|x|) − 1, in −1…0
     const T r = -t / (t + 2.0);
     return std::bit_cast<T>((std::bit_cast<Bits>(r) & ~sign) | (xBits & sign));
+}
+
+// tanh of four double lanes, half by half.
+inline DoubleLanes tanhOfDouble(const DoubleLanes& x)
+{
+    return {tanhOfDouble(x.low), tanhOfDouble(x.high)};
 }
 
 // tanh of a float, within about one unit in the last place (absolute error below 1e-7); exactly 0 at

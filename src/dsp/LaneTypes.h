@@ -15,8 +15,9 @@ namespace q51
 
 // Short vector types for the four voice lanes, as GCC and Clang vector extensions: arithmetic and
 // comparisons run lane by lane, a comparison gives a mask of the same width (all ones or all zeros),
-// and `mask ? a : b` picks per lane. They map onto the target's 128-bit SIMD registers; four doubles
-// travel as two Double2 halves. Plain values, no state.
+// and select picks per lane. They map onto the target's 128-bit SIMD registers; four doubles travel
+// as two Double2 halves (dsp/DoubleLanes.h). The helpers below also take plain scalars (bool as the
+// mask), so that one template serves one voice and four lanes. Plain values, no state.
 using Float4 = float __attribute__((vector_size(16)));
 using Int4 = std::int32_t __attribute__((vector_size(16)));
 using UInt4 = std::uint32_t __attribute__((vector_size(16)));
@@ -35,9 +36,12 @@ template <> struct BitsOf<Double2>
 };
 
 // A value in every lane (or the value itself for a scalar).
-template <class T> T splat(double v)
+template <class T, class S> T splat(S v)
 {
-    return T{} + v;
+    if constexpr (std::is_arithmetic_v<T>)
+        return static_cast<T>(v);
+    else
+        return T{} + v;
 }
 
 // Per lane: a where the mask (a comparison's result: all ones or all zeros) is set, else b. Bitwise,
@@ -62,12 +66,46 @@ inline double select(bool m, double a, double b)
 {
     return m ? a : b;
 }
+inline float select(bool m, float a, float b)
+{
+    return m ? a : b;
+}
+inline std::int32_t select(bool m, std::int32_t a, std::int32_t b)
+{
+    return m ? a : b;
+}
+
+// Masks combined lane by lane: set where both are, or where either is.
+inline bool both(bool a, bool b)
+{
+    return a && b;
+}
+inline Int4 both(Int4 a, Int4 b)
+{
+    return a & b;
+}
+inline bool either(bool a, bool b)
+{
+    return a || b;
+}
+inline Int4 either(Int4 a, Int4 b)
+{
+    return a | b;
+}
 
 // One bit per lane of a mask, bit i for lane i. Combine masks of comparisons through these bits: an
 // OR of two double-lane masks as vectors would make the compiler renormalise them lane by lane.
 inline int laneBits(bool m)
 {
     return m ? 1 : 0;
+}
+inline int laneBits(Int4 m)
+{
+#if defined(__SSE2__)
+    return _mm_movemask_ps(std::bit_cast<__m128>(m));
+#else
+    return static_cast<int>((m[0] & 1) | ((m[1] & 1) << 1) | ((m[2] & 1) << 2) | ((m[3] & 1) << 3));
+#endif
 }
 inline int laneBits(Long2 m)
 {
@@ -114,42 +152,28 @@ template <class V, class T> void storeLanes(std::array<T, 4>& a, V v)
     std::memcpy(a.data(), &v, sizeof v);
 }
 
-// Four double lanes as two halves: lanes 0–1 and 2–3.
-using DoubleLanes = std::array<Double2, 2>;
-
-inline DoubleLanes loadLanes(const std::array<double, 4>& a)
+// Conversions lane by lane, exact where the target holds the value, else rounded to nearest.
+inline double toDouble(float x)
 {
-    DoubleLanes v;
-    std::memcpy(v.data(), a.data(), sizeof v);
-    return v;
+    return static_cast<double>(x);
 }
-
-inline void storeLanes(std::array<double, 4>& a, const DoubleLanes& v)
+inline float toFloat(double x)
 {
-    std::memcpy(a.data(), v.data(), sizeof v);
+    return static_cast<float>(x);
 }
-
-inline DoubleLanes toDouble(Float4 x)
+inline float toFloat(std::int32_t x)
 {
-    return {Double2{x[0], x[1]}, Double2{x[2], x[3]}};
+    return static_cast<float>(x);
 }
-
-inline Float4 toFloat(const DoubleLanes& x)
+inline Float4 toFloat(Int4 x)
 {
-    return Float4{static_cast<float>(x[0][0]), static_cast<float>(x[0][1]), static_cast<float>(x[1][0]),
-                  static_cast<float>(x[1][1])};
+    return __builtin_convertvector(x, Float4);
 }
 
 // A mask (all ones where set) of four flags that are 0 or 1.
 inline Int4 laneMask(const std::array<std::int32_t, 4>& flags)
 {
     return -loadLanes(flags);
-}
-
-// A four-lane mask split into the masks of the two double halves.
-inline std::array<Long2, 2> halves(Int4 m)
-{
-    return {Long2{m[0], m[1]}, Long2{m[2], m[3]}};
 }
 
 } // namespace q51

@@ -28,6 +28,7 @@
 #include "dsp/TapeCore.h"
 #include "dsp/VoiceAllocator.h"
 #include "dsp/VoiceBank.h"
+#include "dsp/VoiceInputs.h"
 
 namespace q51
 {
@@ -177,13 +178,6 @@ private:
     void logNote(std::int32_t midi, bool on) override { tape_.logNote(midi, on); }
     void restartLfoFade();
 
-    // Per-frame parameter values the voices read.
-    struct VoiceInputs
-    {
-        std::int32_t pulseOn, sawOn, pwmSrc, smpLoop, vcaMode;
-        float smpLoopA, smpLoopB, smpWander, smpRootHz;
-    };
-
     void dispatch(const NoteEvent& e);
     void dispatchNote(const NoteEvent& e);
 
@@ -205,16 +199,10 @@ private:
     void runEffects(const float* mix, int frames, float* left, float* right);
     // True when no clock can act in this block (they are then not run at all).
     bool clocksIdle() const;
-    // A sample shorter than 65 frames is not played; the oscillators sound instead.
-    static bool playsSample(const SampleVoiceData* sample) { return sample && sample->frames.size() >= 65; }
-    float sampleSource(int v, const SampleVoiceData& sample, float hz, float sr, const VoiceInputs& in);
-    // One active voice's sample (scalar reference); may end the voice.
+    // One active voice's sample (the scalar path); may end the voice.
     float renderVoice(int v, const SampleVoiceData* sample, float lfo, float sr, const VoiceInputs& in);
     // The sum over the active voices, in voice order, all four lanes at once; may end voices.
     float renderVoiceLanes(const SampleVoiceData* sample, float lfo, float sr, const VoiceInputs& in);
-    template <class Lanes>
-    float renderLanes(const Lanes& sounding, const SampleVoiceData* sample, float lfo, float sr,
-                      const VoiceInputs& in);
     bool useLanes() const
     {
         if (voicePath_ != VoicePath::automatic) return voicePath_ == VoicePath::lanes;

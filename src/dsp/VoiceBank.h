@@ -17,6 +17,12 @@ enum class EnvelopeStage : std::int32_t
     release = 3,
 };
 
+// A stage as its lane integer.
+constexpr std::int32_t stageLane(EnvelopeStage s)
+{
+    return static_cast<std::int32_t>(s);
+}
+
 // One voice's ADSR.
 struct Envelope
 {
@@ -60,8 +66,8 @@ struct Voice
     float keyMult = 1.0f;
 };
 
-// The four voices as a structure of arrays, one lane per voice, so that a later pass can run the
-// lanes four wide. Render thread only.
+// The four voices as a structure of arrays, one lane per voice, so that the voice render (VoiceKernel.h)
+// reads one voice's fields in place or all four lanes at once. Render thread only.
 struct VoiceBank
 {
     static constexpr int lanes = 4;
@@ -73,6 +79,7 @@ struct VoiceBank
     {
         for (int v = 0; v < lanes; ++v)
             store(v, Voice{});
+        incrementHz.fill(std::numeric_limits<float>::quiet_NaN());
     }
 
     Voice load(int v) const
@@ -169,6 +176,14 @@ struct VoiceBank
 
     static constexpr float secondStageDamping = 1.4f;
 
+    // Forgets the lanes' phase increments when the rate they were computed at is not sampleRate.
+    void matchIncrementRate(float sampleRate)
+    {
+        if (sampleRate == incrementRate) return;
+        incrementRate = sampleRate;
+        incrementHz.fill(std::numeric_limits<float>::quiet_NaN());
+    }
+
     // 2^(cents / 1200) for a lane, recomputed only when its pitch offset moved since the last call.
     float pitchFactor(int v, float cents)
     {
@@ -200,6 +215,11 @@ struct VoiceBank
     // pitch offset in cents with its frequency factor, so that exp2 runs only when the offset moves.
     alignas(16) Lanes<float> f1a1, f1a2, f1a3, f2a1, f2a2, f2a3;
     alignas(16) Lanes<float> pitchCents, pitchMult;
+    // The phase increment (cycles per sample) and its reciprocal of the frequency each lane had last,
+    // at incrementRate, so that the two divisions run only when the pitch moves.
+    alignas(16) Lanes<float> incrementHz;
+    alignas(32) Lanes<double> increment, period;
+    float incrementRate = 0.0f;
 };
 
 } // namespace q51

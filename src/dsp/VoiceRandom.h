@@ -1,14 +1,18 @@
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+
+#include "dsp/LaneTypes.h"
 
 namespace q51
 {
 
 // The voices' own generator: x ← x × 1664525 + 1013904223 (mod 2^32), read as a signed value
-// scaled to −1 ≤ u < 1.
-constexpr std::uint32_t voiceRandomStep(std::uint32_t x)
+// scaled to −1 ≤ u < 1; for one voice (std::uint32_t) or four lanes (UInt4) with the same
+// operations. Pure functions, any thread.
+template <class U> constexpr U voiceRandomStep(U x)
 {
     return x * 1664525u + 1013904223u;
 }
@@ -16,6 +20,11 @@ constexpr std::uint32_t voiceRandomStep(std::uint32_t x)
 constexpr float voiceRandomValue(std::uint32_t x)
 {
     return static_cast<float>(static_cast<std::int32_t>(x)) * (1.0f / 2147483648.0f);
+}
+
+inline Float4 voiceRandomValue(UInt4 x)
+{
+    return toFloat(std::bit_cast<Int4>(x)) * (1.0f / 2147483648.0f);
 }
 
 // A value that glides towards random targets in −1…1, each kept for a random number of control

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <type_traits>
+
+#include "dsp/DoubleLanes.h"
+#include "dsp/LaneTypes.h"
+#include "dsp/VoiceBank.h"
+
+namespace q51
+{
+
+// The voices one pass of the voice render (VoiceKernel.h) covers, with the value types it computes
+// in and how it reads and writes their state in the bank: OneVoice is the scalar path, FourVoices all
+// four lanes at once. Both give the kernel the same operations, so it is written once. Render thread
+// only; plain values made per sample.
+
+// One sounding voice, its fields read and written in place.
+struct OneVoice
+{
+    using Float = float;
+    using Double = double;
+    using Int = std::int32_t;
+    using Mask = bool;
+
+    int v;
+
+    template <class T> auto load(const std::array<T, 4>& a) const
+    {
+        if constexpr (std::is_enum_v<T>)
+            return static_cast<std::underlying_type_t<T>>(a[v]);
+        else
+            return a[v];
+    }
+    template <class T, class V> void store(std::array<T, 4>& a, V fresh) const
+    {
+        a[v] = static_cast<T>(fresh);
+    }
+    // The scalar path runs only for a sounding voice: its state always moves on.
+    template <class T, class V> void keep(std::array<T, 4>& a, V fresh, V /*old*/) const { store(a, fresh); }
+
+    Mask flag(const std::array<std::int32_t, 4>& a) const { return a[v] != 0; }
+    Float sounding(Float x, float /*harmless*/) const { return x; }
+    Float pitchFactors(VoiceBank& bank, Float cents) const { return bank.pitchFactor(v, cents); }
+    template <class Source> Float perVoice(Source source, Float hz) const { return source(v, hz); }
+
+    // The voice's output; it ends unless it stays.
+    float finish(VoiceBank& bank, Float out, Mask stays) const
+    {
+        if (!stays) bank.active[v] = 0;
+        return out;
+    }
+};
+
+// The four lanes at once. Lanes that do not sound compute too, on a harmless pitch, but keep their
+// state: their stores are masked, unless All says that every lane sounds.
+template <bool All> struct FourVoices
+{
+    using Float = Float4;
+    using Double = DoubleLanes;
+    using Int = Int4;
+    using Mask = Int4;
+
+    explicit FourVoices(Int4 soundingLanes) : on(soundingLanes), onDouble(doubleMask(soundingLanes)) {}
+
+    Int4 on;
+    DoubleLaneMask onDouble;
+
+    template <class T> auto load(const std::array<T, 4>& a) const { return loadLanes(a); }
+    template <class T, class V> void store(std::array<T, 4>& a, const V& fresh) const
+    {
+        storeLanes(a, fresh);
+    }
+    template <class T, class V> void keep(std::array<T, 4>& a, const V& fresh, const V& old) const
+    {
+        if constexpr (All)
+            storeLanes(a, fresh);
+        else if constexpr (std::is_same_v<V, DoubleLanes>)
+            storeLanes(a, select(onDouble, fresh, old));
+        else
+            storeLanes(a, select(on, fresh, old));
+    }
+
+    Mask flag(const std::array<std::int32_t, 4>& a) const { return laneMask(a); }
+    Float sounding(Float x, float harmless) const
+    {
+        if constexpr (All)
+            return x;
+        else
+            return select(on, x, splat<Float4>(harmless));
+    }
+
+    // 2^(cents / 1200) per lane; the exponential only in sounding lanes whose offset moved.
+    Float pitchFactors(VoiceBank& bank, Float cents) const
+    {
+        const Int4 moved = on & (cents != loadLanes(bank.pitchCents));
+        if (laneBits(moved) != 0)
+            for (int v = 0; v < 4; ++v)
+                if (moved[v]) bank.pitchFactor(v, cents[v]);
+        return loadLanes(bank.pitchMult);
+    }
+
+    // A per-voice source (the sample voice) lane by lane; 0 in lanes that do not sound.
+    template <class Source> Float perVoice(Source source, Float hz) const
+    {
+        Float4 out{};
+        for (int v = 0; v < 4; ++v)
+            if (All || on[v]) out[v] = source(v, hz[v]);
+        return out;
+    }
+
+    // The sum of the sounding lanes in voice order, as the scalar path adds them; lanes that do not
+    // stay end.
+    float finish(VoiceBank& bank, Float out, Mask stays) const
+    {
+        float sum = 0.0f;
+        for (int v = 0; v < 4; ++v)
+        {
+            if (!All && !on[v]) continue;
+            sum += out[v];
+            if (!stays[v]) bank.active[v] = 0;
+        }
+        return sum;
+    }
+};
+
+} // namespace q51
