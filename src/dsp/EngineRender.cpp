@@ -32,7 +32,6 @@ void SynthEngine::render(float* left, float* right, int frameCount)
     if (!left || !right) return;
     drainEvents();
     const int frames = std::max(frameCount, 0);
-    const float sr = sampleRate_;
     const Params& p = params;
     // Held for the whole block; the live slot changes only in drainEvents(), on this thread.
     const SampleVoiceData* sample = p.smpOn.load(relaxed) == 1 ? sampleLive_.get() : nullptr;
@@ -43,7 +42,7 @@ void SynthEngine::render(float* left, float* right, int frameCount)
     // Frames go in runs that end at the next control tick: the voices for the whole run, then the
     // effects for it, which read only control values of that tick. A running clock may start the
     // click on any frame, so runs are then one frame long.
-    std::array<float, controlPeriod> mix{};
+    std::array<float, controlPeriod> mix{}, lfo{};
     bool allQuiet = true;
     for (int i = 0; i < frames;)
     {
@@ -70,19 +69,9 @@ void SynthEngine::render(float* left, float* right, int frameCount)
         {
             controlCounter_ = (controlCounter_ + 1) % controlPeriod;
             if (clocksRun) runClocks();
-            const float lfo = advanceLfo();
-            const VoiceInputs in{
-                p.pulseOn.load(relaxed),  p.sawOn.load(relaxed),     p.pwmSrc.load(relaxed),
-                p.smpLoop.load(relaxed),  p.vcaMode.load(relaxed),   p.smpLoopA.load(relaxed),
-                p.smpLoopB.load(relaxed), p.smpWander.load(relaxed), p.smpRootHz.load(relaxed)};
-            float m = 0.0f;
-            if (useLanes())
-                m = renderVoiceLanes(sample, lfo, sr, in);
-            else
-                for (int v = 0; v < voiceCount; ++v)
-                    if (voices_.active[v]) m += renderVoice(v, sample, lfo, sr, in);
-            mix[static_cast<std::size_t>(j)] = m;
+            lfo[static_cast<std::size_t>(j)] = advanceLfo();
         }
+        renderVoices(sample, lfo.data(), run, mix.data());
         runEffects(mix.data(), run, left + i, right + i);
         i += run;
     }

@@ -199,10 +199,10 @@ private:
     void runEffects(const float* mix, int frames, float* left, float* right);
     // True when no clock can act in this block (they are then not run at all).
     bool clocksIdle() const;
-    // One active voice's sample (the scalar path); may end the voice.
-    float renderVoice(int v, const SampleVoiceData* sample, float lfo, float sr, const VoiceInputs& in);
-    // The sum over the active voices, in voice order, all four lanes at once; may end voices.
-    float renderVoiceLanes(const SampleVoiceData* sample, float lfo, float sr, const VoiceInputs& in);
+    // The sum of the active voices, in voice order, for `frames` frames of one run (at most
+    // controlPeriod, one LFO value each), by the scalar path voice by voice or by the four lanes
+    // frame by frame; may end voices.
+    void renderVoices(const SampleVoiceData* sample, const float* lfo, int frames, float* mix);
     bool useLanes() const
     {
         if (voicePath_ != VoicePath::automatic) return voicePath_ == VoicePath::lanes;
