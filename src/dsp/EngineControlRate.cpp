@@ -29,14 +29,25 @@ std::int32_t floorToInt(float x, float hi)
 }
 } // namespace
 
-void SynthEngine::updateEffectControls()
+void SynthEngine::smoothTilt()
 {
     const Params& p = params;
-    const float sr = sampleRate_;
     tiltSmooth_ += (load(p.tiltValue) - tiltSmooth_) * 0.2f;
     const float tiltAmt = load(p.tiltAmt);
     tilt_ = tiltAmt > 0.005f ? tiltSmooth_ * tiltAmt : 0.0f;
     tiltDest_ = load(p.tiltDest);
+}
+
+bool SynthEngine::tiltSettled() const
+{
+    return tiltSmooth_ == load(params.tiltValue);
+}
+
+void SynthEngine::updateEffectControls()
+{
+    const Params& p = params;
+    const float sr = sampleRate_;
+    smoothTilt();
 
     lfo_.setRate(lfoRateMemo_.get(load(p.lfoRate), [](float r) { return 0.1f * std::pow(200.0f, r); }), sr);
 

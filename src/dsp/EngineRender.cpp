@@ -44,20 +44,32 @@ void SynthEngine::render(float* left, float* right, int frameCount)
     // click on any frame, so runs are then one frame long.
     std::array<float, controlPeriod> mix{}, lfo{};
     bool allQuiet = true;
+    // The effects' settings are read at the block's first tick: nothing on this thread moves them
+    // within a block, so later ticks only move the tilt's smoothing on.
+    bool settingsRead = false;
     for (int i = 0; i < frames;)
     {
         const bool tick = controlCounter_ == 0;
-        if (tick) updateEffectControls();
+        if (tick)
+        {
+            if (settingsRead)
+                smoothTilt();
+            else
+                updateEffectControls();
+            settingsRead = true;
+        }
         const auto toTick = static_cast<int>(controlPeriod - controlCounter_);
-        const int run = clocksRun ? 1 : std::min(frames - i, toTick);
         if (!clocksRun && quiet())
         {
-            // The voices' controls are brought up to date when a voice sounds again.
+            // Quiet stays quiet up to the block's end once the settings are read (before that, the
+            // first tick may turn on a delay that still holds sound).
             voiceControlsStale_ = true;
-            skipQuiet(run, left + i, right + i);
-            i += run;
+            const int span = settingsRead ? frames - i : std::min(frames - i, toTick);
+            skipQuiet(span, left + i, right + i);
+            i += span;
             continue;
         }
+        const int run = clocksRun ? 1 : std::min(frames - i, toTick);
         allQuiet = false;
         if (tick || voiceControlsStale_)
         {
@@ -75,9 +87,13 @@ void SynthEngine::render(float* left, float* right, int frameCount)
         runEffects(mix.data(), run, left + i, right + i);
         i += run;
     }
-    if (!allQuiet) OutputStage::softClip(left, right, frames);
-
-    scope_.write(left, frames);
+    if (allQuiet)
+        scope_.writeSilence(frames);
+    else
+    {
+        OutputStage::softClip(left, right, frames);
+        scope_.write(left, frames);
+    }
     tape_.process(left, right, frames);
 }
 
@@ -101,14 +117,19 @@ bool SynthEngine::quiet() const
 
 void SynthEngine::skipQuiet(int frames, float* left, float* right)
 {
-    // Only what can still be heard later moves on: the LFO and the lines' positions. What the
-    // filters still hold is far below hearing and is dropped.
+    // Only what can still be heard later moves on: the LFO, the lines' positions and the tilt's
+    // smoothing at each tick passed. What the filters still hold is far below hearing and is dropped.
     highPass_.clear();
+    const auto ticks = (controlCounter_ + frames - 1) / controlPeriod; // not the one at the start
     controlCounter_ = (controlCounter_ + frames) % controlPeriod;
+    for (std::int64_t t = 0; t < ticks && !tiltSettled(); ++t)
+        smoothTilt();
     if (lfo_.fading())
-        chorus_.skip(frames, [this] { advanceLfo(); });
+        for (int i = 0; i < frames; ++i)
+            advanceLfo();
     else
-        chorus_.skip(frames, [this] { lfo_.advance(); });
+        lfo_.skip(frames);
+    chorus_.skip(frames);
     delay_.skip(frames);
     std::fill_n(left, frames, 0.0f);
     std::fill_n(right, frames, 0.0f);

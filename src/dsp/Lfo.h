@@ -1,8 +1,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 
 #include "dsp/OscillatorShapes.h"
+#include "dsp/PhaseSkip.h"
 
 namespace q51
 {
@@ -27,6 +29,9 @@ public:
     float amp() const { return amp_; }
 
     void advance() { phase_ = advanceSlowPhase(phase_, step_); }
+    // `frames` advances at once, exactly as many advance() calls would leave it (the fade, if any,
+    // is the caller's).
+    void skip(std::int64_t frames) { phase_ = skipSlowPhase(phase_, step_, frames); }
     // Deepens the fade by `increment`, up to full depth.
     void fadeIn(float increment) { amp_ = std::min(amp_ + increment, 1.0f); }
     float value() const { return amp_ * triangle(phase_); }

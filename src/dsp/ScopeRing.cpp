@@ -25,6 +25,18 @@ void ScopeRing::write(const float* samples, int count)
     for (std::size_t j = first; j < n; ++j)
         buffer_[(j - first) & mask].store(samples[j], std::memory_order_relaxed);
     head_.store(h + count, std::memory_order_release);
+    zerosAtHead_ = 0; // not looked at: the next silence writes its zeros
+}
+
+void ScopeRing::writeSilence(int count)
+{
+    if (count <= 0) return;
+    const std::int64_t h = head_.load(std::memory_order_relaxed);
+    const std::int64_t stale = std::min<std::int64_t>(count, size - zerosAtHead_);
+    for (std::int64_t j = 0; j < stale; ++j)
+        buffer_[static_cast<std::size_t>((h + j) & mask)].store(0.0f, std::memory_order_relaxed);
+    zerosAtHead_ = std::min<std::int64_t>(zerosAtHead_ + count, size);
+    head_.store(h + count, std::memory_order_release);
 }
 
 void ScopeRing::snapshot(std::span<float> out) const

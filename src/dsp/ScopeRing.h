@@ -9,8 +9,9 @@ namespace q51
 {
 
 // The last 2048 output samples for the scope display.
-// Threads: write() on the render thread only; snapshot() from any thread without a lock. Entries and
-// head are relaxed atomics, so a snapshot taken during a write may mix two blocks but never races.
+// Threads: write() and writeSilence() on the render thread only; snapshot() from any thread without a lock.
+// Entries and head are relaxed atomics, so a snapshot taken during a write may mix two blocks but never
+// races.
 class ScopeRing
 {
 public:
@@ -21,6 +22,8 @@ public:
     ScopeRing& operator=(const ScopeRing&) = delete;
 
     void write(const float* samples, int count);
+    // As write() of `count` zeros; once the whole ring holds zeros, only the head moves.
+    void writeSilence(int count);
 
     // Fills `out` with the most recent min(out.size(), 2048) samples, oldest first.
     void snapshot(std::span<float> out) const;
@@ -32,6 +35,7 @@ private:
     static constexpr std::int64_t mask = size - 1;
     std::array<std::atomic<float>, size> buffer_;
     std::atomic<std::int64_t> head_{0};
+    std::int64_t zerosAtHead_ = size; // render thread: zeros written last, up to size (a new ring is zeros)
 };
 
 } // namespace q51

@@ -181,8 +181,12 @@ private:
     void dispatch(const NoteEvent& e);
     void dispatchNote(const NoteEvent& e);
 
-    // Control rate: the effects' settings (every tick, quiet or not), the voices' shared controls and
-    // each sounding voice's filter, wow and wander (ticks with sound).
+    // Control rate: the tilt's smoothing (every tick, quiet or not), the effects' settings (a block's
+    // first tick), the voices' shared controls and each sounding voice's filter, wow and wander
+    // (ticks with sound).
+    void smoothTilt();
+    // True when smoothTilt() would leave the tilt where it is.
+    bool tiltSettled() const;
     void updateEffectControls();
     void updateVoiceControls();
     void updateEnvelopeControls();
@@ -191,8 +195,9 @@ private:
     // The LFO's next value, after its fade-in.
     float advanceLfo();
     // True when no voice sounds and the effects have died away: a run then costs only what can
-    // still be heard later (clocks, LFO, line positions), and its output is silence.
+    // still be heard later (clocks, LFO, line positions, the tilt), and its output is silence.
     bool quiet() const;
+    // Silence for `frames` frames, which may pass ticks, in one move.
     void skipQuiet(int frames, float* left, float* right);
     // The shared chain for `frames` frames (at most controlPeriod, within one control tick) of the
     // voice sum, up to the output level.
