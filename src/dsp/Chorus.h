@@ -1,11 +1,14 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
+#include "dsp/CyclePhase.h"
 #include "dsp/FastMath.h"
-#include "dsp/OscillatorShapes.h"
 
 namespace q51
 {
@@ -46,10 +49,19 @@ public:
     {
         if (s.rate == setting_.rate && s.depth == setting_.depth && s.wet == setting_.wet &&
             sampleRate == sampleRate_)
-            return; // the division only when something moved
+            return; // the tables only when something moved
         setting_ = s;
         sampleRate_ = sampleRate;
-        step_ = static_cast<double>(s.rate) / static_cast<double>(sampleRate);
+        step_ = CyclePhase::step(static_cast<double>(s.rate) / static_cast<double>(sampleRate));
+        // The sway k frames on from any phase: sin(a + bₖ) = sin a·cos bₖ + cos a·sin bₖ, with the
+        // turns bₖ of 1…maxRun steps here, so a run needs one sine and one cosine, not one per frame.
+        for (int k = 0; k < maxRun; ++k)
+        {
+            const double turn =
+                2.0 * std::numbers::pi * CyclePhase{step_ * static_cast<std::uint64_t>(k + 1)}.cycles();
+            turnCos_[static_cast<std::size_t>(k)] = std::cos(turn);
+            turnSin_[static_cast<std::size_t>(k)] = std::sin(turn);
+        }
     }
     const Setting& current() const { return setting_; }
     bool on() const { return setting_.wet > 0.001f; }
@@ -57,49 +69,48 @@ public:
     // `frames` (at most maxRun) samples of `in` to both sides.
     void process(const float* in, float* left, float* right, int frames)
     {
-        // The LFO for the whole run first, so that its sines overlap instead of waiting on one another.
-        const bool wet = on();
+        frames = std::clamp(frames, 0, maxRun);
+        countQuiet(in, frames);
+        if (!on())
+        {
+            for (int i = 0; i < frames; ++i)
+            {
+                line_[static_cast<std::size_t>(write_)] = in[i];
+                write_ = (write_ + 1) & mask;
+                left[i] = right[i] = in[i];
+            }
+            phase_.advance(step_, frames);
+            return;
+        }
+        // The sway for the whole run first: the frames do not wait on one another.
+        const double a = phase_.cycles();
+        const double depth = static_cast<double>(setting_.depth);
+        const double sinA = sinTwoPi(a) * depth;
+        const double cosA = sinTwoPi(a + 0.25) * depth;
         double sway[maxRun];
         for (int i = 0; i < frames; ++i)
-        {
-            phase_ = wrapPhase(phase_ + step_);
-            sway[i] = wet ? sinTwoPi(phase_) * static_cast<double>(setting_.depth) : 0.0;
-        }
-        const auto sr = sampleRate_;
+            sway[i] =
+                sinA * turnCos_[static_cast<std::size_t>(i)] + cosA * turnSin_[static_cast<std::size_t>(i)];
+        phase_.advance(step_, frames);
+        const auto sr = static_cast<double>(sampleRate_);
+        const float wet = setting_.wet;
         for (int i = 0; i < frames; ++i)
         {
             const float x = in[i];
             line_[static_cast<std::size_t>(write_)] = x;
-            quietFrames_ = x > quietBound || x < -quietBound ? 0 : quietFrames_ + 1;
-            float l = x;
-            float r = x;
-            if (wet)
-            {
-                const double s = sway[i];
-                l = x + setting_.wet * tap(std::max((0.012 + s) * sr, 1.0));
-                r = x + setting_.wet * tap(std::max((0.0155 - s) * sr, 1.0));
-            }
+            const double s = sway[i];
+            left[i] = x + wet * tap(std::max((0.012 + s) * sr, 1.0));
+            right[i] = x + wet * tap(std::max((0.0155 - s) * sr, 1.0));
             write_ = (write_ + 1) & mask;
-            left[i] = l;
-            right[i] = r;
         }
     }
 
     // True when everything in the line is below quietBound, so a silent input gives silence.
     bool quiet() const { return quietFrames_ >= length; }
     // Moves the LFO and the write position over `frames` frames of silence while quiet.
-    void skip(int frames)
+    void skip(std::int64_t frames)
     {
-        skip(frames, [] {});
-    }
-    // As skip(frames), running `each` once per frame beside the chorus's own LFO.
-    template <class Each> void skip(int frames, Each each)
-    {
-        for (int i = 0; i < frames; ++i)
-        {
-            phase_ = advanceSlowPhase(phase_, step_);
-            each();
-        }
+        phase_.advance(step_, frames);
         write_ = (write_ + frames) & mask;
     }
 
@@ -108,6 +119,15 @@ public:
 
 private:
     static constexpr std::int64_t mask = length - 1;
+
+    // Frames since the last one at or above quietBound.
+    void countQuiet(const float* in, int frames)
+    {
+        int last = -1;
+        for (int i = 0; i < frames; ++i)
+            if (in[i] > quietBound || in[i] < -quietBound) last = i;
+        quietFrames_ = last < 0 ? quietFrames_ + frames : frames - 1 - last;
+    }
 
     float tap(double delay) const
     {
@@ -123,8 +143,9 @@ private:
 
     std::vector<float> line_;
     std::int64_t write_ = 0;
-    double phase_ = 0.0;
-    double step_ = 0.0;
+    CyclePhase phase_;
+    std::uint64_t step_ = 0;
+    std::array<double, maxRun> turnCos_{}, turnSin_{};
     float sampleRate_ = 0.0f; // none yet: the first set() takes its setting
     Setting setting_;
     std::int64_t quietFrames_ = length; // a new line is silent
