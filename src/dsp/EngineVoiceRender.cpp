@@ -41,6 +41,7 @@ void SynthEngine::renderVoices(const SampleVoiceData* sample, const float* lfo, 
                                  p.smpLoop.load(relaxed), p.vcaMode.load(relaxed), p.smpLoopA.load(relaxed),
                                  p.smpLoopB.load(relaxed), p.smpWander.load(relaxed),
                                  p.smpRootHz.load(relaxed)}};
+    voices_.matchIncrementRate(sampleRate_);
     if (useLanes())
     {
         for (int j = 0; j < frames; ++j)

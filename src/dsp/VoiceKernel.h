@@ -80,10 +80,10 @@ private:
         return voices_.sounding(voices_.pitchFactors(bank_, cents) * glided, 440.0f);
     }
 
-    // The phase increment of hz and its reciprocal, divided out again only where the pitch moved.
+    // The phase increment of hz and its reciprocal, divided out again only where the pitch moved (the
+    // caller forgets them when the rate moves: VoiceBank::matchIncrementRate).
     [[gnu::always_inline]] Increment<Double> increment(Float hz)
     {
-        bank_.matchIncrementRate(frame_.sampleRate);
         if (laneBits(hz != voices_.load(bank_.incrementHz)) != 0)
         {
             const auto rate = static_cast<double>(frame_.sampleRate);
