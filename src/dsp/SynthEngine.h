@@ -205,8 +205,8 @@ private:
     // True when no clock can act in this block (they are then not run at all).
     bool clocksIdle() const;
     // The sum of the active voices, in voice order, for `frames` frames of one run (at most
-    // controlPeriod, one LFO value each), by the scalar path voice by voice or by the four lanes
-    // frame by frame; may end voices.
+    // controlPeriod, one LFO value each), by the scalar path voice by voice or by the four lanes at
+    // once; may end voices.
     void renderVoices(const SampleVoiceData* sample, const float* lfo, int frames, float* mix);
     bool useLanes() const
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "dsp/EngineControls.h"
 #include "dsp/FastMath.h"
 #include "dsp/OscillatorShapes.h"
@@ -12,20 +14,27 @@
 namespace q51
 {
 
-// What one voice sample reads besides the bank and the controls.
-struct VoiceFrame
+// What the voices read besides the bank and the controls, for one run of frames.
+struct VoiceRun
 {
     const SampleVoiceData* sample; // the sample to play, or null: the oscillators sound
-    float lfo;
+    const float* lfo;              // the LFO's value on each frame
+    int frames;                    // 1 … VoiceRun::maxFrames
     float sampleRate;
     VoiceInputs in;
+
+    static constexpr int maxFrames = 16;
 };
 
-// One sample of the voices: glide and pitch, oscillators (or the sample voice), sub, noise, envelope,
-// drive, four-pole filter and amplifier. Written once over the value types of Voices (VoicePaths.h):
-// OneVoice renders one voice in float and double, FourVoices all four lanes in Float4 and DoubleLanes,
-// with the same operations in the same order, so that both paths give the same bits. Render thread
-// only; made per sample, holds references to the bank and controls.
+// The voices over a run of frames: envelope and amplifier, glide and pitch, oscillators (or the sample
+// voice), sub, noise, drive, four-pole filter. Written once over the value types of Voices
+// (VoicePaths.h): OneVoice renders one voice in float and double, FourVoices all four lanes in Float4
+// and DoubleLanes, with the same operations in the same order on every frame, so that both paths give
+// the same bits. Each stage runs over the whole run with its state in locals, stored back once; the
+// stages share nothing but their per-frame results, and the envelope and amplifier go first because
+// they decide on which frame a voice ends: a pass renders no frame past the one on which a voice it
+// covers ends, and the caller goes on with the voices that stay. Render thread only; made per pass,
+// holds references to the bank and controls.
 template <class Voices> class VoiceKernel
 {
 public:
@@ -34,97 +43,198 @@ public:
     using Int = typename Voices::Int;
     using Mask = typename Voices::Mask;
 
-    VoiceKernel(VoiceBank& bank, const EngineControls& controls, const Voices& voices,
-                const VoiceFrame& frame)
-        : bank_(bank), c_(controls), voices_(voices), frame_(frame)
+    VoiceKernel(VoiceBank& bank, const EngineControls& controls, const Voices& voices, const VoiceRun& run)
+        : bank_(bank), c_(controls), voices_(voices), run_(run)
     {
     }
 
-    // The voices' sample (their sum in voice order); voices that have run their course end.
-    [[gnu::always_inline]] float render()
+    // Adds the voices' sum on each frame to mix (in voice order); voices that have run their course end.
+    // Adds the voices' sum on each frame to mix (in voice order) up to the frame on which a voice
+    // ends (included) or the run's end; returns the frames rendered. Voices that have run their course
+    // end.
+    [[gnu::always_inline]] int render(float* mix)
     {
-        const Float envBefore = voices_.load(bank_.envLevel);
-        const Float hz = pitch();
-        const Increment<Double> dt = increment(hz);
-        const Float source = frame_.sample ? sampleSource(hz) : oscillators(dt, envBefore);
-        const Float mix = source + subOscillator(dt) + noise();
-        const EnvelopeStep env = envelope(envBefore);
-        const Float y = filter(drive(mix));
-        const Amplifier amp = amplifier(env);
-        return voices_.finish(bank_, y * amp.gain * voices_.load(bank_.level) * 0.22f, amp.stays);
+        Frames<Float> envBefore, gain, signal;
+        const Ending end = envelopeAndGain(envBefore, gain);
+        sources(end.frames, envBefore, signal);
+        filter(end.frames, signal);
+        const Float level = voices_.load(bank_.level);
+        for (int j = 0; j < end.frames; ++j)
+            mix[j] += voices_.sum(signal[j] * gain[j] * level * 0.22f);
+        voices_.end(bank_, end.stays);
+        return end.frames;
     }
 
 private:
-    using Lanes = VoiceBank::Lanes<float>;
-    using DoubleLanesOfBank = VoiceBank::Lanes<double>;
+    template <class T> using Frames = std::array<T, VoiceRun::maxFrames>;
 
-    struct EnvelopeStep
+    // How many frames the run renders, and which voices carry on after the last.
+    struct Ending
     {
-        Float level;
-        Int stage;
-    };
-    struct Amplifier
-    {
-        Float gain;
+        int frames;
         Mask stays;
     };
 
-    // Glide towards the target, then the pitch offsets (LFO, drift, wow, tilt) as a factor.
-    [[gnu::always_inline]] Float pitch()
+    // Oscillators or the sample voice, sub and noise at each frame's pitch.
+    [[gnu::always_inline]] void sources(int frames, const Frames<Float>& envBefore, Frames<Float>& signal)
     {
-        const Float base = voices_.load(bank_.baseHz);
-        const Float glided = base + (voices_.load(bank_.hzTarget) - base) * c_.glideCoef;
-        voices_.keep(bank_.baseHz, glided, base);
-        const Float cents = c_.pitchLfoCents * frame_.lfo + voices_.load(bank_.drift) +
-                            voices_.load(bank_.wowCents) + c_.tiltCents;
-        return voices_.sounding(voices_.pitchFactors(bank_, cents) * glided, 440.0f);
+        Frames<Float> hz;
+        Frames<Increment<Double>> dt;
+        pitch(frames, hz, dt);
+        if (run_.sample)
+            sampleSource(frames, hz, signal);
+        else
+            oscillators(frames, dt, envBefore, signal);
+        addSub(frames, dt, signal);
+        addNoise(frames, signal);
     }
 
-    // The phase increment of hz and its reciprocal, divided out again only where the pitch moved (the
-    // caller forgets them when the rate moves: VoiceBank::matchIncrementRate).
-    [[gnu::always_inline]] Increment<Double> increment(Float hz)
+    // The envelope and the smoothed gate, frame by frame: the envelope before each frame (for the
+    // pulse width) and the amplifier's gain, the gate (gate mode) or the envelope. A voice stays while
+    // its gate is held or its amplifier has not yet died away.
+    [[gnu::always_inline]] Ending envelopeAndGain(Frames<Float>& envBefore, Frames<Float>& gain)
     {
-        if (laneBits(hz != voices_.load(bank_.incrementHz)) != 0)
+        const Float levelBefore = voices_.load(bank_.envLevel);
+        const Int stageBefore = voices_.load(bank_.envStage);
+        const Float gateBefore = voices_.load(bank_.gateAmp);
+        const Mask gated = voices_.flag(bank_.gate);
+        const Float gateTarget = select(gated, splat<Float>(1.0f), Float{});
+        Float level = levelBefore, gateAmp = gateBefore;
+        Int stage = stageBefore;
+        Mask stays{};
+        int j = 0;
+        while (j < run_.frames)
         {
-            const auto rate = static_cast<double>(frame_.sampleRate);
-            const Double hzD = toDouble(hz);
-            voices_.store(bank_.incrementHz, hz);
-            voices_.store(bank_.increment, hzD / rate);
-            voices_.store(bank_.period, rate / hzD);
+            envBefore[j] = level;
+            envelopeStep(level, stage);
+            gateAmp = gateAmp + (gateTarget - gateAmp) * 0.004f;
+            if (run_.in.vcaMode != 0)
+            {
+                gain[j] = gateAmp;
+                stays = either(gated, gateAmp >= 0.0004f);
+            }
+            else
+            {
+                gain[j] = level;
+                stays = either(gated, stage != stageLane(EnvelopeStage::idle));
+            }
+            ++j;
+            if (voices_.endsRun(stays)) break;
         }
-        return makeIncrement(voices_.load(bank_.increment), voices_.load(bank_.period));
+        voices_.keep(bank_.envLevel, level, levelBefore);
+        voices_.keep(bank_.envStage, stage, stageBefore);
+        voices_.keep(bank_.gateAmp, gateAmp, gateBefore);
+        return {j, stays};
     }
 
-    [[gnu::always_inline]] Float sampleSource(Float hz)
+    // One envelope step: attack rises towards 1.22 and turns to decay at 1; decay follows the sustain
+    // level; release falls and ends below 0.0004; idle holds.
+    [[gnu::always_inline]] void envelopeStep(Float& level, Int& stage) const
     {
-        return voices_.perVoice(
-            [this](int v, float h)
-            { return sampleVoiceSource(bank_, v, c_, *frame_.sample, h, frame_.sampleRate, frame_.in); },
-            hz);
+        const Mask attack = stage == stageLane(EnvelopeStage::attack);
+        const Mask decay = stage == stageLane(EnvelopeStage::decay);
+        const Mask release = stage == stageLane(EnvelopeStage::release);
+        const Float target =
+            select(attack, splat<Float>(1.22f), select(decay, splat<Float>(c_.sustainLevel), Float{}));
+        const Float coef = select(attack, splat<Float>(c_.attackCoef),
+                                  select(decay, splat<Float>(c_.decayCoef), splat<Float>(c_.releaseCoef)));
+        const Float moved = level + (target - level) * coef;
+        const Mask peaked = both(attack, moved >= 1.0f);
+        const Mask ended = both(release, moved < 0.0004f);
+        const Mask runs = either(attack, either(decay, release));
+        level = select(peaked, splat<Float>(1.0f), select(ended, Float{}, select(runs, moved, level)));
+        stage = select(peaked, splat<Int>(stageLane(EnvelopeStage::decay)),
+                       select(ended, splat<Int>(stageLane(EnvelopeStage::idle)), stage));
+    }
+
+    // Glide towards the target, the pitch offsets (LFO, drift, wow, tilt) as a factor, and each frame's
+    // phase increment with its reciprocal, divided out again only where the pitch moved (the caller
+    // forgets them when the rate moves: VoiceBank::matchIncrementRate).
+    [[gnu::always_inline]] void pitch(int frames, Frames<Float>& hz, Frames<Increment<Double>>& dt)
+    {
+        const Float baseBefore = voices_.load(bank_.baseHz);
+        const Float target = voices_.load(bank_.hzTarget);
+        const Float drift = voices_.load(bank_.drift), wow = voices_.load(bank_.wowCents);
+        const auto rate = static_cast<double>(run_.sampleRate);
+        Float base = baseBefore;
+        Float incrementHz = voices_.load(bank_.incrementHz);
+        Double increment = voices_.load(bank_.increment), period = voices_.load(bank_.period);
+        bool moved = false;
+        for (int j = 0; j < frames; ++j)
+        {
+            base = base + (target - base) * c_.glideCoef;
+            const Float cents = c_.pitchLfoCents * run_.lfo[j] + drift + wow + c_.tiltCents;
+            hz[j] = voices_.sounding(voices_.pitchFactors(bank_, cents) * base, 440.0f);
+            if (laneBits(hz[j] != incrementHz) != 0)
+            {
+                const Double hzD = toDouble(hz[j]);
+                incrementHz = hz[j];
+                increment = hzD / rate;
+                period = rate / hzD;
+                moved = true;
+            }
+            dt[j] = makeIncrement(increment, period);
+        }
+        voices_.keep(bank_.baseHz, base, baseBefore);
+        if (!moved) return;
+        voices_.store(bank_.incrementHz, incrementHz);
+        voices_.store(bank_.increment, increment);
+        voices_.store(bank_.period, period);
+    }
+
+    [[gnu::always_inline]] void sampleSource(int frames, const Frames<Float>& hz, Frames<Float>& out)
+    {
+        for (int j = 0; j < frames; ++j)
+            out[j] = voices_.perVoice(
+                [this](int v, float h)
+                { return sampleVoiceSource(bank_, v, c_, *run_.sample, h, run_.sampleRate, run_.in); },
+                hz[j]);
     }
 
     // Saw and pulse, with the two detuned copies of the fat spread when it is on.
-    [[gnu::always_inline]] Float oscillators(const Increment<Double>& dt, Float envBefore)
+    [[gnu::always_inline]] void oscillators(int frames, const Frames<Increment<Double>>& dt,
+                                            const Frames<Float>& envBefore, Frames<Float>& out)
     {
-        const Double pw = toDouble(pulseWidth(envBefore));
-        Float osc = stack(advance(bank_.phase, dt.d), dt, pw);
-        if (!c_.fatOn) return osc;
-        const Increment<Double> up = scaled(dt, c_.fatUpRatio, c_.fatUpPeriodRatio);
-        const Increment<Double> down = scaled(dt, c_.fatDownRatio, c_.fatDownPeriodRatio);
-        const Float upper = stack(advance(bank_.phaseUp, up.d), up, pw);
-        const Float lower = stack(advance(bank_.phaseDn, down.d), down, pw);
-        return (osc + c_.fatSideGain * (upper + lower)) * c_.fatNormGain;
+        const Double phaseBefore = voices_.load(bank_.phase);
+        Double phase = phaseBefore;
+        if (!c_.fatOn)
+        {
+            for (int j = 0; j < frames; ++j)
+            {
+                phase = wrapPhase(phase + dt[j].d);
+                out[j] = stack(phase, dt[j], toDouble(pulseWidth(envBefore[j], run_.lfo[j])));
+            }
+            voices_.keep(bank_.phase, phase, phaseBefore);
+            return;
+        }
+        const Double upBefore = voices_.load(bank_.phaseUp), downBefore = voices_.load(bank_.phaseDn);
+        Double up = upBefore, down = downBefore;
+        for (int j = 0; j < frames; ++j)
+        {
+            const Double pw = toDouble(pulseWidth(envBefore[j], run_.lfo[j]));
+            phase = wrapPhase(phase + dt[j].d);
+            const Float centre = stack(phase, dt[j], pw);
+            const Increment<Double> upper = scaled(dt[j], c_.fatUpRatio, c_.fatUpPeriodRatio);
+            const Increment<Double> lower = scaled(dt[j], c_.fatDownRatio, c_.fatDownPeriodRatio);
+            up = wrapPhase(up + upper.d);
+            down = wrapPhase(down + lower.d);
+            const Float sides = stack(up, upper, pw) + stack(down, lower, pw);
+            out[j] = (centre + c_.fatSideGain * sides) * c_.fatNormGain;
+        }
+        voices_.keep(bank_.phase, phase, phaseBefore);
+        voices_.keep(bank_.phaseUp, up, upBefore);
+        voices_.keep(bank_.phaseDn, down, downBefore);
     }
 
     // The pulse width: fixed, or swept by the LFO or the envelope, kept within 4…96 %.
-    [[gnu::always_inline]] Float pulseWidth(Float envBefore) const
+    [[gnu::always_inline]] Float pulseWidth(Float envBefore, float lfo) const
     {
-        if (frame_.in.pulseOn != 1) return splat<Float>(0.5f);
+        if (run_.in.pulseOn != 1) return splat<Float>(0.5f);
         Float pw;
-        if (frame_.in.pwmSrc == 2)
+        if (run_.in.pwmSrc == 2)
             pw = 0.5f - envBefore * c_.pulseWidthEnvDepth;
-        else if (frame_.in.pwmSrc == 0)
-            pw = splat<Float>(frame_.lfo * c_.pulseWidthLfoDepth + 0.5f);
+        else if (run_.in.pwmSrc == 0)
+            pw = splat<Float>(lfo * c_.pulseWidthLfoDepth + 0.5f);
         else
             pw = splat<Float>(c_.pulseWidth);
         return select(pw < 0.04f, splat<Float>(0.04f), select(pw > 0.96f, splat<Float>(0.96f), pw));
@@ -134,60 +244,59 @@ private:
     [[gnu::always_inline]] Float stack(Double p, const Increment<Double>& k, Double pw) const
     {
         const Float s = bandLimitedSaw(p, k);
-        const Float o = frame_.in.sawOn == 1 ? c_.sawGain * s : Float{};
-        if (frame_.in.pulseOn != 1) return o;
+        const Float o = run_.in.sawOn == 1 ? c_.sawGain * s : Float{};
+        if (run_.in.pulseOn != 1) return o;
         const Double shifted = p + pw;
         const Double p2 = shifted - select(shifted >= 1.0, splat<Double>(1.0), Double{});
         return o + c_.pulseGain * (s - bandLimitedSaw(p2, k));
     }
 
-    // Sub oscillator: a band-limited square an octave down.
-    [[gnu::always_inline]] Float subOscillator(const Increment<Double>& dt)
+    // Sub oscillator: a band-limited square an octave down, added to the source.
+    [[gnu::always_inline]] void addSub(int frames, const Frames<Increment<Double>>& dt, Frames<Float>& signal)
     {
-        const Increment<Double> ds = scaled(dt, 0.5, 2.0);
-        return toFloat(bandLimitedSquare(advance(bank_.phaseSub, ds.d), ds)) * c_.subGain;
+        const Double before = voices_.load(bank_.phaseSub);
+        Double phase = before;
+        for (int j = 0; j < frames; ++j)
+        {
+            const Increment<Double> ds = scaled(dt[j], 0.5, 2.0);
+            phase = wrapPhase(phase + ds.d);
+            signal[j] = signal[j] + toFloat(bandLimitedSquare(phase, ds)) * c_.subGain;
+        }
+        voices_.keep(bank_.phaseSub, phase, before);
     }
 
-    [[gnu::always_inline]] Float noise()
+    [[gnu::always_inline]] void addNoise(int frames, Frames<Float>& signal)
     {
         const auto before = voices_.load(bank_.rng);
-        const auto rng = voiceRandomStep(before);
+        auto rng = before;
+        for (int j = 0; j < frames; ++j)
+        {
+            rng = voiceRandomStep(rng);
+            signal[j] = signal[j] + voiceRandomValue(rng) * c_.noiseGain;
+        }
         voices_.keep(bank_.rng, rng, before);
-        return voiceRandomValue(rng) * c_.noiseGain;
     }
 
-    // A phase advanced by one step and wrapped.
-    [[gnu::always_inline]] Double advance(DoubleLanesOfBank& phase, Double step)
+    // Drive, then the four-pole low-pass: two trapezoidal state-variable stages sharing g; their gains
+    // follow g and the damping and are set with them (VoiceBank::setFilter).
+    [[gnu::always_inline]] void filter(int frames, Frames<Float>& signal)
     {
-        const Double before = voices_.load(phase);
-        const Double p = wrapPhase(before + step);
-        voices_.keep(phase, p, before);
-        return p;
-    }
-
-    // The envelope: attack rises towards 1.22 and turns to decay at 1; decay follows the sustain
-    // level; release falls and ends below 0.0004; idle holds.
-    [[gnu::always_inline]] EnvelopeStep envelope(Float before)
-    {
-        const Int stage = voices_.load(bank_.envStage);
-        const Mask attack = stage == stageLane(EnvelopeStage::attack);
-        const Mask decay = stage == stageLane(EnvelopeStage::decay);
-        const Mask release = stage == stageLane(EnvelopeStage::release);
-        const Float target =
-            select(attack, splat<Float>(1.22f), select(decay, splat<Float>(c_.sustainLevel), Float{}));
-        const Float coef = select(attack, splat<Float>(c_.attackCoef),
-                                  select(decay, splat<Float>(c_.decayCoef), splat<Float>(c_.releaseCoef)));
-        const Float moved = before + (target - before) * coef;
-        const Mask peaked = both(attack, moved >= 1.0f);
-        const Mask ended = both(release, moved < 0.0004f);
-        const Mask runs = either(attack, either(decay, release));
-        const Float level =
-            select(peaked, splat<Float>(1.0f), select(ended, Float{}, select(runs, moved, before)));
-        const Int next = select(peaked, splat<Int>(stageLane(EnvelopeStage::decay)),
-                                select(ended, splat<Int>(stageLane(EnvelopeStage::idle)), stage));
-        voices_.keep(bank_.envLevel, level, before);
-        voices_.keep(bank_.envStage, next, stage);
-        return {level, next};
+        const Float a11 = voices_.load(bank_.f1a1), a12 = voices_.load(bank_.f1a2),
+                    a13 = voices_.load(bank_.f1a3);
+        const Float a21 = voices_.load(bank_.f2a1), a22 = voices_.load(bank_.f2a2),
+                    a23 = voices_.load(bank_.f2a3);
+        const Float b11 = voices_.load(bank_.f1ic1), b12 = voices_.load(bank_.f1ic2);
+        const Float b21 = voices_.load(bank_.f2ic1), b22 = voices_.load(bank_.f2ic2);
+        Float s11 = b11, s12 = b12, s21 = b21, s22 = b22;
+        for (int j = 0; j < frames; ++j)
+        {
+            const Float y1 = svf(drive(signal[j]), a11, a12, a13, s11, s12);
+            signal[j] = svf(y1, a21, a22, a23, s21, s22);
+        }
+        voices_.keep(bank_.f1ic1, s11, b11);
+        voices_.keep(bank_.f1ic2, s12, b12);
+        voices_.keep(bank_.f2ic1, s21, b21);
+        voices_.keep(bank_.f2ic2, s22, b22);
     }
 
     [[gnu::always_inline]] Float drive(Float m) const
@@ -196,42 +305,20 @@ private:
         return toFloat(tanhOfDouble(toDouble(m * c_.driveGain))) * c_.driveNormGain;
     }
 
-    // Four-pole low-pass: two trapezoidal state-variable stages sharing g; their gains follow g and
-    // the damping and are set with them (VoiceBank::setFilter).
-    [[gnu::always_inline]] Float filter(Float input)
+    [[gnu::always_inline]] static Float svf(Float input, Float a1, Float a2, Float a3, Float& ic1, Float& ic2)
     {
-        const Float y1 = svf(input, bank_.f1a1, bank_.f1a2, bank_.f1a3, bank_.f1ic1, bank_.f1ic2);
-        return svf(y1, bank_.f2a1, bank_.f2a2, bank_.f2a3, bank_.f2ic1, bank_.f2ic2);
-    }
-
-    [[gnu::always_inline]] Float svf(Float input, const Lanes& a1, const Lanes& a2, const Lanes& a3,
-                                     Lanes& ic1, Lanes& ic2)
-    {
-        const Float s1 = voices_.load(ic1), s2 = voices_.load(ic2);
-        const Float d = input - s2;
-        const Float band = voices_.load(a1) * s1 + voices_.load(a2) * d;
-        const Float low = s2 + voices_.load(a2) * s1 + voices_.load(a3) * d;
-        voices_.keep(ic1, 2.0f * band - s1, s1);
-        voices_.keep(ic2, 2.0f * low - s2, s2);
+        const Float d = input - ic2;
+        const Float band = a1 * ic1 + a2 * d;
+        const Float low = ic2 + a2 * ic1 + a3 * d;
+        ic1 = 2.0f * band - ic1;
+        ic2 = 2.0f * low - ic2;
         return low;
-    }
-
-    // The smoothed gate, and the amplifier's gain: the gate (gate mode) or the envelope. A voice stays
-    // while its gate is held or its amplifier has not yet died away.
-    [[gnu::always_inline]] Amplifier amplifier(const EnvelopeStep& env)
-    {
-        const Mask gated = voices_.flag(bank_.gate);
-        const Float before = voices_.load(bank_.gateAmp);
-        const Float gateAmp = before + (select(gated, splat<Float>(1.0f), Float{}) - before) * 0.004f;
-        voices_.keep(bank_.gateAmp, gateAmp, before);
-        if (frame_.in.vcaMode != 0) return {gateAmp, either(gated, gateAmp >= 0.0004f)};
-        return {env.level, either(gated, env.stage != stageLane(EnvelopeStage::idle))};
     }
 
     VoiceBank& bank_;
     const EngineControls& c_;
     const Voices& voices_;
-    const VoiceFrame& frame_;
+    const VoiceRun& run_;
 };
 
 } // namespace q51

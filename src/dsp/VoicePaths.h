@@ -14,7 +14,7 @@ namespace q51
 // The voices one pass of the voice render (VoiceKernel.h) covers, with the value types it computes
 // in and how it reads and writes their state in the bank: OneVoice is the scalar path, FourVoices all
 // four lanes at once. Both give the kernel the same operations, so it is written once. Render thread
-// only; plain values made per sample.
+// only; plain values made per pass.
 
 // One sounding voice, its fields read and written in place.
 struct OneVoice
@@ -45,11 +45,13 @@ struct OneVoice
     Float pitchFactors(VoiceBank& bank, Float cents) const { return bank.pitchFactor(v, cents); }
     template <class Source> Float perVoice(Source source, Float hz) const { return source(v, hz); }
 
-    // The voice's output; it ends unless it stays.
-    float finish(VoiceBank& bank, Float out, Mask stays) const
+    // A pass goes on until the voice ends.
+    static bool endsRun(Mask stays) { return !stays; }
+    static float sum(Float out) { return out; }
+    // The voice ends unless it stays.
+    void end(VoiceBank& bank, Mask stays) const
     {
         if (!stays) bank.active[v] = 0;
-        return out;
     }
 };
 
@@ -110,18 +112,21 @@ template <bool All> struct FourVoices
         return out;
     }
 
-    // The sum of the sounding lanes in voice order, as the scalar path adds them; lanes that do not
-    // stay end.
-    float finish(VoiceBank& bank, Float out, Mask stays) const
+    // A pass stops on the frame a sounding lane ends; the next goes on with the lanes that stay.
+    bool endsRun(Mask stays) const { return laneBits(on & ~stays) != 0; }
+    // The sum of the sounding lanes in voice order, as the scalar path adds them.
+    float sum(Float out) const
     {
-        float sum = 0.0f;
+        float total = 0.0f;
         for (int v = 0; v < 4; ++v)
-        {
-            if (!All && !on[v]) continue;
-            sum += out[v];
-            if (!stays[v]) bank.active[v] = 0;
-        }
-        return sum;
+            if (All || on[v]) total += out[v];
+        return total;
+    }
+    // Sounding lanes that do not stay end.
+    void end(VoiceBank& bank, Mask stays) const
+    {
+        for (int v = 0; v < 4; ++v)
+            if ((All || on[v]) && !stays[v]) bank.active[v] = 0;
     }
 };
 
