@@ -1,6 +1,9 @@
 #pragma once
 
-#include "dsp/FastMath.h"
+#include <algorithm>
+#include <cstring>
+
+#include "dsp/TanhLanes.h"
 
 namespace q51
 {
@@ -22,33 +25,38 @@ public:
         }
     }
 
-    // Soft clip, tanh of every sample, as a pass of its own over the block, four samples of each side
-    // at a time in pairs of lanes, so that the long chains of dependent steps overlap.
+    // Soft clip, tanh of every sample, as a pass of its own over the block, four samples at a time
+    // (the last few of a block through the same lanes, so every sample gets the same function).
     static void softClip(float* left, float* right, int frames)
     {
-        int i = 0;
-        for (; i + 3 < frames; i += 4)
-        {
-            const Double2 l0 = tanhOfDouble(Double2{left[i], left[i + 1]});
-            const Double2 l1 = tanhOfDouble(Double2{left[i + 2], left[i + 3]});
-            const Double2 r0 = tanhOfDouble(Double2{right[i], right[i + 1]});
-            const Double2 r1 = tanhOfDouble(Double2{right[i + 2], right[i + 3]});
-            for (int k = 0; k < 2; ++k)
-            {
-                left[i + k] = static_cast<float>(l0[k]);
-                left[i + 2 + k] = static_cast<float>(l1[k]);
-                right[i + k] = static_cast<float>(r0[k]);
-                right[i + 2 + k] = static_cast<float>(r1[k]);
-            }
-        }
-        for (; i < frames; ++i)
-        {
-            left[i] = tanhApprox(left[i]);
-            right[i] = tanhApprox(right[i]);
-        }
+        clipChannel(left, frames);
+        clipChannel(right, frames);
     }
 
 private:
+    static void clipChannel(float* x, int frames)
+    {
+        int i = 0;
+        for (; i + 7 < frames; i += 8)
+        {
+            Float4 a, b;
+            std::memcpy(&a, x + i, sizeof a);
+            std::memcpy(&b, x + i + 4, sizeof b);
+            a = tanhLanes(a);
+            b = tanhLanes(b);
+            std::memcpy(x + i, &a, sizeof a);
+            std::memcpy(x + i + 4, &b, sizeof b);
+        }
+        for (; i < frames; i += 4)
+        {
+            const auto n = static_cast<std::size_t>(std::min(frames - i, 4));
+            Float4 a{};
+            std::memcpy(&a, x + i, n * sizeof(float));
+            a = tanhLanes(a);
+            std::memcpy(x + i, &a, n * sizeof(float));
+        }
+    }
+
     float level_ = 0.8f;
 };
 
