@@ -34,8 +34,11 @@ void SynthEngine::smoothTilt()
     const Params& p = params;
     tiltSmooth_ += (load(p.tiltValue) - tiltSmooth_) * 0.2f;
     const float tiltAmt = load(p.tiltAmt);
-    tilt_ = tiltAmt > 0.005f ? tiltSmooth_ * tiltAmt : 0.0f;
-    tiltDest_ = load(p.tiltDest);
+    const float tilt = tiltAmt > 0.005f ? tiltSmooth_ * tiltAmt : 0.0f;
+    const std::int32_t dest = load(p.tiltDest);
+    tiltMoved_ = tiltMoved_ || tilt != tilt_ || dest != tiltDest_;
+    tilt_ = tilt;
+    tiltDest_ = dest;
 }
 
 bool SynthEngine::tiltSettled() const

@@ -47,6 +47,7 @@ void SynthEngine::render(float* left, float* right, int frameCount)
     // The effects' settings are read at the block's first tick: nothing on this thread moves them
     // within a block, so later ticks only move the tilt's smoothing on.
     bool settingsRead = false;
+    bool voiceControlsRead = false;
     for (int i = 0; i < frames;)
     {
         const bool tick = controlCounter_ == 0;
@@ -71,17 +72,21 @@ void SynthEngine::render(float* left, float* right, int frameCount)
         }
         const int run = clocksRun ? 1 : std::min(frames - i, toTick);
         allQuiet = false;
-        if (tick || voiceControlsStale_)
+        // The voices' controls follow the settings and the tilt: once a block, and again at a tick
+        // only while the tilt moves.
+        if (voiceControlsStale_ || (tick && (!voiceControlsRead || tiltMoved_)))
         {
             updateVoiceControls();
             voiceControlsStale_ = false;
+            voiceControlsRead = true;
+            tiltMoved_ = false;
         }
         if (tick) updateVoiceFilters();
         for (int j = 0; j < run; ++j)
         {
             controlCounter_ = (controlCounter_ + 1) % controlPeriod;
             if (clocksRun) runClocks();
-            lfo[static_cast<std::size_t>(j)] = advanceLfo();
+            lfo[static_cast<std::size_t>(j)] = lfo_.next([this] { return lfoFadeStep(); });
         }
         renderVoices(sample, lfo.data(), run, mix.data());
         runEffects(mix.data(), run, left + i, right + i);
@@ -99,13 +104,13 @@ void SynthEngine::render(float* left, float* right, int frameCount)
 
 float SynthEngine::advanceLfo()
 {
-    lfo_.advance();
-    if (lfo_.fading())
-    {
-        const float delay = params.lfoDelay.load(relaxed);
-        lfo_.fadeIn(1.0f / ((delay * delay * 4.0f + 0.02f) * sampleRate_));
-    }
-    return lfo_.value();
+    return lfo_.next([this] { return lfoFadeStep(); });
+}
+
+float SynthEngine::lfoFadeStep() const
+{
+    const float delay = params.lfoDelay.load(relaxed);
+    return 1.0f / ((delay * delay * 4.0f + 0.02f) * sampleRate_);
 }
 
 bool SynthEngine::quiet() const

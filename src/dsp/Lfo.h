@@ -32,6 +32,14 @@ public:
     // `frames` advances at once, exactly as many advance() calls would leave it (the fade, if any,
     // is the caller's).
     void skip(std::int64_t frames) { phase_ = skipSlowPhase(phase_, step_, frames); }
+    // The next value: one advance, and while fading a deeper fade by fadeStep() (asked only then).
+    template <class FadeStep> float next(FadeStep fadeStep)
+    {
+        advance();
+        if (fading()) [[unlikely]]
+            fadeIn(fadeStep());
+        return value();
+    }
     // Deepens the fade by `increment`, up to full depth.
     void fadeIn(float increment) { amp_ = std::min(amp_ + increment, 1.0f); }
     float value() const { return amp_ * triangle(phase_); }

@@ -194,6 +194,8 @@ private:
     void updateVoiceFilters();
     // The LFO's next value, after its fade-in.
     float advanceLfo();
+    // The fade's growth per frame at the current delay setting.
+    float lfoFadeStep() const;
     // True when no voice sounds and the effects have died away: a run then costs only what can
     // still be heard later (clocks, LFO, line positions, the tilt), and its output is silence.
     bool quiet() const;
@@ -259,6 +261,7 @@ private:
     float tilt_ = 0.0f; // smoothed tilt times its depth, for the destination below
     std::int32_t tiltDest_ = 0;
     bool voiceControlsStale_ = false; // quiet ticks skip the voices' controls
+    bool tiltMoved_ = true;           // since the voices' controls were last brought up to date
     HighPassStage highPass_;
     Chorus chorus_;
     Click click_;
