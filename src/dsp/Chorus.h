@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -9,6 +10,7 @@
 
 #include "dsp/CyclePhase.h"
 #include "dsp/FastMath.h"
+#include "dsp/LaneTypes.h"
 
 namespace q51
 {
@@ -53,6 +55,8 @@ public:
         setting_ = s;
         sampleRate_ = sampleRate;
         step_ = CyclePhase::step(static_cast<double>(s.rate) / static_cast<double>(sampleRate));
+        const double longest = (0.0155 + static_cast<double>(s.depth)) * static_cast<double>(sampleRate);
+        runFitsLine_ = longest + maxRun + 2.0 < static_cast<double>(length);
         // The sway k frames on from any phase: sin(a + bₖ) = sin a·cos bₖ + cos a·sin bₖ, with the
         // turns bₖ of 1…maxRun steps here, so a run needs one sine and one cosine, not one per frame.
         for (int k = 0; k < maxRun; ++k)
@@ -88,21 +92,14 @@ public:
         const double sinA = sinTwoPi(a) * depth;
         const double cosA = sinTwoPi(a + 0.25) * depth;
         double sway[maxRun];
-        for (int i = 0; i < frames; ++i)
+        for (int i = 0; i < maxRun; ++i) // all of them: the taps take frames in pairs
             sway[i] =
                 sinA * turnCos_[static_cast<std::size_t>(i)] + cosA * turnSin_[static_cast<std::size_t>(i)];
         phase_.advance(step_, frames);
-        const auto sr = static_cast<double>(sampleRate_);
-        const float wet = setting_.wet;
-        for (int i = 0; i < frames; ++i)
-        {
-            const float x = in[i];
-            line_[static_cast<std::size_t>(write_)] = x;
-            const double s = sway[i];
-            left[i] = x + wet * tap(std::max((0.012 + s) * sr, 1.0));
-            right[i] = x + wet * tap(std::max((0.0155 - s) * sr, 1.0));
-            write_ = (write_ + 1) & mask;
-        }
+        if (runFitsLine_)
+            tapRun(in, sway, left, right, frames);
+        else
+            tapEach(in, sway, left, right, frames);
     }
 
     // True when everything in the line is below quietBound, so a silent input gives silence.
@@ -129,6 +126,92 @@ private:
         quietFrames_ = last < 0 ? quietFrames_ + frames : frames - 1 - last;
     }
 
+    // The taps of a run whose longest delay leaves room for the whole run in the line: the run's
+    // input is written first, then every read position is worked out at once, then read.
+    void tapRun(const float* in, const double* sway, float* left, float* right, int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            line_[static_cast<std::size_t>((write_ + i) & mask)] = in[i];
+        std::int32_t atL[maxRun], atR[maxRun];
+        float fracL[maxRun], fracR[maxRun];
+        tapPositions(sway, frames, 0.012, 1.0, atL, fracL);
+        tapPositions(sway, frames, 0.0155, -1.0, atR, fracR);
+        // The reads into arrays of their own first: stores to the outputs could otherwise overwrite
+        // the line as far as the compiler knows, and every read would wait for the store before it.
+        const float wet = setting_.wet;
+        const float* line = line_.data();
+        float a[maxRun], b[maxRun], c[maxRun], d[maxRun];
+        for (int i = 0; i < frames; ++i)
+        {
+            a[i] = line[atL[i] & mask];
+            b[i] = line[(atL[i] + 1) & mask];
+            c[i] = line[atR[i] & mask];
+            d[i] = line[(atR[i] + 1) & mask];
+        }
+        for (int i = 0; i < frames; ++i)
+        {
+            left[i] = in[i] + wet * (a[i] + (b[i] - a[i]) * fracL[i]);
+            right[i] = in[i] + wet * (c[i] + (d[i] - c[i]) * fracR[i]);
+        }
+        write_ = (write_ + frames) & mask;
+    }
+
+    // The same frame by frame, for rates so high that a delay may reach into the run itself.
+    void tapEach(const float* in, const double* sway, float* left, float* right, int frames)
+    {
+        const auto sr = static_cast<double>(sampleRate_);
+        const float wet = setting_.wet;
+        for (int i = 0; i < frames; ++i)
+        {
+            const float x = in[i];
+            line_[static_cast<std::size_t>(write_)] = x;
+            const double s = sway[i];
+            left[i] = x + wet * tap(std::max((0.012 + s) * sr, 1.0));
+            right[i] = x + wet * tap(std::max((0.0155 - s) * sr, 1.0));
+            write_ = (write_ + 1) & mask;
+        }
+    }
+
+    // Where a tap (centre + sign·sway) seconds behind each frame's write position reads: the sample
+    // before and the fraction of the way to the next; the same arithmetic as tap(), two frames a step.
+    void tapPositions(const double* sway, int frames, double centre, double sign, std::int32_t* at,
+                      float* frac) const
+    {
+        const auto sr = static_cast<double>(sampleRate_);
+        constexpr double line = length;
+        constexpr double longest = length - 2; // very high rates would otherwise read past the line
+        Double2 w{static_cast<double>(write_), static_cast<double>((write_ + 1) & mask)};
+        for (int i = 0; i < frames; i += 2)
+        {
+            const Double2 s{sway[i], sway[i + 1]};
+            Double2 delay = (centre + sign * s) * sr;
+            delay = select(delay < 1.0, Double2{} + 1.0, delay);         // std::max(delay, 1.0)
+            delay = select(longest < delay, Double2{} + longest, delay); // std::min(delay, longest)
+            Double2 r = w - delay;
+            r = select(r < 0.0, r + line, r);
+            const Double2 whole = wholeOf(r, at + i);
+            const Double2 f = r - whole;
+            frac[i] = static_cast<float>(f[0]);
+            frac[i + 1] = static_cast<float>(f[1]);
+            w += 2.0;
+            w = select(w >= line, w - line, w);
+        }
+    }
+    // The whole parts of two non-negative positions (truncated, as a cast would), stored in `at` and
+    // returned as doubles.
+    static Double2 wholeOf(Double2 r, std::int32_t* at)
+    {
+#if defined(__SSE2__)
+        const __m128i i = _mm_cvttpd_epi32(std::bit_cast<__m128d>(r));
+        at[0] = _mm_cvtsi128_si32(i);
+        at[1] = _mm_cvtsi128_si32(_mm_srli_si128(i, 4));
+        return std::bit_cast<Double2>(_mm_cvtepi32_pd(i));
+#else
+        at[0] = static_cast<std::int32_t>(r[0]);
+        at[1] = static_cast<std::int32_t>(r[1]);
+        return Double2{static_cast<double>(at[0]), static_cast<double>(at[1])};
+#endif
+    }
     float tap(double delay) const
     {
         // Very high rates would otherwise read past the line.
@@ -146,6 +229,7 @@ private:
     CyclePhase phase_;
     std::uint64_t step_ = 0;
     std::array<double, maxRun> turnCos_{}, turnSin_{};
+    bool runFitsLine_ = true;
     float sampleRate_ = 0.0f; // none yet: the first set() takes its setting
     Setting setting_;
     std::int64_t quietFrames_ = length; // a new line is silent

@@ -27,6 +27,15 @@ public:
     }
 
     float process(float x) { return highPass_.process(shelf_.process(x)); }
+    // `frames` samples of `in` to `out`, with both filters' memories in registers for the run.
+    void process(const float* in, float* out, int frames)
+    {
+        Biquad shelf = shelf_, highPass = highPass_;
+        for (int i = 0; i < frames; ++i)
+            out[i] = highPass.process(shelf.process(in[i]));
+        shelf_ = shelf;
+        highPass_ = highPass;
+    }
 
     // True when both filters' memories are below `bound`, so that silence in gives (nearly) silence out.
     bool quiet(float bound) const { return below(shelf_, bound) && below(highPass_, bound); }

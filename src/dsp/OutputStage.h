@@ -18,10 +18,11 @@ public:
 
     void scale(float* left, float* right, int frames) const
     {
+        const float level = level_; // a local: the stores below cannot change it
         for (int i = 0; i < frames; ++i)
         {
-            left[i] = left[i] * level_ * 1.2f;
-            right[i] = right[i] * level_ * 1.2f;
+            left[i] = left[i] * level * 1.2f;
+            right[i] = right[i] * level * 1.2f;
         }
     }
 
