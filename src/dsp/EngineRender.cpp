@@ -34,7 +34,7 @@ void SynthEngine::render(float* left, float* right, int frameCount)
     const int frames = std::max(frameCount, 0);
     const Params& p = params;
     // Held for the whole block; the live slot changes only in drainEvents(), on this thread.
-    const SampleVoiceData* sample = p.smpOn.load(relaxed) == 1 ? sampleLive_.get() : nullptr;
+    const SampleVoiceData* sample = p.smpOn.load(relaxed) == 1 ? inbox_.liveSample() : nullptr;
     // Nothing in the block can wake an idle clock but another thread's setting, which the next block
     // sees.
     const bool clocksRun = !clocksIdle();

@@ -50,11 +50,7 @@ std::int64_t patchSwitch(const Patch& p, const EngineParamRow& row)
 }
 } // namespace
 
-SynthEngine::SynthEngine() : tape_(240, true)
-{
-    pendingEvents_.reserve(eventReserve);
-    drainBuffer_.reserve(eventReserve);
-}
+SynthEngine::SynthEngine() : tape_(240, true) {}
 
 // ---- Parameters -------------------------------------------------------------------------------
 
@@ -97,62 +93,34 @@ void SynthEngine::setParameter(std::uint64_t address, float value)
 
 void SynthEngine::postEvent(EventKind kind, std::int32_t midi, float vel)
 {
-    std::lock_guard lock(eventLock_);
-    pendingEvents_.push_back({kind, midi, vel});
+    inbox_.post({kind, midi, vel});
 }
 
 void SynthEngine::stagePattern(std::span<const PatNote> notes, std::int64_t steps)
 {
-    std::lock_guard lock(eventLock_);
-    stagedPattern_.stage(notes, steps);
+    inbox_.stagePattern(notes, steps);
 }
 
 void SynthEngine::stageSkip(std::int64_t step, std::int64_t note)
 {
-    std::lock_guard lock(eventLock_);
-    stagedPattern_.skip(saturate(step), saturate(note));
+    inbox_.stageSkip(saturate(step), saturate(note));
 }
 
 void SynthEngine::stageSample(SampleVoicePtr sample)
 {
-    {
-        std::lock_guard lock(eventLock_);
-        sampleStaged_.swap(sample);
-        samplePending_ = true;
-    }
-    // `sample` now holds what the staged slot held (possibly the previously live sample) and is
-    // released here, outside the lock.
+    inbox_.stageSample(std::move(sample));
 }
 
-// ---- Render-thread intake ---------------------------------------------------------------------
+// ---- Render thread ----------------------------------------------------------------------------
 
 void SynthEngine::postRenderEvent(EventKind kind, std::int32_t midi, float vel)
 {
-    if (renderEventCount_ >= renderEventCapacity) return;
-    renderEvents_[static_cast<std::size_t>(renderEventCount_++)] = {kind, midi, vel};
+    inbox_.postFromRender({kind, midi, vel});
 }
 
 void SynthEngine::drainEvents()
 {
-    drainBuffer_.clear();
-    if (eventLock_.try_lock())
-    {
-        // Both vectors keep their capacity; a producer that outgrew it grew it on its own thread.
-        pendingEvents_.swap(drainBuffer_);
-        if (samplePending_)
-        {
-            // The old live sample waits in the staged slot for the next producer to release it.
-            sampleLive_.swap(sampleStaged_);
-            samplePending_ = false;
-        }
-        pattern_.take(stagedPattern_);
-        eventLock_.unlock();
-    }
-    for (const NoteEvent& e : drainBuffer_)
-        dispatch(e);
-    for (int i = 0; i < renderEventCount_; ++i)
-        dispatch(renderEvents_[static_cast<std::size_t>(i)]);
-    renderEventCount_ = 0;
+    inbox_.drain(pattern_, [this](const NoteEvent& e) { dispatch(e); });
 }
 
 void SynthEngine::dispatchNote(const NoteEvent& e)

@@ -13,6 +13,7 @@
 #include "dsp/Click.h"
 #include "dsp/EngineControls.h"
 #include "dsp/EngineParams.h"
+#include "dsp/EventInbox.h"
 #include "dsp/FloatMemo.h"
 #include "dsp/HighPassStage.h"
 #include "dsp/HostSync.h"
@@ -23,7 +24,6 @@
 #include "dsp/PingPongDelay.h"
 #include "dsp/SampleVoiceData.h"
 #include "dsp/ScopeRing.h"
-#include "dsp/SpinLock.h"
 #include "dsp/StepSequencer.h"
 #include "dsp/TapeCore.h"
 #include "dsp/VoiceAllocator.h"
@@ -49,36 +49,15 @@ public:
     using SVF = q51::SVF;
     using Biquad = q51::Biquad;
 
-    // What a queued event asks for; a value outside the list is dropped when it is taken in.
-    enum class EventKind : std::uint8_t
-    {
-        noteOff = 0,
-        noteOn = 1,
-        externalStep = 2,
-        externalStop = 3,
-        releaseAll = 4,
-        record = 5, // idle → count-in → recording ⇄ playing; count-in → idle cancels
-        playStop = 6,
-        patternClear = 7,
-        arpReset = 8, // arpeggiator, solo and hold reset
-    };
-
-    // One queued event.
-    struct NoteEvent
-    {
-        EventKind kind = EventKind::noteOff;
-        std::int32_t midi = 0;
-        float vel = 1.0f;
-    };
-
+    using EventKind = q51::EventKind;
+    using NoteEvent = q51::NoteEvent;
     using PatNote = q51::PatNote;
     using LoopState = q51::LoopState;
 
     static constexpr int voiceCount = VoiceBank::lanes;
     static constexpr int chorusLength = Chorus::length;
-    static constexpr int controlPeriod = 16;         // samples from one control-rate update to the next
-    static constexpr int eventReserve = 1024;        // queue capacity reserved up front
-    static constexpr int renderEventCapacity = 1024; // render-thread appends per block
+    static constexpr int controlPeriod = 16; // samples from one control-rate update to the next
+    static constexpr int renderEventCapacity = EventInbox::renderCapacity; // render-thread events per block
 
     SynthEngine();
     SynthEngine(const SynthEngine&) = delete;
@@ -163,13 +142,14 @@ public:
     const PingPongDelay& delay() const { return delay_; }
     const Chorus& chorus() const { return chorus_; }
     const OutputStage& output() const { return output_; }
-    const SampleVoiceData* liveSample() const { return sampleLive_.get(); }
+    const SampleVoiceData* liveSample() const { return inbox_.liveSample(); }
 
 private:
     // Tests reach the render thread's own operations through a probe of their own.
     friend class SynthEngineProbe;
 
     // ---- Render thread: events and notes ------------------------------------------------------
+    // Takes in what other threads handed over and dispatches the block's events.
     void drainEvents();
     // Notes from the events and the clocks go to the allocator; one that starts from silence
     // restarts the LFO's fade-in.
@@ -223,17 +203,7 @@ private:
     // One sample of the clocks: sequencer, pattern player, arpeggiator.
     void runClocks();
 
-    // Event queue and hand-overs; the lock guards the fields up to stagedPattern_.
-    SpinLock eventLock_;
-    std::vector<NoteEvent> pendingEvents_;
-    SampleVoicePtr sampleStaged_;
-    bool samplePending_ = false;
-    StagedPattern stagedPattern_;
-
-    std::vector<NoteEvent> drainBuffer_;
-    std::array<NoteEvent, renderEventCapacity> renderEvents_{};
-    int renderEventCount_ = 0;
-    SampleVoicePtr sampleLive_;
+    EventInbox inbox_;
 
     float sampleRate_ = 48000.0f;                   // the render thread's own
     std::atomic<float> sharedSampleRate_{48000.0f}; // the same, for other threads
