@@ -40,7 +40,7 @@ namespace q51
 // and scopeSnapshot are for any thread; render, syncHost, postRenderEvent and everything under
 // "render thread" run on the render thread only, which never allocates, frees, blocks or waits.
 // setSampleRate runs while nothing renders.
-class SynthEngine : private NoteSink, private NoteLog
+class SynthEngine final : private NoteSink, private NoteLog
 {
 public:
     using Params = EngineParams;
