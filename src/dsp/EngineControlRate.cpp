@@ -169,7 +169,10 @@ void SynthEngine::updateVoiceFilters()
     {
         if (!vb.active[v]) continue;
         const float cut = voiceCutoff(base, vb.keyMult[v], vb.envLevel[v], envOctaves, lfoHz);
-        vb.setFilter(v, cutoffCoefficient(cut, sr), k);
+        const float g = filterMemo_[static_cast<std::size_t>(v)].get(cut, [sr](float hz)
+                                                                     { return cutoffCoefficient(hz, sr); });
+        // The stages' gains follow from g and k alone: unchanged, they are not worked out again.
+        if (g != vb.g[v] || k != vb.k[v]) vb.setFilter(v, g, k);
 
         if (wow > 0.001f)
         {

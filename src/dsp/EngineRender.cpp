@@ -21,6 +21,8 @@ void SynthEngine::setSampleRate(double rate)
                        &filterLfoMemo_, &gritMemo_, &cutoffMemo_})
         memo->clear();
     fatMemo_.clear();
+    for (auto& memo : filterMemo_)
+        memo.clear();
     delay_.setSampleRate(rate);
     click_.setSampleRate(sampleRate_);
     prepareNotesAndClocks(sampleRate_);

@@ -226,6 +226,9 @@ private:
     FloatMemo<float> attackMemo_, decayMemo_, releaseMemo_, driveMemo_, glideMemo_, lfoRateMemo_,
         filterLfoMemo_, gritMemo_, cutoffMemo_;
     FloatMemo<FatShape> fatMemo_;
+    // Each voice's filter coefficient by its cut-off: a held note's cut-off settles, and its tangent
+    // is then not taken again.
+    std::array<FloatMemo<float>, voiceCount> filterMemo_;
     Lfo lfo_;
     float tiltSmooth_ = 0.0f;
     float tilt_ = 0.0f; // smoothed tilt times its depth, for the destination below
