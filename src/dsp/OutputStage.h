@@ -1,10 +1,5 @@
 #pragma once
 
-#include <algorithm>
-#include <cstring>
-
-#include "dsp/TanhLanes.h"
-
 namespace q51
 {
 
@@ -26,7 +21,7 @@ public:
         }
     }
 
-    // Soft clip, tanh of every sample, as a pass of its own over the block, four samples at a time
+    // Soft clip, tanh of every sample, as a pass of its own over the block, eight or four samples at a time
     // (the last few of a block through the same lanes, so every sample gets the same function).
     static void softClip(float* left, float* right, int frames)
     {
@@ -35,28 +30,8 @@ public:
     }
 
 private:
-    static void clipChannel(float* x, int frames)
-    {
-        int i = 0;
-        for (; i + 7 < frames; i += 8)
-        {
-            Float4 a, b;
-            std::memcpy(&a, x + i, sizeof a);
-            std::memcpy(&b, x + i + 4, sizeof b);
-            a = tanhLanes(a);
-            b = tanhLanes(b);
-            std::memcpy(x + i, &a, sizeof a);
-            std::memcpy(x + i + 4, &b, sizeof b);
-        }
-        for (; i < frames; i += 4)
-        {
-            const auto n = static_cast<std::size_t>(std::min(frames - i, 4));
-            Float4 a{};
-            std::memcpy(&a, x + i, n * sizeof(float));
-            a = tanhLanes(a);
-            std::memcpy(x + i, &a, n * sizeof(float));
-        }
-    }
+    // Every sample of one side through tanhLanes (OutputStage.cpp).
+    static void clipChannel(float* x, int frames);
 
     float level_ = 0.8f;
 };
