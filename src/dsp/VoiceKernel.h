@@ -30,11 +30,13 @@ struct VoiceRun
 // voice), sub, noise, drive, four-pole filter. Written once over the value types of Voices
 // (VoicePaths.h): OneVoice renders one voice in float and double, FourVoices all four lanes in Float4
 // and DoubleLanes, with the same operations in the same order on every frame, so that both paths give
-// the same bits. Each stage runs over the whole run with its state in locals, stored back once; the
-// stages share nothing but their per-frame results, and the envelope and amplifier go first because
-// they decide on which frame a voice ends: a pass renders no frame past the one on which a voice it
-// covers ends, and the caller goes on with the voices that stay. Render thread only; made per pass,
-// holds references to the bank and controls.
+// the same bits. State lives in locals over a pass and is stored back once. The envelope and
+// amplifier go first because they decide on which frame a voice ends: a pass renders no frame past the
+// one on which a voice it covers ends, and the caller goes on with the voices that stay. The audio
+// steps (sources, sub, noise, drive, filter) are written once and looped two ways: all in one loop for
+// one voice, so that the sources of the frames ahead overlap with the filter's chain of dependent
+// steps, and a loop per step for the lanes, whose registers would not hold them all. Render thread
+// only; made per pass, holds references to the bank and controls.
 template <class Voices> class VoiceKernel
 {
 public:
@@ -48,19 +50,20 @@ public:
     {
     }
 
-    // Adds the voices' sum on each frame to mix (in voice order); voices that have run their course end.
     // Adds the voices' sum on each frame to mix (in voice order) up to the frame on which a voice
     // ends (included) or the run's end; returns the frames rendered. Voices that have run their course
     // end.
     [[gnu::always_inline]] int render(float* mix)
     {
-        Frames<Float> envBefore, gain, signal;
+        Frames<Float> envBefore, gain, hz, source;
+        Frames<Increment<Double>> dt;
         const Ending end = envelopeAndGain(envBefore, gain);
-        sources(end.frames, envBefore, signal);
-        filter(end.frames, signal);
-        const Float level = voices_.load(bank_.level);
-        for (int j = 0; j < end.frames; ++j)
-            mix[j] += voices_.sum(signal[j] * gain[j] * level * 0.22f);
+        pitch(end.frames, hz, dt);
+        if (run_.sample) sampleSource(end.frames, hz, source);
+        if constexpr (Voices::fuseAudio)
+            audioInOneLoop(end.frames, dt, envBefore, source, gain, mix);
+        else
+            audioInStages(end.frames, dt, envBefore, source, gain, mix);
         voices_.end(bank_, end.stays);
         return end.frames;
     }
@@ -74,20 +77,6 @@ private:
         int frames;
         Mask stays;
     };
-
-    // Oscillators or the sample voice, sub and noise at each frame's pitch.
-    [[gnu::always_inline]] void sources(int frames, const Frames<Float>& envBefore, Frames<Float>& signal)
-    {
-        Frames<Float> hz;
-        Frames<Increment<Double>> dt;
-        pitch(frames, hz, dt);
-        if (run_.sample)
-            sampleSource(frames, hz, signal);
-        else
-            oscillators(frames, dt, envBefore, signal);
-        addSub(frames, dt, signal);
-        addNoise(frames, signal);
-    }
 
     // The envelope and the smoothed gate, frame by frame: the envelope before each frame (for the
     // pulse width) and the amplifier's gain, the gate (gate mode) or the envelope. A voice stays while
@@ -191,39 +180,126 @@ private:
                 hz[j]);
     }
 
-    // Saw and pulse, with the two detuned copies of the fat spread when it is on.
-    [[gnu::always_inline]] void oscillators(int frames, const Frames<Increment<Double>>& dt,
-                                            const Frames<Float>& envBefore, Frames<Float>& out)
+    // The oscillators' phases: the centre and the fat spread's two copies.
+    struct Phases
     {
-        const Double phaseBefore = voices_.load(bank_.phase);
-        Double phase = phaseBefore;
-        if (!c_.fatOn)
-        {
-            for (int j = 0; j < frames; ++j)
-            {
-                phase = wrapPhase(phase + dt[j].d);
-                out[j] = stack(phase, dt[j], toDouble(pulseWidth(envBefore[j], run_.lfo[j])));
-            }
-            voices_.keep(bank_.phase, phase, phaseBefore);
-            return;
-        }
-        const Double upBefore = voices_.load(bank_.phaseUp), downBefore = voices_.load(bank_.phaseDn);
-        Double up = upBefore, down = downBefore;
+        Double centre, up, down;
+    };
+
+    // The filter: the two stages' gains (they follow g and the damping and are set with them:
+    // VoiceBank::setFilter) and integrator states.
+    struct FilterState
+    {
+        Float a11, a12, a13, a21, a22, a23;
+        Float s11, s12, s21, s22;
+    };
+
+    [[gnu::always_inline]] Phases loadPhases() const
+    {
+        return {voices_.load(bank_.phase), voices_.load(bank_.phaseUp), voices_.load(bank_.phaseDn)};
+    }
+
+    [[gnu::always_inline]] void keepPhases(const Phases& now, const Phases& before)
+    {
+        voices_.keep(bank_.phase, now.centre, before.centre);
+        if (!c_.fatOn) return;
+        voices_.keep(bank_.phaseUp, now.up, before.up);
+        voices_.keep(bank_.phaseDn, now.down, before.down);
+    }
+
+    [[gnu::always_inline]] FilterState loadFilter() const
+    {
+        return {voices_.load(bank_.f1a1),  voices_.load(bank_.f1a2),  voices_.load(bank_.f1a3),
+                voices_.load(bank_.f2a1),  voices_.load(bank_.f2a2),  voices_.load(bank_.f2a3),
+                voices_.load(bank_.f1ic1), voices_.load(bank_.f1ic2), voices_.load(bank_.f2ic1),
+                voices_.load(bank_.f2ic2)};
+    }
+
+    [[gnu::always_inline]] void keepFilter(const FilterState& now, const FilterState& before)
+    {
+        voices_.keep(bank_.f1ic1, now.s11, before.s11);
+        voices_.keep(bank_.f1ic2, now.s12, before.s12);
+        voices_.keep(bank_.f2ic1, now.s21, before.s21);
+        voices_.keep(bank_.f2ic2, now.s22, before.s22);
+    }
+
+    // The audio of one voice in one loop: the sources of the frames ahead overlap with the filter's
+    // long chain of dependent steps.
+    [[gnu::always_inline]] void audioInOneLoop(int frames, const Frames<Increment<Double>>& dt,
+                                               const Frames<Float>& envBefore, const Frames<Float>& source,
+                                               const Frames<Float>& gain, float* mix)
+    {
+        const Phases phasesBefore = loadPhases();
+        const Double subBefore = voices_.load(bank_.phaseSub);
+        const auto rngBefore = voices_.load(bank_.rng);
+        const FilterState filterBefore = loadFilter();
+        Phases phases = phasesBefore;
+        Double sub = subBefore;
+        auto rng = rngBefore;
+        FilterState f = filterBefore;
+        const Float level = voices_.load(bank_.level);
         for (int j = 0; j < frames; ++j)
         {
-            const Double pw = toDouble(pulseWidth(envBefore[j], run_.lfo[j]));
-            phase = wrapPhase(phase + dt[j].d);
-            const Float centre = stack(phase, dt[j], pw);
-            const Increment<Double> upper = scaled(dt[j], c_.fatUpRatio, c_.fatUpPeriodRatio);
-            const Increment<Double> lower = scaled(dt[j], c_.fatDownRatio, c_.fatDownPeriodRatio);
-            up = wrapPhase(up + upper.d);
-            down = wrapPhase(down + lower.d);
-            const Float sides = stack(up, upper, pw) + stack(down, lower, pw);
-            out[j] = (centre + c_.fatSideGain * sides) * c_.fatNormGain;
+            const Float src =
+                run_.sample ? source[j] : oscillatorStep(phases, dt[j], envBefore[j], run_.lfo[j]);
+            const Float x = src + subStep(sub, dt[j]) + noiseStep(rng);
+            mix[j] += voices_.sum(filterStep(f, x) * gain[j] * level * 0.22f);
         }
-        voices_.keep(bank_.phase, phase, phaseBefore);
-        voices_.keep(bank_.phaseUp, up, upBefore);
-        voices_.keep(bank_.phaseDn, down, downBefore);
+        if (!run_.sample) keepPhases(phases, phasesBefore);
+        voices_.keep(bank_.phaseSub, sub, subBefore);
+        voices_.keep(bank_.rng, rng, rngBefore);
+        keepFilter(f, filterBefore);
+    }
+
+    // The audio of the four lanes, a loop per stage: they take twice the registers (the doubles in
+    // halves), and one loop for all would spill.
+    [[gnu::always_inline]] void audioInStages(int frames, const Frames<Increment<Double>>& dt,
+                                              const Frames<Float>& envBefore, const Frames<Float>& source,
+                                              const Frames<Float>& gain, float* mix)
+    {
+        Frames<Float> x = source;
+        if (!run_.sample)
+        {
+            const Phases before = loadPhases();
+            Phases phases = before;
+            for (int j = 0; j < frames; ++j)
+                x[j] = oscillatorStep(phases, dt[j], envBefore[j], run_.lfo[j]);
+            keepPhases(phases, before);
+        }
+        const Double subBefore = voices_.load(bank_.phaseSub);
+        Double sub = subBefore;
+        for (int j = 0; j < frames; ++j)
+            x[j] = x[j] + subStep(sub, dt[j]);
+        voices_.keep(bank_.phaseSub, sub, subBefore);
+        const auto rngBefore = voices_.load(bank_.rng);
+        auto rng = rngBefore;
+        for (int j = 0; j < frames; ++j)
+            x[j] = x[j] + noiseStep(rng);
+        voices_.keep(bank_.rng, rng, rngBefore);
+        const FilterState filterBefore = loadFilter();
+        FilterState f = filterBefore;
+        for (int j = 0; j < frames; ++j)
+            x[j] = filterStep(f, x[j]);
+        keepFilter(f, filterBefore);
+        const Float level = voices_.load(bank_.level);
+        for (int j = 0; j < frames; ++j)
+            mix[j] += voices_.sum(x[j] * gain[j] * level * 0.22f);
+    }
+
+    // Saw and pulse, with the two detuned copies of the fat spread when it is on.
+    [[gnu::always_inline]] Float oscillatorStep(Phases& p, const Increment<Double>& dt, Float envBefore,
+                                                float lfo) const
+    {
+        const Double pw = toDouble(pulseWidth(envBefore, lfo));
+        p.centre = wrapPhase(p.centre + dt.d);
+        const Float centre = stack(p.centre, dt, pw);
+        if (!c_.fatOn) return centre;
+        const Increment<Double> upper = scaled(dt, c_.fatUpRatio, c_.fatUpPeriodRatio);
+        const Increment<Double> lower = scaled(dt, c_.fatDownRatio, c_.fatDownPeriodRatio);
+        p.up = wrapPhase(p.up + upper.d);
+        p.down = wrapPhase(p.down + lower.d);
+        const Float sides = stack(p.up, upper, pw) + stack(p.down, lower, pw);
+        return (centre + c_.fatSideGain * sides) * c_.fatNormGain;
     }
 
     // The pulse width: fixed, or swept by the LFO or the envelope, kept within 4…96 %.
@@ -251,52 +327,25 @@ private:
         return o + c_.pulseGain * (s - bandLimitedSaw(p2, k));
     }
 
-    // Sub oscillator: a band-limited square an octave down, added to the source.
-    [[gnu::always_inline]] void addSub(int frames, const Frames<Increment<Double>>& dt, Frames<Float>& signal)
+    // Sub oscillator: a band-limited square an octave down.
+    [[gnu::always_inline]] Float subStep(Double& phase, const Increment<Double>& dt) const
     {
-        const Double before = voices_.load(bank_.phaseSub);
-        Double phase = before;
-        for (int j = 0; j < frames; ++j)
-        {
-            const Increment<Double> ds = scaled(dt[j], 0.5, 2.0);
-            phase = wrapPhase(phase + ds.d);
-            signal[j] = signal[j] + toFloat(bandLimitedSquare(phase, ds)) * c_.subGain;
-        }
-        voices_.keep(bank_.phaseSub, phase, before);
+        const Increment<Double> ds = scaled(dt, 0.5, 2.0);
+        phase = wrapPhase(phase + ds.d);
+        return toFloat(bandLimitedSquare(phase, ds)) * c_.subGain;
     }
 
-    [[gnu::always_inline]] void addNoise(int frames, Frames<Float>& signal)
+    template <class U> [[gnu::always_inline]] Float noiseStep(U& rng) const
     {
-        const auto before = voices_.load(bank_.rng);
-        auto rng = before;
-        for (int j = 0; j < frames; ++j)
-        {
-            rng = voiceRandomStep(rng);
-            signal[j] = signal[j] + voiceRandomValue(rng) * c_.noiseGain;
-        }
-        voices_.keep(bank_.rng, rng, before);
+        rng = voiceRandomStep(rng);
+        return voiceRandomValue(rng) * c_.noiseGain;
     }
 
-    // Drive, then the four-pole low-pass: two trapezoidal state-variable stages sharing g; their gains
-    // follow g and the damping and are set with them (VoiceBank::setFilter).
-    [[gnu::always_inline]] void filter(int frames, Frames<Float>& signal)
+    // Drive, then the four-pole low-pass: two trapezoidal state-variable stages sharing g.
+    [[gnu::always_inline]] Float filterStep(FilterState& f, Float input) const
     {
-        const Float a11 = voices_.load(bank_.f1a1), a12 = voices_.load(bank_.f1a2),
-                    a13 = voices_.load(bank_.f1a3);
-        const Float a21 = voices_.load(bank_.f2a1), a22 = voices_.load(bank_.f2a2),
-                    a23 = voices_.load(bank_.f2a3);
-        const Float b11 = voices_.load(bank_.f1ic1), b12 = voices_.load(bank_.f1ic2);
-        const Float b21 = voices_.load(bank_.f2ic1), b22 = voices_.load(bank_.f2ic2);
-        Float s11 = b11, s12 = b12, s21 = b21, s22 = b22;
-        for (int j = 0; j < frames; ++j)
-        {
-            const Float y1 = svf(drive(signal[j]), a11, a12, a13, s11, s12);
-            signal[j] = svf(y1, a21, a22, a23, s21, s22);
-        }
-        voices_.keep(bank_.f1ic1, s11, b11);
-        voices_.keep(bank_.f1ic2, s12, b12);
-        voices_.keep(bank_.f2ic1, s21, b21);
-        voices_.keep(bank_.f2ic2, s22, b22);
+        const Float y1 = svf(drive(input), f.a11, f.a12, f.a13, f.s11, f.s12);
+        return svf(y1, f.a21, f.a22, f.a23, f.s21, f.s22);
     }
 
     [[gnu::always_inline]] Float drive(Float m) const

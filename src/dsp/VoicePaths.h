@@ -19,6 +19,7 @@ namespace q51
 // One sounding voice, its fields read and written in place.
 struct OneVoice
 {
+    static constexpr bool fuseAudio = true; // VoiceKernel::audioInOneLoop
     using Float = float;
     using Double = double;
     using Int = std::int32_t;
@@ -59,6 +60,7 @@ struct OneVoice
 // state: their stores are masked, unless All says that every lane sounds.
 template <bool All> struct FourVoices
 {
+    static constexpr bool fuseAudio = false; // VoiceKernel::audioInStages
     using Float = Float4;
     using Double = DoubleLanes;
     using Int = Int4;
