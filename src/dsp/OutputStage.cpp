@@ -39,7 +39,13 @@ template <class F> [[gnu::always_inline]] inline void clipLanes(float* x, int fr
 {
     clipLanes<Float8>(x, frames);
 }
-const bool hasWideLanes = __builtin_cpu_supports("avx2");
+// Asked once at load; the processor's features are read first, as this may run before the
+// constructors that would read them.
+const bool hasWideLanes = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 #endif
 
 } // namespace
