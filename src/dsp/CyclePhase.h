@@ -27,11 +27,6 @@ struct CyclePhase
 
     // The phase in cycles, 0 ≤ p < 1, to the 53 bits a double holds.
     double cycles() const { return static_cast<double>(bits >> 11) * 0x1p-53; }
-    // The same for a phase `ahead` further on.
-    double cyclesAhead(std::uint64_t ahead) const
-    {
-        return static_cast<double>((bits + ahead) >> 11) * 0x1p-53;
-    }
 };
 
 } // namespace q51

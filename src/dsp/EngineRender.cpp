@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/OscillatorShapes.h"
 #include "dsp/SynthEngine.h"
 
 namespace q51
@@ -27,6 +26,17 @@ void SynthEngine::setSampleRate(double rate)
     click_.setSampleRate(sampleRate_);
     prepareNotesAndClocks(sampleRate_);
     controlCounter_ = 0;
+}
+
+float SynthEngine::advanceLfo()
+{
+    return lfo_.next([this] { return lfoFadeStep(); });
+}
+
+float SynthEngine::lfoFadeStep() const
+{
+    const float delay = params.lfoDelay.load(relaxed);
+    return 1.0f / ((delay * delay * 4.0f + 0.02f) * sampleRate_);
 }
 
 void SynthEngine::render(float* left, float* right, int frameCount)
@@ -88,7 +98,7 @@ void SynthEngine::render(float* left, float* right, int frameCount)
         {
             controlCounter_ = (controlCounter_ + 1) % controlPeriod;
             if (clocksRun) runClocks();
-            lfo[static_cast<std::size_t>(j)] = lfo_.next([this] { return lfoFadeStep(); });
+            lfo[static_cast<std::size_t>(j)] = advanceLfo();
         }
         renderVoices(sample, lfo.data(), run, mix.data());
         runEffects(mix.data(), run, left + i, right + i);
@@ -102,17 +112,6 @@ void SynthEngine::render(float* left, float* right, int frameCount)
         scope_.write(left, frames);
     }
     tape_.process(left, right, frames);
-}
-
-float SynthEngine::advanceLfo()
-{
-    return lfo_.next([this] { return lfoFadeStep(); });
-}
-
-float SynthEngine::lfoFadeStep() const
-{
-    const float delay = params.lfoDelay.load(relaxed);
-    return 1.0f / ((delay * delay * 4.0f + 0.02f) * sampleRate_);
 }
 
 bool SynthEngine::quiet() const

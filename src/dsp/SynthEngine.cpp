@@ -20,31 +20,17 @@ std::int32_t saturate(std::int64_t v)
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-// A row's value in a patch, an absent optional reading as the row's default.
-double patchValue(const Patch& p, const EngineParamRow& row)
+// A row's value in a patch as T, an absent optional reading as the row's default.
+template <class T> T patchField(const Patch& p, const EngineParamRow& row)
 {
     return std::visit(
-        [&](auto member) -> double
+        [&](auto member) -> T
         {
             const auto& v = p.*member;
             if constexpr (requires { v.has_value(); })
-                return v ? static_cast<double>(*v) : row.absent;
+                return v ? static_cast<T>(*v) : static_cast<T>(row.absent);
             else
-                return static_cast<double>(v);
-        },
-        row.source);
-}
-
-std::int64_t patchSwitch(const Patch& p, const EngineParamRow& row)
-{
-    return std::visit(
-        [&](auto member) -> std::int64_t
-        {
-            const auto& v = p.*member;
-            if constexpr (requires { v.has_value(); })
-                return v ? static_cast<std::int64_t>(*v) : static_cast<std::int64_t>(row.absent);
-            else
-                return static_cast<std::int64_t>(v);
+                return static_cast<T>(v);
         },
         row.source);
 }
@@ -60,9 +46,10 @@ void SynthEngine::applyPatch(const Patch& p)
     for (const EngineParamRow& row : engineParamRows())
     {
         if (const auto* f = std::get_if<EngineParamRow::FloatField>(&row.field))
-            storeContinuous(q.**f, patchValue(p, row));
+            storeContinuous(q.**f, patchField<double>(p, row));
         else
-            storeSwitch(q.*std::get<EngineParamRow::SwitchField>(row.field), patchSwitch(p, row));
+            storeSwitch(q.*std::get<EngineParamRow::SwitchField>(row.field),
+                        patchField<std::int64_t>(p, row));
     }
     // NaN fails every comparison, so it lands on 0 like any value at or below 0.
     const auto fraction = [](double f) { return f > 0.0 ? std::min(f, 1.0) : 0.0; };

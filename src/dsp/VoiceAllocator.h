@@ -45,7 +45,6 @@ public:
     // Releases every gated voice, without logging.
     void releaseGated();
 
-    float lastNoteHz() const { return lastNoteHz_; }
     std::span<const std::int32_t> soloHeld() const
     {
         return {soloHeld_.data(), static_cast<std::size_t>(soloHeldCount_)};
