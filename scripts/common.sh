@@ -7,16 +7,62 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 # set there, so each configuration passes all of them, then what it changes.
 project_options=(-DQ51_WITH_JUCE=ON -DQ51_TESTS=ON -DQ51_BENCH=ON -DQ51_FUZZ=OFF -DQ51_SANITIZE=)
 
-# configure_build DIR [cmake options...]: configures DIR with the project's switches and the options
-# given (later ones win), then builds everything in it.
-configure_build() {
+# The compiler cache, when installed: a developer's build warms the test run, and a second test
+# run compiles only what changed. Paths are hashed relative to the checkout (and debug info does
+# not pin the folder), so clones at other paths share the cache.
+if command -v ccache >/dev/null; then
+  project_options+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # The test programs reuse precompiled headers, which ccache caches only with this sloppiness.
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros
+else
+  project_options+=(-UCMAKE_C_COMPILER_LAUNCHER -UCMAKE_CXX_COMPILER_LAUNCHER)
+fi
+
+# configure DIR [cmake options...]: configures DIR with the project's switches and the options
+# given (later ones win).
+configure() {
   local dir="$1"; shift
   cmake -S "$root" -B "$root/$dir" -G Ninja "${project_options[@]}" "$@" >/dev/null
-  cmake --build "$root/$dir" -j "$jobs"
+}
+
+# build DIR [targets...]: builds the targets named, or everything.
+build() {
+  local dir="$1"; shift
+  local targets=()
+  for t in "$@"; do targets+=(--target "$t"); done
+  cmake --build "$root/$dir" -j "$jobs" "${targets[@]}"
+}
+
+# configure_build DIR [cmake options...]: configures DIR, then builds everything in it.
+configure_build() {
+  local dir="$1"
+  configure "$@"
+  build "$dir"
 }
 
 # run_tests DIR [ctest options...]: runs the folder's tests; finding none is a failure.
 run_tests() {
   local dir="$1"; shift
   ctest --test-dir "$root/$dir" --output-on-failure --no-tests=error -j "$jobs" "$@"
+}
+
+# stage NAME COMMAND...: runs one stage of a script and prints its wall time, also kept in
+# stage_times for a summary.
+stage_times=()
+stage() {
+  local name="$1"; shift
+  echo "== $name"
+  local start=$SECONDS
+  "$@"
+  local took=$((SECONDS - start))
+  local line
+  line="$(printf '%-34s %3d min %02d s' "$name" $((took / 60)) $((took % 60)))"
+  echo "-- $line"
+  stage_times+=("$line")
+}
+
+# print_stage_times: the wall time of every stage run so far.
+print_stage_times() {
+  echo "== wall time by stage ($jobs jobs)"
+  printf '   %s\n' "${stage_times[@]}"
 }

@@ -1,35 +1,52 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds every configuration CI checks and runs every test.
+# Installs what is needed, builds every configuration CI checks and runs every test. Each stage
+# prints its wall time, and the run closes with all of them.
 source "$(dirname "$0")/common.sh"
-bash "$root/scripts/setup.sh"
+total_start=$SECONDS
+stage "setup" bash "$root/scripts/setup.sh"
 
 # The layers without JUCE, under AddressSanitizer and UndefinedBehaviorSanitizer.
-echo "== sanitizer build (address, undefined)"
-configure_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ51_WITH_JUCE=OFF -DQ51_BENCH=OFF \
-  -DQ51_SANITIZE=address,undefined
-run_tests build-asan -LE gui
+asan=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ51_WITH_JUCE=OFF -DQ51_BENCH=OFF -DQ51_SANITIZE=address,undefined)
+stage "sanitizer build (address, undefined)" configure_build build-asan "${asan[@]}"
+stage "sanitizer tests (address, undefined)" run_tests build-asan -LE gui
 
-# The tests that share state across threads, under ThreadSanitizer.
-echo "== sanitizer build (thread)"
-configure_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ51_WITH_JUCE=OFF -DQ51_BENCH=OFF \
-  -DQ51_SANITIZE=thread
-TSAN_OPTIONS="halt_on_error=1" run_tests build-tsan -L threads
+# The tests that share state across threads, under ThreadSanitizer: only those are built.
+tsan=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ51_WITH_JUCE=OFF -DQ51_BENCH=OFF -DQ51_SANITIZE=thread)
+configure build-tsan "${tsan[@]}"
+stage "sanitizer build (thread)" build build-tsan q51_threads_tests
+TSAN_OPTIONS="halt_on_error=1" stage "sanitizer tests (thread)" run_tests build-tsan -L threads
 
-# Fuzz the readers of outside input for a bounded time.
-if command -v clang++ >/dev/null; then
-  echo "== fuzzing"
-  configure_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ -DQ51_WITH_JUCE=OFF -DQ51_BENCH=OFF -DQ51_TESTS=OFF -DQ51_FUZZ=ON
+# Fuzz the readers of outside input for a bounded time, the fuzzers side by side.
+fuzz_one() {
+  local fuzzer="$1"
+  local corpus="$root/build-fuzz/corpus/$(basename "$fuzzer")"
+  mkdir -p "$corpus"
+  local log
+  log="$("$fuzzer" -max_total_time="${Q51_FUZZ_SECONDS:-60}" -max_len=65536 -print_final_stats=0 \
+    "$corpus" 2>&1)" || { echo "-- $(basename "$fuzzer") FAILED"; echo "$log" | tail -n 40; return 1; }
+  echo "-- $(basename "$fuzzer"): $(echo "$log" | tail -n 1)"
+}
+fuzz_all() {
+  local fuzzers=()
   for fuzzer in "$root"/build-fuzz/tests/fuzz/fuzz_*; do
-    [ -x "$fuzzer" ] || continue
-    corpus="$root/build-fuzz/corpus/$(basename "$fuzzer")"
-    mkdir -p "$corpus"
-    echo "-- $(basename "$fuzzer")"
-    "$fuzzer" -max_total_time="${Q51_FUZZ_SECONDS:-60}" -max_len=65536 -print_final_stats=0 "$corpus" 2>&1 | tail -n 2
+    [ -x "$fuzzer" ] && fuzzers+=("$fuzzer")
   done
+  [ ${#fuzzers[@]} -gt 0 ] || { echo "no fuzz targets were built"; return 1; }
+  export -f fuzz_one
+  export root
+  printf '%s\n' "${fuzzers[@]}" | xargs -P "$jobs" -I{} bash -c 'fuzz_one "$1"' _ {}
+}
+if command -v clang++ >/dev/null; then
+  configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DQ51_WITH_JUCE=OFF -DQ51_BENCH=OFF -DQ51_TESTS=OFF -DQ51_FUZZ=ON
+  stage "fuzz build" build build-fuzz q51_fuzzers
+  stage "fuzzing" fuzz_all
 fi
 
-# The full build with plugins and the app; its summary closes the run.
-echo "== release build"
-configure_build build -DCMAKE_BUILD_TYPE=Release
-run_tests build
+# The full build with plugins and the app; its tests close the run.
+stage "release build" configure_build build -DCMAKE_BUILD_TYPE=Release
+stage "release tests" run_tests build
+
+print_stage_times
+took=$((SECONDS - total_start))
+printf '   %-34s %3d min %02d s\n' "total" $((took / 60)) $((took % 60))

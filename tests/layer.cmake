@@ -13,10 +13,12 @@ foreach(src ${q51_layer_tests})
   q51_target_defaults(${target})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE q51_${q51_layer} ${q51_layer_test_libs} GTest::gtest GTest::gmock ${q51_layer_test_main})
+  q51_reuse_test_pch(${target})
   # One label only: test discovery passes properties through a list, so a second would be lost.
   set(label ${q51_layer})
   if(name MATCHES "ThreadsTest$")
     set(label threads)
+    set_property(GLOBAL APPEND PROPERTY q51_threads_tests ${target})
   endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label}
     ENVIRONMENT "Q51_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")

@@ -1,0 +1,2 @@
+// Owns the test programs' precompiled headers; it runs nothing.
+int main() { return 0; }
