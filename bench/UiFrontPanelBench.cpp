@@ -14,10 +14,10 @@
 #include "dsp/SynthEngine.h"
 #include "platform/SettingsSuite.h"
 #include "platform/WorkerPool.h"
-#include "ui/DisplayTraces.h"
-#include "ui/JuceMainThread.h"
-#include "ui/JunoPanel.h"
-#include "ui/Palette.h"
+#include "ui/display/DisplayTraces.h"
+#include "ui/frontpanel/JunoPanel.h"
+#include "ui/support/JuceMainThread.h"
+#include "ui/support/Palette.h"
 
 namespace
 {

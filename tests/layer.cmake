@@ -1,17 +1,19 @@
-# Included by each layer's test folder with `q51_layer` set: every *Test.cpp is one test program
-# linked against that layer. A name ending in ThreadsTest is labelled "threads" (run under TSan in CI).
+# Included by each layer's test folder with `q51_layer` set: every *Test.cpp, in the folder or a
+# subfolder, is one test program linked against that layer; it includes from its own folder and the
+# layer's. A name ending in ThreadsTest is labelled "threads" (run under TSan in CI).
 # Each test gets Q51_TEST_TMP, a scratch folder in the build tree. A layer that brings its own main
 # sets q51_layer_test_main to "" and puts it in q51_layer_test_support.
 if(NOT DEFINED q51_layer_test_main)
   set(q51_layer_test_main GTest::gtest_main)
 endif()
-file(GLOB q51_layer_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+file(GLOB_RECURSE q51_layer_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
 foreach(src ${q51_layer_tests})
   get_filename_component(name ${src} NAME_WE)
+  get_filename_component(folder ${src} DIRECTORY)
   set(target q51_${q51_layer}_${name})
   add_executable(${target} ${src} ${q51_layer_test_support})
   q51_target_defaults(${target})
-  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_include_directories(${target} PRIVATE ${folder} ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE q51_${q51_layer} ${q51_layer_test_libs} GTest::gtest GTest::gmock ${q51_layer_test_main})
   q51_reuse_test_pch(${target})
   # One label only: test discovery passes properties through a list, so a second would be lost.

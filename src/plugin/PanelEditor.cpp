@@ -1,8 +1,8 @@
 #include "plugin/PanelEditor.h"
 
 #include "app/Q51AUViewController.h"
-#include "ui/ContentView.h"
-#include "ui/FaceSwitch.h"
+#include "ui/shell/ContentView.h"
+#include "ui/shell/FaceSwitch.h"
 #include "unit/SharedDefaults.h"
 
 namespace q51

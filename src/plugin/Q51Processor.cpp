@@ -6,7 +6,7 @@
 #include "core/Patch.h"
 #include "plugin/PanelEditor.h"
 #include "plugin/PluginParameter.h"
-#include "ui/JuceMainThread.h"
+#include "ui/support/JuceMainThread.h"
 #include "unit/HostStateCodec.h"
 
 namespace q51

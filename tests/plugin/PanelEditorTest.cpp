@@ -11,7 +11,7 @@
 #include "dsp/SynthEngine.h"
 #include "plugin/PanelEditor.h"
 #include "plugin/Q51Processor.h"
-#include "ui/ContentView.h"
+#include "ui/shell/ContentView.h"
 
 namespace q51::test
 {

@@ -5,7 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "UiTestSupport.h"
-#include "ui/PanelWidget.h"
+#include "ui/frontpanel/PanelWidget.h"
 
 namespace q51::test
 {

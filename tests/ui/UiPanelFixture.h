@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "UiTestSupport.h"
-#include "ui/PanelContext.h"
+#include "ui/support/PanelContext.h"
 
 namespace q51::test
 {

@@ -6,11 +6,11 @@
 #include "dsp/SynthEngine.h"
 #include "platform/SettingsSuite.h"
 #include "platform/WorkerPool.h"
-#include "ui/JuceMainThread.h"
-#include "ui/JunoPanel.h"
-#include "ui/KeyboardView.h"
-#include "ui/Palette.h"
-#include "ui/SoundDisplay.h"
+#include "ui/display/SoundDisplay.h"
+#include "ui/frontpanel/JunoPanel.h"
+#include "ui/keyboard/KeyboardView.h"
+#include "ui/support/JuceMainThread.h"
+#include "ui/support/Palette.h"
 
 namespace q51::gallery
 {

@@ -9,7 +9,7 @@
 #include "dsp/SynthEngine.h"
 #include "platform/SettingsSuite.h"
 #include "platform/WorkerPool.h"
-#include "ui/JuceMainThread.h"
+#include "ui/support/JuceMainThread.h"
 
 namespace
 {

@@ -2,9 +2,9 @@
 // pages view (top of the book, a search, a search that finds nothing) and the sheet over a
 // whole-face editor.
 #include "Gallery.h"
-#include "ui/OstrelManualFigure.h"
-#include "ui/OstrelManualShade.h"
-#include "ui/UserManualView.h"
+#include "ui/manual/OstrelManualFigure.h"
+#include "ui/manual/OstrelManualShade.h"
+#include "ui/manual/UserManualView.h"
 
 namespace q51::gallery
 {

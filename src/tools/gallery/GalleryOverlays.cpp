@@ -6,13 +6,13 @@
 #include "app/SynthController.h"
 #include "core/FactoryPatches.h"
 #include "platform/SettingsSuite.h"
-#include "ui/ContentView.h"
-#include "ui/FaceSwitch.h"
-#include "ui/LibraryOverlay.h"
-#include "ui/Palette.h"
-#include "ui/PatchSheetOverlay.h"
-#include "ui/PatternBar.h"
-#include "ui/SaveOverlay.h"
+#include "ui/overlays/LibraryOverlay.h"
+#include "ui/overlays/PatchSheetOverlay.h"
+#include "ui/overlays/SaveOverlay.h"
+#include "ui/pattern/PatternBar.h"
+#include "ui/shell/ContentView.h"
+#include "ui/shell/FaceSwitch.h"
+#include "ui/support/Palette.h"
 
 namespace q51::gallery
 {

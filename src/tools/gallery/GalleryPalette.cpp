@@ -1,7 +1,7 @@
 // Pages of the drawing ground: the palette's swatches and the panel's three font families.
 #include "Gallery.h"
-#include "ui/Palette.h"
-#include "ui/PanelFonts.h"
+#include "ui/support/Palette.h"
+#include "ui/support/PanelFonts.h"
 
 namespace q51::gallery
 {

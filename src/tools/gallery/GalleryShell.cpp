@@ -8,11 +8,11 @@
 #include "dsp/SynthEngine.h"
 #include "platform/SettingsSuite.h"
 #include "platform/WorkerPool.h"
-#include "ui/JuceMainThread.h"
-#include "ui/Palette.h"
-#include "ui/PanelHeader.h"
-#include "ui/PartFace.h"
-#include "ui/WholeFace.h"
+#include "ui/partface/PartFace.h"
+#include "ui/shell/PanelHeader.h"
+#include "ui/shell/WholeFace.h"
+#include "ui/support/JuceMainThread.h"
+#include "ui/support/Palette.h"
 
 namespace q51::gallery
 {

@@ -1,0 +1,219 @@
+#include "ui/display/DisplayTraces.h"
+
+#include "dsp/ScopeRing.h"
+#include "ui/display/TraceGeometry.h"
+#include "ui/support/FrontPanelPaint.h"
+#include "ui/support/Palette.h"
+#include "ui/support/PanelFonts.h"
+
+#include <vector>
+
+namespace q51
+{
+namespace
+{
+void horizontal(juce::Graphics& g, juce::Rectangle<float> area, float y, juce::Colour colour, float width)
+{
+    g.setColour(colour);
+    g.drawLine(area.getX(), area.getY() + y, area.getRight(), area.getY() + y, width);
+}
+
+juce::Path curvePath(const std::vector<traces::Point>& points, juce::Point<float> origin)
+{
+    juce::Path path;
+    for (std::size_t i = 0; i < points.size(); ++i)
+    {
+        const juce::Point<float> p(origin.x + static_cast<float>(points[i].x),
+                                   origin.y + static_cast<float>(points[i].y));
+        if (i == 0)
+            path.startNewSubPath(p);
+        else
+            path.lineTo(p);
+    }
+    return path;
+}
+
+// The polyline without the points that lie within a hair of the straight line past them: the
+// scope draws about two samples per point of width, and the stroke's cost follows the segments.
+juce::Path thinnedPolyline(const std::vector<juce::Point<float>>& points)
+{
+    constexpr float tolerance = 0.02f;
+    constexpr std::size_t longestRun = 8;
+    juce::Path path;
+    path.preallocateSpace(static_cast<int>(3 * points.size() + 3));
+    path.startNewSubPath(points.front());
+    std::size_t kept = 0;
+    for (std::size_t j = 1; j + 1 < points.size(); ++j)
+    {
+        // Can the segment from the last kept point to the next one stand in for every point between?
+        const auto a = points[kept], c = points[j + 1];
+        const juce::Line<float> chord(a, c);
+        bool straight = j + 1 - kept <= longestRun;
+        for (std::size_t k = kept + 1; straight && k <= j; ++k)
+        {
+            juce::Point<float> onChord;
+            straight = chord.getDistanceFromPoint(points[k], onChord) <= tolerance;
+        }
+        if (!straight)
+        {
+            path.lineTo(points[j]);
+            kept = j;
+        }
+    }
+    path.lineTo(points.back());
+    return path;
+}
+} // namespace
+
+void paintScopeTrace(juce::Graphics& g, juce::Rectangle<float> area, std::span<const float> s, bool wide)
+{
+    const float w = area.getWidth(), h = area.getHeight();
+    const int window = traces::scopeWindow(wide);
+    const int start = traces::scopeTriggerStart(s, window);
+
+    for (const float share : {0.25f, 0.5f, 0.75f})
+        horizontal(g, area, share * h, Palette::slate().withAlpha(share == 0.5f ? 0.9f : 0.4f), 0.5f);
+
+    const int count = std::min(window, static_cast<int>(s.size()) - start);
+    if (count > 1)
+    {
+        std::vector<juce::Point<float>> points(static_cast<std::size_t>(count));
+        for (int j = 0; j < count; ++j)
+            points[static_cast<std::size_t>(j)] = {
+                area.getX() + static_cast<float>(j) * w / static_cast<float>(window - 1),
+                area.getY() + static_cast<float>(traces::scopeY(s[static_cast<std::size_t>(start + j)], h))};
+        const auto trace = thinnedPolyline(points);
+        // Bevelled joints: a thousand short segments look the same and stroke much faster.
+        g.setColour(Palette::accent().withAlpha(0.28f));
+        g.strokePath(trace, juce::PathStrokeType(3.0f, juce::PathStrokeType::beveled));
+        g.setColour(Palette::accentSoft());
+        g.strokePath(trace, juce::PathStrokeType(1.2f, juce::PathStrokeType::beveled));
+    }
+
+    const auto hint =
+        juce::String::fromUTF8(traces::scopeSilenceHint(traces::scopePeak(s, start, window), w));
+    if (hint.isNotEmpty())
+    {
+        g.setColour(Palette::dim());
+        g.setFont(withKerning(PanelFonts::mono(7.0f, FontWeight::semibold), 1.4f));
+        g.drawText(hint,
+                   juce::Rectangle<float>(w, 12.0f).withCentre({area.getCentreX(), area.getBottom() - 9.0f}),
+                   juce::Justification::centred, false);
+    }
+}
+
+void paintFilterCurve(juce::Graphics& g, juce::Rectangle<float> area, double freq, double res, int hpf,
+                      double env)
+{
+    juce::Graphics::ScopedSaveState state(g);
+    g.reduceClipRegion(area.getSmallestIntegerContainer());
+    const double w = area.getWidth(), h = area.getHeight();
+    horizontal(g, area, static_cast<float>(h / 3.0), Palette::slate().withAlpha(0.7f), 0.5f);
+
+    const double fc = traces::filterCutoff(freq);
+    const double q = traces::filterDamping(res);
+    if (traces::drawsEnvelopeCurve(env))
+    {
+        const auto dashed = curvePath(traces::responseCurve(traces::envelopeCorner(fc, env), q, hpf, w, h),
+                                      area.getPosition());
+        juce::Path dashes;
+        const float pattern[] = {2.0f, 3.0f};
+        juce::PathStrokeType(1.0f).createDashedStroke(dashes, dashed, pattern, 2);
+        g.setColour(Palette::dim());
+        g.fillPath(dashes);
+    }
+
+    const auto main = curvePath(traces::responseCurve(fc, q, hpf, w, h), area.getPosition());
+    juce::Path fill(main);
+    fill.lineTo(area.getRight(), area.getBottom());
+    fill.lineTo(area.getX(), area.getBottom());
+    fill.closeSubPath();
+    g.setColour(Palette::accent().withAlpha(0.1f));
+    g.fillPath(fill);
+    g.setColour(Palette::accentSoft());
+    g.strokePath(main, juce::PathStrokeType(1.3f));
+}
+
+void paintEnvelopeShape(juce::Graphics& g, juce::Rectangle<float> area, double a, double d, double s,
+                        double r)
+{
+    const auto c = traces::envelopeCorners(a, d, s, r, area.getWidth(), area.getHeight());
+    const float x0 = area.getX(), y0 = area.getY();
+    const auto at = [&](double x, double y)
+    { return juce::Point<float>(x0 + static_cast<float>(x), y0 + static_cast<float>(y)); };
+    juce::Path outline;
+    outline.startNewSubPath(at(9.0, c.y0));
+    outline.lineTo(at(c.x1, 4.0));
+    outline.quadraticTo(at(c.x1 + 0.25 * (c.x2 - c.x1), c.ys), at(c.x2, c.ys));
+    outline.lineTo(at(c.x3, c.ys));
+    outline.quadraticTo(at(c.x3 + 0.25 * (c.x4 - c.x3), c.y0), at(c.x4, c.y0));
+
+    juce::Path fill(outline);
+    fill.closeSubPath();
+    g.setColour(Palette::accent().withAlpha(0.1f));
+    g.fillPath(fill);
+    horizontal(g, area, static_cast<float>(c.y0), Palette::slate(), 0.5f);
+    g.setColour(Palette::accentSoft());
+    g.strokePath(outline, juce::PathStrokeType(1.3f));
+}
+
+void paintEchoTrace(juce::Graphics& g, juce::Rectangle<float> area, double time, double feedback,
+                    double level, bool on)
+{
+    const float h = area.getHeight();
+    horizontal(g, area, h - 4.0f, Palette::slate(), 0.5f);
+    for (const auto& bar : traces::echoBars(time, feedback, level, area.getWidth(), h))
+    {
+        g.setColour(!bar.repeat ? Palette::label() : on ? Palette::accentSoft() : Palette::dim());
+        g.fillRoundedRectangle(area.getX() + static_cast<float>(bar.x),
+                               area.getY() + static_cast<float>(bar.y), static_cast<float>(bar.width),
+                               static_cast<float>(bar.height), 1.5f);
+    }
+}
+
+ScopeTrace::ScopeTrace(const ScopeRing& ring, bool wide, std::optional<juce::Colour> ground)
+    : ring_(ring), wide_(wide), ground_(ground)
+{
+    setInterceptsMouseClicks(false, false);
+    setOpaque(ground.has_value());
+    takeSnapshot();
+}
+
+ScopeTrace::~ScopeTrace()
+{
+    stopTimer();
+}
+
+void ScopeTrace::followVisibility()
+{
+    if (isShowing())
+    {
+        if (!isTimerRunning()) startTimerHz(framesPerSecond);
+    }
+    else
+        stopTimer();
+}
+
+void ScopeTrace::timerCallback()
+{
+    if (!isShowing())
+    {
+        stopTimer();
+        return;
+    }
+    takeSnapshot();
+    repaint();
+}
+
+void ScopeTrace::takeSnapshot()
+{
+    ring_.snapshot(samples_);
+}
+
+void ScopeTrace::paint(juce::Graphics& g)
+{
+    if (ground_) g.fillAll(*ground_);
+    paintScopeTrace(g, getLocalBounds().toFloat(), samples_, wide_);
+}
+
+} // namespace q51

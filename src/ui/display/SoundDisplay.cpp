@@ -1,0 +1,207 @@
+#include "ui/display/SoundDisplay.h"
+
+#include "app/SynthController.h"
+#include "dsp/SynthEngine.h"
+#include "ui/display/DisplayReadouts.h"
+#include "ui/support/FrontPanelPaint.h"
+#include "ui/support/JunoWidgetMaths.h"
+#include "ui/support/Palette.h"
+#include "ui/support/PanelFonts.h"
+
+namespace q51
+{
+namespace
+{
+juce::Font titleFont()
+{
+    return withKerning(PanelFonts::mono(8.0f, FontWeight::semibold), 2.0f);
+}
+juce::Font valueFont()
+{
+    return PanelFonts::mono(9.0f, FontWeight::regular);
+}
+juce::Font captionFont()
+{
+    return withKerning(PanelFonts::mono(7.0f, FontWeight::semibold), 1.6f);
+}
+constexpr float headerSide = 9.0f, headerTop = 7.0f, pictureGap = 2.0f;
+constexpr float scopePad = 4.0f;
+
+void divider(juce::Graphics& g, juce::Rectangle<float> r)
+{
+    g.setColour(Palette::slate());
+    g.fillRect(r);
+}
+} // namespace
+
+SoundDisplay::SoundDisplay(SynthController& synth, bool compact)
+    : synth_(synth), compact_(compact),
+      // The full form's scope stands clear of the rounded corners and can paint its own ground; the
+      // compact one reaches the bottom corner and draws over the display's clipped ground.
+      scope_(std::make_unique<ScopeTrace>(synth.engine().scope(), !compact,
+                                          compact ? std::nullopt
+                                                  : std::optional<juce::Colour>(Palette::track())))
+{
+    addAndMakeVisible(*scope_);
+}
+
+float SoundDisplay::headerHeight() const
+{
+    return headerTop + std::max(titleFont().getHeight(), valueFont().getHeight());
+}
+
+float SoundDisplay::captionHeight() const
+{
+    return 5.0f + captionFont().getHeight();
+}
+
+SoundDisplay::Cell SoundDisplay::lowerCell(int index) const
+{
+    const auto bounds = getLocalBounds().toFloat();
+    const float top = bounds.getBottom() - lowerRowHeight;
+    const float width = (bounds.getWidth() - 2.0f) / 3.0f; // two 1-pt dividers
+    const juce::Rectangle<float> cell(bounds.getX() + static_cast<float>(index) * (width + 1.0f), top, width,
+                                      lowerRowHeight);
+    const auto header = cell.withHeight(headerHeight());
+    auto picture = cell.withTrimmedTop(header.getHeight() + pictureGap);
+    if (index == 2)
+        picture = picture.withTrimmedLeft(headerSide).withTrimmedRight(headerSide).withTrimmedBottom(4.0f);
+    return {cell, header, picture};
+}
+
+SoundDisplay::Cell SoundDisplay::compactCell(int index) const
+{
+    const auto bounds = getLocalBounds().toFloat();
+    const float scopeWidth = std::max(0.0f, bounds.getWidth() - 2.0f * (compactCellWidth + 1.0f));
+    float x = bounds.getX();
+    float width = scopeWidth;
+    if (index > 0)
+    {
+        x += scopeWidth + 1.0f + static_cast<float>(index - 1) * (compactCellWidth + 1.0f);
+        width = compactCellWidth;
+    }
+    const juce::Rectangle<float> cell(x, bounds.getY(), width, bounds.getHeight());
+    const auto header = cell.withHeight(captionHeight());
+    return {cell, header, cell.withTrimmedTop(header.getHeight())};
+}
+
+juce::Rectangle<float> SoundDisplay::filterArea() const
+{
+    return compact_ ? compactCell(1).picture : lowerCell(0).picture;
+}
+juce::Rectangle<float> SoundDisplay::envelopeArea() const
+{
+    return compact_ ? compactCell(2).picture : lowerCell(1).picture;
+}
+juce::Rectangle<float> SoundDisplay::echoArea() const
+{
+    return compact_ ? juce::Rectangle<float>() : lowerCell(2).picture;
+}
+
+void SoundDisplay::resized()
+{
+    if (compact_)
+    {
+        scope_->setBounds(compactCell(0).picture.getSmallestIntegerContainer());
+        return;
+    }
+    const auto bounds = getLocalBounds().toFloat();
+    const float scopeTop = headerHeight() + scopePad;
+    const float scopeBottom = bounds.getBottom() - lowerRowHeight - 1.0f - scopePad;
+    scope_->setBounds(juce::Rectangle<float>(bounds.getX() + 1.0f, scopeTop, bounds.getWidth() - 2.0f,
+                                             std::max(0.0f, scopeBottom - scopeTop))
+                          .toNearestInt());
+}
+
+void SoundDisplay::paint(juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    const float radius = compact_ ? 8.0f : 10.0f;
+    const auto frame = frontPaint::rounded(bounds, radius);
+    g.setColour(Palette::track());
+    g.fillPath(frame);
+    {
+        juce::Graphics::ScopedSaveState state(g);
+        // Only the compact form's cells and the full form's filter picture reach the rounded
+        // corners; clipping to the frame costs, so the full form does it for that cell alone.
+        if (compact_)
+        {
+            g.reduceClipRegion(frame);
+            paintCompact(g);
+        }
+        else
+            paintFull(g);
+    }
+    g.setColour(Palette::slate());
+    g.strokePath(frontPaint::rounded(bounds.reduced(0.5f), radius), juce::PathStrokeType(1.0f));
+}
+
+void SoundDisplay::paintFull(juce::Graphics& g)
+{
+    const auto& patch = synth_.patch();
+    const auto bounds = getLocalBounds().toFloat();
+    const auto header = [&](juce::Rectangle<float> row, const juce::String& title, const juce::String& value)
+    {
+        const auto inner = row.withTrimmedTop(headerTop).reduced(headerSide, 0.0f);
+        g.setColour(Palette::dim());
+        g.setFont(titleFont());
+        g.drawText(title, inner, juce::Justification::centredLeft, false);
+        const float titleWidth = frontPaint::textWidth(titleFont(), title);
+        g.setColour(Palette::accentSoft());
+        // The value keeps at least 2 pt from the title (plus the row's spacing of 6 on each side).
+        frontPaint::fittedText(g, value, valueFont(), inner.withTrimmedLeft(titleWidth + 14.0f),
+                               juce::Justification::centredRight, 1.0f);
+    };
+
+    header(bounds.withHeight(headerHeight()), "WAVE", {});
+    divider(g, {bounds.getX(), bounds.getBottom() - lowerRowHeight - 1.0f, bounds.getWidth(), 1.0f});
+    for (int i = 1; i < 3; ++i)
+        divider(g, {lowerCell(i).cell.getX() - 1.0f, lowerCell(i).cell.getY(), 1.0f, lowerRowHeight});
+
+    const auto filter = lowerCell(0);
+    header(filter.header, "FILTER", readouts::cutoff(readouts::cutoffHz(patch)));
+    {
+        juce::Graphics::ScopedSaveState state(g);
+        g.reduceClipRegion(frontPaint::rounded(bounds, 10.0f));
+        paintFilterCurve(g, filter.picture, patch.value("vcfFreq"), patch.value("vcfRes"),
+                         junoMaths::integerValue(patch.value("hpf")), readouts::filterEnvelopeAmount(patch));
+    }
+
+    const auto envelope = lowerCell(1);
+    header(envelope.header, "ENVELOPE", readouts::envelope(patch.value("envA")));
+    paintEnvelopeShape(g, envelope.picture, patch.value("envA"), patch.value("envD"), patch.value("envS"),
+                       patch.value("envR"));
+
+    const auto echo = lowerCell(2);
+    const bool on = readouts::delayOn(patch);
+    header(echo.header, "ECHO", readouts::echo(on, patch.value("dlyTime")));
+    paintEchoTrace(g, echo.picture, patch.value("dlyTime"), patch.value("dlyFeedback"),
+                   patch.value("dlyLevel"), on);
+}
+
+void SoundDisplay::paintCompact(juce::Graphics& g)
+{
+    const auto& patch = synth_.patch();
+    const auto caption = [&](juce::Rectangle<float> row, const juce::String& text)
+    {
+        g.setColour(Palette::dim());
+        frontPaint::fittedText(g, text, captionFont(), row.withTrimmedTop(5.0f).withTrimmedLeft(7.0f),
+                               juce::Justification::centredLeft);
+    };
+    caption(compactCell(0).header, juce::String::fromUTF8("WAVE \u00B7 LIVE"));
+    for (int i = 1; i < 3; ++i)
+        divider(g, {compactCell(i).cell.getX() - 1.0f, 0.0f, 1.0f, static_cast<float>(getHeight())});
+
+    const auto filter = compactCell(1);
+    caption(filter.header,
+            juce::String::fromUTF8("FILTER \u00B7 ") + readouts::cutoff(readouts::cutoffHz(patch)));
+    paintFilterCurve(g, filter.picture, patch.value("vcfFreq"), patch.value("vcfRes"),
+                     junoMaths::integerValue(patch.value("hpf")), readouts::filterEnvelopeAmount(patch));
+
+    const auto envelope = compactCell(2);
+    caption(envelope.header, "ENVELOPE");
+    paintEnvelopeShape(g, envelope.picture, patch.value("envA"), patch.value("envD"), patch.value("envS"),
+                       patch.value("envR"));
+}
+
+} // namespace q51

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "ui/display/DisplayTraces.h"
+
+namespace q51
+{
+class SynthController;
+
+// The panel's screen: a dark framed box that shows the sound live. Full form: the scope ("WAVE")
+// over a row of FILTER, ENVELOPE and ECHO pictures with their readouts. Compact form: one row of
+// the scope, the filter (its cutoff in the caption) and the envelope. Reads the controller's
+// patch when it paints; its owner repaints it when the controller changes. Main thread only.
+class SoundDisplay final : public juce::Component
+{
+public:
+    static constexpr float lowerRowHeight = 104.0f;
+    static constexpr float compactCellWidth = 104.0f;
+
+    SoundDisplay(SynthController& synth, bool compact);
+
+    bool isCompact() const { return compact_; }
+    ScopeTrace& scope() { return *scope_; }
+
+    // The areas of the full form's pictures and of its scope, in this component's coordinates.
+    juce::Rectangle<float> filterArea() const;
+    juce::Rectangle<float> envelopeArea() const;
+    juce::Rectangle<float> echoArea() const;
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    struct Cell
+    {
+        juce::Rectangle<float> cell;   // the cell between its dividers
+        juce::Rectangle<float> header; // its header row
+        juce::Rectangle<float> picture;
+    };
+    float headerHeight() const;
+    float captionHeight() const;
+    Cell lowerCell(int index) const;
+    Cell compactCell(int index) const;
+    void paintFull(juce::Graphics& g);
+    void paintCompact(juce::Graphics& g);
+
+    SynthController& synth_;
+    bool compact_;
+    std::unique_ptr<ScopeTrace> scope_;
+};
+
+} // namespace q51

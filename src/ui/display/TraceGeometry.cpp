@@ -1,0 +1,133 @@
+#include "ui/display/TraceGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace q51::traces
+{
+
+int scopeTriggerStart(std::span<const float> s, int window)
+{
+    const int count = static_cast<int>(s.size());
+    for (int i = 0; i < count - window - 1; ++i)
+        if (s[static_cast<std::size_t>(i)] <= 0.0f && s[static_cast<std::size_t>(i) + 1] > 0.0f) return i + 1;
+    return 0;
+}
+
+double scopeY(float sample, double h)
+{
+    const double c = std::clamp(scopeGain * sample, -1.0, 1.0);
+    return h / 2.0 - (std::isnan(c) ? 0.0 : c) * (h / 2.0 - 3.0);
+}
+
+float scopePeak(std::span<const float> s, int start, int window)
+{
+    float peak = 0.0f;
+    const int end = std::min(start + window, static_cast<int>(s.size()));
+    for (int i = std::max(start, 0); i < end; i += 8)
+        peak = std::max(peak, std::abs(s[static_cast<std::size_t>(i)]));
+    return peak;
+}
+
+const char* scopeSilenceHint(float peak, double w)
+{
+    if (!(peak < 0.004f) || w <= 90.0) return "";
+    return w > 220.0 ? "PLAY A KEY \u00B7 THIS LINE IS THE SOUND, LIVE" : "PLAY A KEY";
+}
+
+double filterCutoff(double freq)
+{
+    return std::min(35.0 * std::exp2(9.0 * freq), 18000.0);
+}
+
+double filterDamping(double res)
+{
+    return std::max(0.12, 2.0 - 1.9 * res);
+}
+
+double envelopeCorner(double cutoff, double env)
+{
+    const double fe = cutoff * std::exp2(5.0 * env);
+    return fe >= 25.0 ? std::min(fe, 18000.0) : 25.0;
+}
+
+double responseLevel(double f, double fc, double q, int hpf)
+{
+    const double x = f / fc;
+    const double qx = q * x, bend = 1.0 - x * x;
+    double m = 1.0 / std::sqrt(qx * qx + bend * bend);
+    double shelf = 0.0;
+    const auto highPass = [&](double corner)
+    {
+        const double y = f / corner;
+        m *= y / std::sqrt(y * y + 1.0);
+    };
+    if (hpf == 3)
+        highPass(520.0);
+    else if (hpf == 2)
+        highPass(250.0);
+    else if (hpf == 0)
+    {
+        const double k = f / 130.0;
+        shelf = 5.0 / (k * k + 1.0);
+    }
+    return 20.0 * std::log10(std::max(1e-6, m)) + shelf;
+}
+
+double levelY(double dB, double h)
+{
+    if (!(dB >= -36.0)) return h;
+    return h * (18.0 - std::min(dB, 18.0)) / 54.0;
+}
+
+std::vector<Point> responseCurve(double fc, double q, int hpf, double w, double h)
+{
+    std::vector<Point> points;
+    points.reserve(97);
+    for (int i = 0; i <= 96; ++i)
+    {
+        const double f = 20.0 * std::pow(1000.0, i / 96.0);
+        points.push_back({i * w / 96.0, levelY(responseLevel(f, fc, q, hpf), h)});
+    }
+    return points;
+}
+
+EnvelopeCorners envelopeCorners(double a, double d, double s, double r, double w, double h)
+{
+    // √3.003 + 2·√6.01: the outline's length at a = d = r = 1, so it then ends 9 pt from the edge.
+    constexpr double fullSpan = 6.635976885427001;
+    EnvelopeCorners c{};
+    c.y0 = h - 5.0;
+    c.ys = c.y0 - (c.y0 - 4.0) * s;
+    const double gs = 0.2 * (w - 18.0);
+    const double u = (w - 18.0 - gs) / fullSpan;
+    c.x1 = 9.0 + std::sqrt(3.0 * a * a + 0.003) * u;
+    c.x2 = c.x1 + std::sqrt(6.0 * d * d + 0.01) * u;
+    c.x3 = c.x2 + gs;
+    c.x4 = c.x3 + std::sqrt(6.0 * r * r + 0.01) * u;
+    return c;
+}
+
+std::vector<EchoBar> echoBars(double time, double feedback, double level, double w, double h)
+{
+    std::vector<EchoBar> bars;
+    const double y0 = h - 4.0;
+    const double dry = std::max(2.0, h - 8.0);
+    bars.push_back({2.0, y0 - dry, 3.0, dry, false});
+
+    const double sp = std::max(6.0, (670.0 * time + 30.0) / 1600.0 * w);
+    const double k = 0.7 * feedback + 0.25;
+    double x = sp + 2.0;
+    double m = level;
+    // The spacing is at least 6 pt, so the walk ends within w / 6 steps.
+    while (x < w - 3.0 && m > 0.03)
+    {
+        const double height = std::max(2.0, (h - 8.0) * m);
+        bars.push_back({x, y0 - height, 3.0, height, true});
+        x += sp;
+        m *= k;
+    }
+    return bars;
+}
+
+} // namespace q51::traces

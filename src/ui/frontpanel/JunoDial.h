@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "ui/frontpanel/PanelWidget.h"
+
+namespace q51
+{
+class MiniKnob;
+
+// A knob of the front panel in a column: an optional caption, the knob (optionally over a printed
+// dial scale) and, for JunoDial, the value's percentage below it. The knob reports every change
+// of a drag through `set`, already limited to 0…1; a double click restores `home` when given.
+class JunoDial final : public PanelWidget
+{
+public:
+    struct Look
+    {
+        bool readout = true; // the percentage under the knob
+        float scaleSize = 0; // > 0: a printed dial scale of this size behind the knob
+        float captionGap = 2.0f;
+        std::optional<double> home;
+    };
+
+    JunoDial(juce::String label, std::function<double()> value, float size, std::function<void(double)> set);
+    JunoDial(juce::String label, std::function<double()> value, float size, std::function<void(double)> set,
+             Look look);
+    ~JunoDial() override;
+
+    juce::Point<float> faceSize() const override;
+    juce::String readoutText() const;
+    MiniKnob& knob() { return *knob_; }
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    float captionHeight() const;
+    juce::Rectangle<float> knobArea() const; // the knob's square, or the scale's when it has one
+
+    juce::String label_;
+    std::function<double()> value_;
+    float size_;
+    Look look_;
+    std::unique_ptr<MiniKnob> knob_;
+};
+
+} // namespace q51

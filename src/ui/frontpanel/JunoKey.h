@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+
+#include "ui/frontpanel/PanelWidget.h"
+
+namespace q51
+{
+
+// The colourings of a front-panel key cap.
+enum class JunoCap
+{
+    cream,
+    accent,
+    dark
+};
+
+// A push key of the front panel: a cap with its label, optionally a lamp above it. It shows what
+// its getters say and reports a click through `action`; it never changes its own state.
+class JunoKey final : public PanelWidget
+{
+public:
+    static constexpr float capHeight = 19.0f;
+    static constexpr float lampSize = 5.0f;
+    static constexpr float lampGap = 3.0f;
+
+    JunoKey(std::function<juce::String()> label, std::function<bool()> on, bool lamp, JunoCap cap,
+            float width, std::function<void()> action);
+    // A key whose label never changes.
+    JunoKey(juce::String label, std::function<bool()> on, bool lamp, JunoCap cap, float width,
+            std::function<void()> action);
+
+    juce::Point<float> faceSize() const override
+    {
+        return {width_, lamp_ ? lampSize + lampGap + capHeight : capHeight};
+    }
+    bool isOn() const { return on_ ? on_() : false; }
+    juce::String labelText() const { return label_ ? label_() : juce::String(); }
+
+    void paint(juce::Graphics& g) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+
+private:
+    std::function<juce::String()> label_;
+    std::function<bool()> on_;
+    bool lamp_;
+    JunoCap cap_;
+    float width_;
+    std::function<void()> action_;
+};
+
+} // namespace q51

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "ui/frontpanel/PanelWidget.h"
+
+namespace q51
+{
+
+// One line of panel text: a caption ("RANGE") or a readout whose text its getter gives each time
+// it paints. Sized by `sizingText` (the widest text it expects) or by a fixed size.
+class JunoLabel final : public PanelWidget
+{
+public:
+    struct Style
+    {
+        juce::Font font;
+        juce::Colour colour;
+        juce::Justification justification = juce::Justification::centred;
+        float minScale = 1.0f;
+    };
+
+    JunoLabel(std::function<juce::String()> text, Style style, juce::String sizingText,
+              std::optional<juce::Point<float>> fixedSize = std::nullopt);
+    // A caption that never changes.
+    JunoLabel(juce::String text, Style style, std::optional<juce::Point<float>> fixedSize = std::nullopt);
+
+    // The panel's small caption: condensed 8 pt semibold, kerning 0.48, in the label colour.
+    static Style smallCaption();
+
+    juce::String text() const { return text_ ? text_() : juce::String(); }
+    juce::Point<float> faceSize() const override { return size_; }
+    void paint(juce::Graphics& g) override;
+
+private:
+    std::function<juce::String()> text_;
+    Style style_;
+    juce::Point<float> size_;
+};
+
+} // namespace q51

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "ui/frontpanel/EaseOut.h"
+#include "ui/frontpanel/PanelWidget.h"
+
+namespace q51
+{
+
+// A fader that rests on whole steps (the high-pass switch): a caption over a slot with the step
+// numbers beside it. While dragged the cap follows the finger and `pick` reports each new whole
+// step; on release the cap returns to the step `value()` gives.
+class JunoStepFader final : public PanelWidget
+{
+public:
+    static constexpr float trackWidth = 34.0f;
+    static constexpr float captionGap = 3.0f;
+
+    JunoStepFader(juce::String label, int steps, float trackHeight, std::function<int()> value,
+                  std::function<void(int)> pick);
+
+    juce::Point<float> faceSize() const override;
+    // The track area in this component's coordinates.
+    juce::Rectangle<float> track() const;
+    // How far the cap's top stands below the track's top now.
+    float capOffset();
+    std::optional<double> dragFraction() const { return dragFraction_; }
+
+    void paint(juce::Graphics& g) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+
+private:
+    float captionHeight() const;
+    void dragAt(float y);
+
+    juce::String label_;
+    int steps_;
+    float trackHeight_;
+    std::function<int()> value_;
+    std::function<void(int)> pick_;
+    std::optional<double> dragFraction_;
+    bool dragging_ = false;
+    EaseOut cap_;
+};
+
+} // namespace q51

@@ -1,0 +1,54 @@
+#include "ui/frontpanel/ScaleSelector.h"
+
+#include "ui/support/FrontPanelPaint.h"
+#include "ui/support/Palette.h"
+#include "ui/support/PanelFonts.h"
+
+namespace q51
+{
+
+ArrowButton::ArrowButton(juce::String arrow, std::function<void()> action)
+    : arrow_(std::move(arrow)), action_(std::move(action))
+{
+}
+
+void ArrowButton::paint(juce::Graphics& g)
+{
+    const auto f = face();
+    frontPaint::innerOutline(g, frontPaint::rounded(f, 3.0f), Palette::chipEdge());
+    g.setColour(Palette::label());
+    frontPaint::fittedText(g, arrow_, PanelFonts::condensed(11.0f, FontWeight::bold), f,
+                           juce::Justification::centred);
+}
+
+void ArrowButton::mouseUp(const juce::MouseEvent& e)
+{
+    if (action_ && face().contains(e.position) && face().contains(e.mouseDownPosition)) action_();
+}
+
+NameBox::NameBox(float width, std::function<juce::String()> text, std::function<bool()> lit,
+                 std::function<void()> action)
+    : width_(width), text_(std::move(text)), lit_(std::move(lit)), action_(std::move(action))
+{
+    if (!action_) setInterceptsMouseClicks(false, false);
+}
+
+void NameBox::paint(juce::Graphics& g)
+{
+    const auto f = face();
+    const bool lit = isLit();
+    const auto shape = frontPaint::rounded(f, 3.0f);
+    g.setColour(lit ? Palette::brass() : Palette::track());
+    g.fillPath(shape);
+    frontPaint::innerOutline(g, shape, lit ? Palette::brass() : Palette::slate());
+    g.setColour(lit ? Palette::brassText() : Palette::label());
+    frontPaint::fittedText(g, text(), PanelFonts::mono(9.0f, FontWeight::bold), f,
+                           juce::Justification::centred, 0.6f);
+}
+
+void NameBox::mouseUp(const juce::MouseEvent& e)
+{
+    if (action_ && face().contains(e.position) && face().contains(e.mouseDownPosition)) action_();
+}
+
+} // namespace q51

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+
+#include "ui/frontpanel/PanelWidget.h"
+
+namespace q51
+{
+
+// The key and scale selector's parts: a small outlined arrow button ("‹", "›") and a name box
+// that shows the key or the scale, brass while a scale is chosen.
+class ArrowButton final : public PanelWidget
+{
+public:
+    ArrowButton(juce::String arrow, std::function<void()> action);
+    juce::Point<float> faceSize() const override { return {20.0f, 19.0f}; }
+    void paint(juce::Graphics& g) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+
+private:
+    juce::String arrow_;
+    std::function<void()> action_;
+};
+
+class NameBox final : public PanelWidget
+{
+public:
+    NameBox(float width, std::function<juce::String()> text, std::function<bool()> lit,
+            std::function<void()> action = {});
+    juce::Point<float> faceSize() const override { return {width_, 19.0f}; }
+    bool isLit() const { return lit_ && lit_(); }
+    juce::String text() const { return text_ ? text_() : juce::String(); }
+    void paint(juce::Graphics& g) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+
+private:
+    float width_;
+    std::function<juce::String()> text_;
+    std::function<bool()> lit_;
+    std::function<void()> action_;
+};
+
+} // namespace q51

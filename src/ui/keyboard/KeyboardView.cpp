@@ -1,0 +1,278 @@
+#include "ui/keyboard/KeyboardView.h"
+
+#include "app/SynthController.h"
+#include "core/ScaleType.h"
+#include "ui/support/FrontPanelPaint.h"
+#include "ui/support/JunoWidgetMaths.h"
+#include "ui/support/PanelFonts.h"
+
+namespace q51
+{
+namespace
+{
+// The keyboard's own colours (fixed sRGB values, not palette entries).
+juce::Colour rgb(float r, float g, float b)
+{
+    return juce::Colour::fromFloatRGBA(r, g, b, 1.0f);
+}
+const juce::Colour brassTint = rgb(0.82f, 0.643f, 0.302f);
+
+// The colour moved towards brass by `t` (0 … 1); a negative share means no tint.
+juce::Colour tinted(juce::Colour c, double t)
+{
+    if (t < 0.0) return c;
+    const float k = static_cast<float>(t);
+    const auto mix = [k](float a, float b) { return a * (1.0f - k) + b * k; };
+    return juce::Colour::fromFloatRGBA(mix(c.getFloatRed(), brassTint.getFloatRed()),
+                                       mix(c.getFloatGreen(), brassTint.getFloatGreen()),
+                                       mix(c.getFloatBlue(), brassTint.getFloatBlue()), 1.0f);
+}
+
+KeyboardView::KeyState juceKeyState()
+{
+    return {[](char32_t key) { return juce::KeyPress::isKeyCurrentlyDown(static_cast<int>(key)); },
+            []
+            {
+#if JUCE_LINUX
+                // JUCE's X11 key codes for keysyms 0xffxx; Super_L and Super_R are 0xffeb and 0xffec.
+                constexpr int extended = 0x10000000;
+                return juce::KeyPress::isKeyCurrentlyDown(extended | 0xeb) ||
+                       juce::KeyPress::isKeyCurrentlyDown(extended | 0xec);
+#else
+                return false;
+#endif
+            }};
+}
+} // namespace
+
+KeyboardView::KeyboardView(const PanelContext& context, int keyCount, int baseOffset, bool typing)
+    : synth_(context.synth), keyCount_(keyCount), baseOffset_(baseOffset), keyState_(juceKeyState()),
+      reclaim_(context.main, [this] { claimFocus(); }), relay_(context.synth.changes, [this] { refresh(); })
+{
+    auto& synth = context.synth;
+    setOpaque(false);
+    player_.noteOn = [this](int note, float velocity) { synth_.noteOn(note, velocity); };
+    player_.noteOff = [this](int note) { synth_.noteOff(note); };
+    player_.redraw = [this] { requestRepaint(); };
+    player_.setBaseMidi(12 * synth.octave() + 48 + baseOffset_);
+    rangeShift_ = static_cast<int>(synth.patch().dcoRange) - 1;
+    player_.setKeyCount(keyCount_);
+    setTyping(typing);
+    refresh();
+}
+
+KeyboardView::~KeyboardView()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
+    player_.redraw = nullptr;
+    player_.releaseAllHeld();
+}
+
+void KeyboardView::requestRepaint()
+{
+    ++repaints_;
+    repaint();
+}
+
+void KeyboardView::setTyping(bool on)
+{
+    if (on == player_.typing()) return;
+    player_.setTyping(on);
+    setWantsKeyboardFocus(on);
+    if (on)
+    {
+        // Watching text editing is set up once and kept.
+        juce::Desktop::getInstance().removeFocusChangeListener(this);
+        juce::Desktop::getInstance().addFocusChangeListener(this);
+        claimFocus();
+    }
+    else
+    {
+        reclaim_.cancel();
+        if (hasKeyboardFocus(false)) giveAwayKeyboardFocus();
+    }
+}
+
+void KeyboardView::setKeyCount(int count)
+{
+    keyCount_ = count;
+    refresh();
+}
+
+void KeyboardView::setBaseOffset(int offset)
+{
+    baseOffset_ = offset;
+    refresh();
+}
+
+void KeyboardView::refresh()
+{
+    const int baseMidi = 12 * synth_.octave() + 48 + baseOffset_;
+    if (baseMidi != player_.baseMidi()) player_.setBaseMidi(baseMidi);
+
+    const int rangeShift =
+        static_cast<int>(std::clamp<std::int64_t>(synth_.patch().dcoRange, -1000, 1000)) - 1;
+    if (rangeShift != rangeShift_)
+    {
+        rangeShift_ = rangeShift;
+        requestRepaint();
+    }
+    if (keyCount_ != player_.keyCount()) player_.setKeyCount(keyCount_);
+
+    auto external = synth_.midiHeldNotes();
+    if (synth_.seqSoundingNote() >= 0) external.insert(synth_.seqSoundingNote());
+    if (external != externalNotes_)
+    {
+        externalNotes_ = std::move(external);
+        requestRepaint();
+    }
+
+    std::optional<std::set<int>> pitchClasses;
+    std::optional<int> root;
+    if (const auto scale = synth_.currentScale())
+    {
+        pitchClasses = scale->second.pitchClasses(scale->first);
+        root = junoMaths::pitchClass(scale->first); // a stored root outside 0…11 names its pitch class
+    }
+    if (pitchClasses != scalePitchClasses_)
+    {
+        scalePitchClasses_ = std::move(pitchClasses);
+        requestRepaint();
+    }
+    if (root != scaleRoot_)
+    {
+        scaleRoot_ = root;
+        requestRepaint();
+    }
+}
+
+std::vector<keyboard::Key> KeyboardView::keys() const
+{
+    return keyboard::layoutKeys(player_.baseMidi(), player_.keyCount(), rangeShift_, getWidth(), getHeight());
+}
+
+std::optional<keyboard::Hit> KeyboardView::hitAt(juce::Point<float> p) const
+{
+    return keyboard::keyAt(keys(), p.x, p.y);
+}
+
+void KeyboardView::paint(juce::Graphics& g)
+{
+    const auto laid = keys();
+    if (laid.empty()) return;
+    const auto& held = player_.heldNotes();
+    const auto sounding = [&](int note) { return held.contains(note) || externalNotes_.contains(note); };
+    const auto rect = [](const keyboard::Rect& r)
+    {
+        return juce::Rectangle<float>(static_cast<float>(r.x), static_cast<float>(r.y),
+                                      static_cast<float>(r.w), static_cast<float>(r.h));
+    };
+    const auto edge = juce::Colour::greyLevel(0.03f);
+    const auto labelFont = PanelFonts::condensed(9.0f, FontWeight::semibold);
+
+    for (const auto& key : laid)
+    {
+        if (key.isBlack) continue;
+        const auto area = rect(key.rect);
+        const auto shape = frontPaint::roundedBottom(area.reduced(0.5f), 4.0f);
+        const double tint =
+            keyboard::scaleTint(key.midi, false, scalePitchClasses_, scaleRoot_).value_or(-1.0);
+        if (sounding(key.midi))
+            frontPaint::fillVertical(g, shape, area, {rgb(1.0f, 0.83f, 0.72f), rgb(1.0f, 0.73f, 0.55f)});
+        else
+            frontPaint::fillVertical(
+                g, shape, area,
+                {tinted(rgb(0.965f, 0.96f, 0.95f), tint), tinted(rgb(0.87f, 0.86f, 0.84f), tint)});
+        g.setColour(edge);
+        g.strokePath(shape, juce::PathStrokeType(1.0f));
+        if (!key.label.empty())
+        {
+            const juce::String label(key.label);
+            const float w = frontPaint::textWidth(labelFont, label);
+            const float h = labelFont.getHeight();
+            g.setColour(rgb(0.48f, 0.51f, 0.55f));
+            g.setFont(labelFont);
+            g.drawText(label,
+                       juce::Rectangle<float>(area.getCentreX() - w / 2.0f, area.getBottom() - h - 5.0f,
+                                              w + 1.0f, h),
+                       juce::Justification::centredLeft, false);
+        }
+    }
+
+    for (const auto& key : laid)
+    {
+        if (!key.isBlack) continue;
+        const auto area = rect(key.rect);
+        const auto shape = frontPaint::roundedBottom(area, 3.0f);
+        if (sounding(key.midi))
+        {
+            g.setColour(rgb(0.886f, 0.376f, 0.122f));
+            g.fillPath(shape);
+            continue;
+        }
+        const double tint =
+            keyboard::scaleTint(key.midi, true, scalePitchClasses_, scaleRoot_).value_or(-1.0);
+        const double bottomTint = tint < 0.0 ? -1.0 : 0.85 * tint;
+        frontPaint::fillVertical(
+            g, shape, area,
+            {tinted(rgb(0.18f, 0.19f, 0.21f), tint), tinted(rgb(0.09f, 0.094f, 0.106f), bottomTint)});
+        g.setColour(edge);
+        g.strokePath(shape, juce::PathStrokeType(1.0f));
+    }
+}
+
+void KeyboardView::mouseDown(const juce::MouseEvent& e)
+{
+    if (player_.typing() && !hasKeyboardFocus(false)) claimFocus();
+    player_.touchBegan(e.source.getIndex(), hitAt(e.position), e.position.y);
+}
+
+void KeyboardView::mouseDrag(const juce::MouseEvent& e)
+{
+    player_.touchMoved(e.source.getIndex(), hitAt(e.position), e.position.y);
+}
+
+void KeyboardView::mouseUp(const juce::MouseEvent& e)
+{
+    player_.touchEnded(e.source.getIndex());
+}
+
+bool KeyboardView::keyPressed(const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    const bool modified = mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown() ||
+                          (keyState_.superDown && keyState_.superDown());
+    const int code = key.getKeyCode();
+    const char32_t character = code > 0 && code < 0x110000 ? static_cast<char32_t>(code)
+                                                           : static_cast<char32_t>(key.getTextCharacter());
+    return player_.keyDown(character, modified);
+}
+
+bool KeyboardView::keyStateChanged(bool)
+{
+    // JUCE tells that some key changed, not which: every typed key that is no longer down ends.
+    bool used = false;
+    for (const char32_t key : player_.typedKeys())
+        if (!keyState_.isDown || !keyState_.isDown(key)) used = player_.keyUp(key) || used;
+    return used;
+}
+
+void KeyboardView::focusLost(FocusChangeType)
+{
+    // Keys released while another component has the focus never reach this view.
+    player_.releaseTyped();
+}
+
+void KeyboardView::globalFocusChanged(juce::Component* focused)
+{
+    const bool wasEditing = dynamic_cast<juce::TextEditor*>(lastFocused_.getComponent()) != nullptr;
+    if (wasEditing && focused != lastFocused_.getComponent() && player_.typing()) textEditingEnded();
+    lastFocused_ = focused;
+}
+
+void KeyboardView::claimFocus()
+{
+    if (player_.typing() && isShowing() && !hasKeyboardFocus(false)) grabKeyboardFocus();
+}
+
+} // namespace q51

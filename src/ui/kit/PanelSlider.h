@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "core/PanelSections.h"
+#include "ui/support/SizedView.h"
+
+namespace q51
+{
+
+class SynthController;
+
+// The panel's vertical fader: caption, a fader area with two tick rails, a dark track and a cap,
+// and a two-digit readout, bound to one patch parameter by key. It reads the controller's patch in
+// paint() and writes every change through SynthController::setParam; it keeps no value itself.
+// A touch sets the value where it lands; in a scrolling container (`scrollable`) a drag moves the
+// fader only after 12 pt of movement, and a tap sets the value where it lifts.
+// Main thread only.
+class PanelSlider final : public juce::Component, public SizedView
+{
+public:
+    struct Sizes
+    {
+        float trackHeight = 116.0f; // height of the fader area
+        float colW = 36.0f;         // width of the whole control
+        float trackW = 30.0f;       // width of the fader area
+        float capW = 24.0f;
+        float capH = 15.0f;
+    };
+
+    static constexpr float minimumScrollDrag = 12.0f;
+
+    PanelSlider(SynthController& synth, SliderDef def, Sizes sizes, bool scrollable);
+
+    // The value a touch at `y` (fader coordinates, 0 at its top) stands for.
+    static double valueAt(float y, float trackHeight);
+    // The top of the cap in fader coordinates for value `v`.
+    static float capTop(double v, float trackHeight, float capH);
+
+    // The fader area within this component.
+    juce::Rectangle<float> faderArea() const;
+    double value() const;
+    juce::String readout() const;
+
+    juce::Point<float> idealSize() const override;
+    void paint(juce::Graphics& g) override;
+    bool hitTest(int x, int y) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+
+private:
+    void dragChanged(juce::Point<float> at);
+    void tapEnded(juce::Point<float> at);
+    void write(juce::Point<float> at);
+    float readoutHeight() const;
+    juce::Point<float> origin() const;
+
+    SynthController& synth_;
+    std::string id_;
+    juce::String label_;
+    Sizes sizes_;
+    bool scrollable_;
+    bool dragging_ = false;
+};
+
+} // namespace q51

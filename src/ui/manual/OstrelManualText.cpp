@@ -1,0 +1,99 @@
+#include "ui/manual/OstrelManualText.h"
+
+#include <cwctype>
+#include <vector>
+
+namespace q51::manualtext
+{
+namespace
+{
+bool latin1Lower(juce::juce_wchar c)
+{
+    return c >= 0xE0 && c <= 0xFE && c != 0xF7;
+}
+bool latin1Upper(juce::juce_wchar c)
+{
+    return c >= 0xC0 && c <= 0xDE && c != 0xD7;
+}
+// Latin Extended-A pairs capital and small letters as even and odd code points, except in
+// 0x0139–0x0148 and 0x0179–0x017E, where the capital is the odd one; 0x0138 and 0x0149 have no pair.
+bool extendedA(juce::juce_wchar c)
+{
+    return c >= 0x0100 && c <= 0x017E && c != 0x0130 && c != 0x0131 && c != 0x0138 && c != 0x0149;
+}
+bool capitalIsOdd(juce::juce_wchar c)
+{
+    return (c >= 0x0139 && c <= 0x0148) || (c >= 0x0179 && c <= 0x017E);
+}
+} // namespace
+
+juce::juce_wchar upper(juce::juce_wchar c)
+{
+    const auto mapped = static_cast<juce::juce_wchar>(std::towupper(static_cast<wint_t>(c)));
+    if (mapped != c) return mapped;
+    if (latin1Lower(c)) return c - 0x20;
+    if (c == 0xFF) return 0x178;
+    if (extendedA(c))
+    {
+        const bool odd = (c & 1) != 0;
+        const bool isSmall = capitalIsOdd(c) ? !odd : odd;
+        if (isSmall) return c - 1;
+    }
+    return c;
+}
+
+juce::juce_wchar lower(juce::juce_wchar c)
+{
+    const auto mapped = static_cast<juce::juce_wchar>(std::towlower(static_cast<wint_t>(c)));
+    if (mapped != c) return mapped;
+    if (latin1Upper(c)) return c + 0x20;
+    if (c == 0x178) return 0xFF;
+    if (extendedA(c))
+    {
+        const bool odd = (c & 1) != 0;
+        const bool isCapital = capitalIsOdd(c) ? odd : !odd;
+        if (isCapital) return c + 1;
+    }
+    return c;
+}
+
+namespace
+{
+template <class Map> juce::String mapped(const juce::String& s, Map map)
+{
+    std::vector<juce::juce_wchar> buffer;
+    buffer.reserve(static_cast<std::size_t>(s.length()) + 1);
+    for (auto p = s.getCharPointer(); !p.isEmpty();)
+        buffer.push_back(map(p.getAndAdvance()));
+    buffer.push_back(0);
+    return juce::String(juce::CharPointer_UTF32(buffer.data()));
+}
+} // namespace
+
+juce::String upperCased(const juce::String& s)
+{
+    return mapped(s, upper);
+}
+
+juce::String folded(const juce::String& s)
+{
+    return mapped(s, lower);
+}
+
+int indexOfIgnoringCase(const juce::String& haystack, const juce::String& needle, int from)
+{
+    if (needle.isEmpty()) return -1;
+    return folded(haystack).indexOf(std::max(from, 0), folded(needle));
+}
+
+bool containsIgnoringCase(const juce::String& haystack, const juce::String& needle)
+{
+    return indexOfIgnoringCase(haystack, needle) >= 0;
+}
+
+juce::String trimmedSpaces(const juce::String& s)
+{
+    return s.trimCharactersAtStart(" \t").trimCharactersAtEnd(" \t");
+}
+
+} // namespace q51::manualtext

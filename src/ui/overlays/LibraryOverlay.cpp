@@ -1,0 +1,199 @@
+#include "ui/overlays/LibraryOverlay.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "app/SynthController.h"
+#include "platform/SettingsSuite.h"
+#include "ui/kit/OverlayButtons.h"
+#include "ui/kit/StyledTextButton.h"
+#include "ui/overlays/LibraryList.h"
+#include "ui/support/Palette.h"
+#include "ui/support/PanelFonts.h"
+
+namespace q51
+{
+namespace
+{
+
+juce::Font titleFont()
+{
+    return withKerning(PanelFonts::condensed(14, FontWeight::bold), 2.8f);
+}
+
+juce::Font noteFont()
+{
+    return withKerning(PanelFonts::condensed(10, FontWeight::medium), 1.0f);
+}
+
+constexpr int headerGap = 8;
+
+} // namespace
+
+std::set<std::string> LibraryOverlay::foldedGroups(std::string_view csv)
+{
+    std::set<std::string> groups;
+    std::size_t start = 0;
+    while (start <= csv.size())
+    {
+        const auto end = std::min(csv.find(',', start), csv.size());
+        if (end > start) groups.emplace(csv.substr(start, end - start));
+        start = end + 1;
+    }
+    return groups;
+}
+
+std::string LibraryOverlay::toggledFolded(std::string_view csv, const std::string& name)
+{
+    auto groups = foldedGroups(csv);
+    if (!groups.erase(name)) groups.insert(name);
+    std::string joined;
+    for (const auto& g : groups) // a std::set is in ascending order
+        joined += (joined.empty() ? "" : ",") + g;
+    return joined;
+}
+
+std::string LibraryOverlay::savedDateText(std::optional<double> ts)
+{
+    if (!ts || !std::isfinite(*ts)) return {};
+    const auto seconds = static_cast<std::time_t>(std::clamp(*ts, -6.0e10, 6.0e10));
+    std::tm local{};
+    if (localtime_r(&seconds, &local) == nullptr) return {};
+    char text[64];
+    // The locale's short date, without a time.
+    const auto n = std::strftime(text, sizeof text, "%x", &local);
+    return std::string(text, n);
+}
+
+LibraryOverlay::LibraryOverlay(SynthController& synth, SettingsSuite& settings)
+    : synth_(synth), settings_(settings), scrim_([this] { close(); })
+{
+    close_ = std::make_unique<DarkButton>("CLOSE", [this] { close(); });
+    sendAll_ = std::make_unique<DarkButton>("SEND ALL", [this] { sendAll(); });
+    list_ = std::make_unique<LibraryList>(
+        LibraryList::Owner{[this] { return foldedGroups(foldedCSV()); },
+                           [this](const std::string& name) { toggleFolded(name); },
+                           [this](const Patch& patch) { fileToCloud(patch); }, savedDateText},
+        synth_);
+    viewport_.setViewedComponent(list_.get(), false);
+    viewport_.setScrollBarsShown(true, false);
+    viewport_.setScrollBarThickness(6);
+    viewport_.getVerticalScrollBar().setColour(juce::ScrollBar::thumbColourId, Palette::dim());
+    panel_.addAndMakeVisible(*close_);
+    panel_.addChildComponent(*sendAll_);
+    panel_.addAndMakeVisible(viewport_);
+    addAndMakeVisible(scrim_);
+    scrim_.setContent(panel_,
+                      [](juce::Rectangle<int> space)
+                      {
+                          return juce::Rectangle<int>(std::min(maxPanelWidth, space.getWidth()),
+                                                      std::min(maxPanelHeight, space.getHeight()));
+                      });
+    refresh();
+}
+
+LibraryOverlay::~LibraryOverlay() = default;
+
+std::string LibraryOverlay::foldedCSV() const
+{
+    return settings_.string(foldedKey).value_or(std::string());
+}
+
+void LibraryOverlay::toggleFolded(const std::string& name)
+{
+    settings_.set(foldedKey, SettingsValue(toggledFolded(foldedCSV(), name)));
+    refresh();
+}
+
+void LibraryOverlay::refresh()
+{
+    sendAll_->setVisible(!synth_.userLibrary().empty());
+    panel_.resized();
+    list_->refresh(viewport_.getMaximumVisibleWidth());
+    // With a scroll bar now shown the list has less width.
+    if (list_->getWidth() != viewport_.getMaximumVisibleWidth())
+        list_->refresh(viewport_.getMaximumVisibleWidth());
+    panel_.repaint();
+}
+
+void LibraryOverlay::resized()
+{
+    scrim_.setBounds(getLocalBounds());
+    refresh();
+}
+
+void LibraryOverlay::close()
+{
+    synth_.setShowLibrary(false);
+}
+
+void LibraryOverlay::setNote(const juce::String& text)
+{
+    note_ = text;
+    panel_.resized();
+    panel_.repaint();
+}
+
+void LibraryOverlay::sendAll()
+{
+    setNote(juce::String::fromUTF8("SENDING\u2026"));
+    synth_.sendAllToICloud(
+        [self = juce::Component::SafePointer<LibraryOverlay>(this)](std::string text)
+        {
+            if (self != nullptr) self->setNote(juce::String::fromUTF8(text.c_str()));
+        });
+}
+
+void LibraryOverlay::fileToCloud(const Patch& patch)
+{
+    setNote(juce::String::fromUTF8("FILING\u2026"));
+    synth_.fileToICloud(patch,
+                        [self = juce::Component::SafePointer<LibraryOverlay>(this)](std::string text)
+                        {
+                            if (self != nullptr) self->setNote(juce::String::fromUTF8(text.c_str()));
+                        });
+}
+
+void LibraryOverlay::Panel::paint(juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    g.setColour(Palette::sectionFill());
+    g.fillRoundedRectangle(bounds, 8.0f);
+    g.setColour(juce::Colour::fromRGB(0x2f, 0x32, 0x38));
+    g.drawRoundedRectangle(bounds.reduced(0.5f), 8.0f, 1.0f);
+
+    auto inner = getLocalBounds().reduced(padding);
+    const int headerHeight = std::max(roundedLineHeight(titleFont()), wholeSize(*owner_.close_).getHeight());
+    g.setFont(titleFont());
+    g.setColour(Palette::accent());
+    g.drawText("PATCH LIBRARY", inner.removeFromTop(headerHeight), juce::Justification::centredLeft, false);
+    if (owner_.note_.isNotEmpty())
+    {
+        g.setFont(noteFont());
+        g.setColour(Palette::steel());
+        g.drawText(owner_.note_, inner.removeFromBottom(roundedLineHeight(noteFont())),
+                   juce::Justification::centred, true);
+    }
+}
+
+void LibraryOverlay::Panel::resized()
+{
+    auto inner = getLocalBounds().reduced(padding);
+    auto header =
+        inner.removeFromTop(std::max(roundedLineHeight(titleFont()), wholeSize(*owner_.close_).getHeight()));
+    owner_.close_->setBounds(header.removeFromRight(wholeSize(*owner_.close_).getWidth())
+                                 .withSizeKeepingCentre(wholeSize(*owner_.close_).getWidth(),
+                                                        wholeSize(*owner_.close_).getHeight()));
+    header.removeFromRight(headerGap);
+    owner_.sendAll_->setBounds(header.removeFromRight(wholeSize(*owner_.sendAll_).getWidth())
+                                   .withSizeKeepingCentre(wholeSize(*owner_.sendAll_).getWidth(),
+                                                          wholeSize(*owner_.sendAll_).getHeight()));
+    inner.removeFromTop(spacing);
+    if (owner_.note_.isNotEmpty()) inner.removeFromBottom(roundedLineHeight(noteFont()) + spacing);
+    owner_.viewport_.setBounds(inner);
+    // Rows are rebuilt only when the width changed: a note arriving mid-click keeps its buttons.
+    if (owner_.list_->getWidth() != owner_.viewport_.getMaximumVisibleWidth())
+        owner_.list_->refresh(owner_.viewport_.getMaximumVisibleWidth());
+}
+
+} // namespace q51

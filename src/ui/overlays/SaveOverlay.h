@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "ui/kit/OverlayButtons.h"
+#include "ui/overlays/Scrim.h"
+
+namespace q51
+{
+class SynthController;
+
+// The dialog that names the current patch and saves it into the user library: "SAVE PATCH", a
+// name field bound to the controller's saveName, CANCEL and SAVE. CANCEL and the backdrop close
+// it keeping what was typed; SAVE saves, which closes it. Shown while the controller's showSave
+// is set. Main thread.
+class SaveOverlay : public juce::Component
+{
+public:
+    static constexpr int panelWidth = 340;
+    static constexpr int padding = 16;
+    static constexpr int spacing = 10;
+
+    explicit SaveOverlay(SynthController& synth);
+    ~SaveOverlay() override;
+
+    // Takes the controller's saveName when it changed elsewhere.
+    void refresh();
+
+    void resized() override;
+    void parentHierarchyChanged() override;
+
+    juce::TextEditor& nameField() { return nameField_; }
+    juce::Component& panel() { return panel_; }
+    juce::Component& cancelButton() { return *cancel_; }
+    juce::Component& saveButton() { return *save_; }
+
+private:
+    class Panel : public juce::Component
+    {
+    public:
+        explicit Panel(SaveOverlay& owner) : owner_(owner) {}
+        void paint(juce::Graphics& g) override;
+        void resized() override;
+
+    private:
+        SaveOverlay& owner_;
+    };
+
+    int panelHeight() const;
+    void cancel();
+
+    SynthController& synth_;
+    Scrim scrim_;
+    Panel panel_{*this};
+    juce::TextEditor nameField_;
+    std::unique_ptr<DarkButton> cancel_;
+    std::unique_ptr<OrangeButton> save_;
+    bool focused_ = false;
+};
+
+} // namespace q51

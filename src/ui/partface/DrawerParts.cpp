@@ -1,0 +1,135 @@
+#include "ui/partface/DrawerParts.h"
+
+#include <cmath>
+
+#include "ui/support/Palette.h"
+#include "ui/support/PanelShapes.h"
+#include "ui/support/PanelText.h"
+
+namespace q51
+{
+
+DrawerRow::DrawerRow(float spacing, float padding, bool scrolls) : spacing_(spacing), padding_(padding)
+{
+    if (scrolls)
+    {
+        viewport_ = std::make_unique<juce::Viewport>();
+        viewport_->setScrollBarsShown(false, false, false, true);
+        viewport_->setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::all);
+        viewport_->setViewedComponent(&content_, false);
+        addAndMakeVisible(*viewport_);
+    }
+    else
+        addAndMakeVisible(content_);
+}
+
+void DrawerRow::addItem(std::unique_ptr<juce::Component> item, juce::Point<float> size)
+{
+    content_.addAndMakeVisible(*item);
+    // Whole points, so that a label laid out at its ideal width is never cut by rounding.
+    items_.push_back({std::move(item), {std::ceil(size.x), std::ceil(size.y)}});
+}
+
+float DrawerRow::idealHeight() const
+{
+    float h = 0.0f;
+    for (const auto& item : items_)
+        h = juce::jmax(h, item.size.y);
+    return h;
+}
+
+float DrawerRow::contentWidth() const
+{
+    float w = 2.0f * padding_;
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        w += items_[i].size.x + (i > 0 ? spacing_ : 0.0f);
+    return w;
+}
+
+void DrawerRow::resized()
+{
+    const float h = static_cast<float>(getHeight());
+    const float w = juce::jmax(contentWidth(), static_cast<float>(getWidth()));
+    content_.setSize(static_cast<int>(std::ceil(viewport_ ? contentWidth() : w)), getHeight());
+    float x = padding_;
+    for (auto& item : items_)
+    {
+        item.component->setBounds(juce::Rectangle<float>(std::round(x), std::round((h - item.size.y) / 2.0f),
+                                                         item.size.x, item.size.y)
+                                      .toNearestInt());
+        x += item.size.x + spacing_;
+    }
+    if (viewport_) viewport_->setBounds(getLocalBounds());
+}
+
+DrawerText::DrawerText(juce::Font font, juce::Colour colour, float minimumScale)
+    : font_(std::move(font)), colour_(colour), minimumScale_(minimumScale)
+{
+    setInterceptsMouseClicks(false, false);
+}
+
+void DrawerText::setText(juce::String text)
+{
+    if (text == text_) return;
+    text_ = std::move(text);
+    repaint();
+}
+
+float DrawerText::idealWidth() const
+{
+    return std::ceil(textLineWidth(font_, text_));
+}
+
+float DrawerText::idealHeight() const
+{
+    return textLineHeight(font_);
+}
+
+void DrawerText::paint(juce::Graphics& g)
+{
+    g.setColour(colour_);
+    drawLine(g, text_, font_, getLocalBounds().toFloat(), juce::Justification::centredLeft, minimumScale_);
+}
+
+float PanelDrawer::idealHeight() const
+{
+    float h = 2.0f * padY;
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        h += rows_[i].height + (i > 0 ? rowSpacing : 0.0f);
+    return h;
+}
+
+void PanelDrawer::addRow(juce::Component& row, float height, float width)
+{
+    addAndMakeVisible(row);
+    rows_.push_back({&row, height, width});
+}
+
+void PanelDrawer::paint(juce::Graphics& g)
+{
+    const auto shape = roundedRect(getLocalBounds().toFloat(), 6.0f);
+    g.setColour(Palette::sectionFill());
+    g.fillPath(shape);
+}
+
+void PanelDrawer::paintOverChildren(juce::Graphics& g)
+{
+    // The outline over the rows, so that a scrolled row seems clipped by the frame.
+    const auto shape = roundedRect(getLocalBounds().toFloat(), 6.0f);
+    g.setColour(Palette::sectionEdge());
+    g.strokePath(shape, juce::PathStrokeType(1.0f));
+}
+
+void PanelDrawer::resized()
+{
+    const float inner = static_cast<float>(getWidth()) - 2.0f * padX;
+    float y = padY;
+    for (auto& row : rows_)
+    {
+        const float w = row.width > 0.0f ? juce::jmin(row.width, inner) : inner;
+        row.component->setBounds(juce::Rectangle<float>(padX, y, w, row.height).toNearestInt());
+        y += row.height + rowSpacing;
+    }
+}
+
+} // namespace q51

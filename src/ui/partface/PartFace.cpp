@@ -1,0 +1,275 @@
+#include "ui/partface/PartFace.h"
+
+#include "app/SynthController.h"
+#include "ui/display/SoundDisplay.h"
+#include "ui/keyboard/KeyboardView.h"
+#include "ui/kit/SectionPanel.h"
+#include "ui/partface/ArpDrawer.h"
+#include "ui/partface/KeyDrawer.h"
+#include "ui/partface/PerformanceCluster.h"
+#include "ui/support/Palette.h"
+#include "ui/support/PanelFonts.h"
+#include "ui/support/PanelShapes.h"
+#include "ui/support/PanelText.h"
+
+namespace q51
+{
+
+namespace
+{
+
+constexpr float pad = static_cast<float>(partface::padding);
+constexpr float rowSpacing = 6.0f; // between the panels of a row
+constexpr float chipSpacing = 6.0f;
+
+juce::Font pageFont()
+{
+    return withKerning(PanelFonts::condensed(11.0f, FontWeight::semibold), 0.88f);
+}
+
+SectionPanel::Options panelOptions(double trackHeight, double sliderWidth)
+{
+    SectionPanel::Options o;
+    o.trackHeight = static_cast<float>(trackHeight);
+    o.compactSwitches = false;
+    o.cycleSwitches = true;
+    o.scrollable = false;
+    o.sliderW = static_cast<float>(sliderWidth);
+    o.bareTitle = false;
+    return o;
+}
+
+} // namespace
+
+PageChip::PageChip(juce::String label, bool lit, std::function<void()> action)
+    : PanelButton(std::move(action)), label_(std::move(label)), lit_(lit)
+{
+}
+
+void PageChip::setLit(bool lit)
+{
+    if (lit == lit_) return;
+    lit_ = lit;
+    repaint();
+}
+
+juce::Point<float> PageChip::idealSize() const
+{
+    return {textLineWidth(pageFont(), label_), height};
+}
+
+void PageChip::paint(juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    const auto shape = roundedRect(bounds, 4.0f);
+    juce::Graphics::ScopedSaveState clip(g);
+    g.reduceClipRegion(shape);
+    g.setColour(lit_ ? Palette::accent() : Palette::chipFill());
+    g.fillPath(shape);
+    g.setColour(Palette::chipEdge());
+    g.strokePath(shape, juce::PathStrokeType(1.0f));
+    g.setColour(lit_ ? Palette::litText() : Palette::label());
+    drawLine(g, label_, pageFont(), bounds.reduced(4.0f, 0.0f), juce::Justification::centred, 0.7f);
+}
+
+PartFace::PartFace(const PanelContext& context)
+    : synth_(context.synth),
+      cluster_(std::make_unique<PerformanceCluster>(context.synth, drawers_, [this] { drawersChanged(); })),
+      keyboard_(std::make_unique<KeyboardView>(context, 13, 0, false)),
+      relay_(context.synth.changes, [this] { refresh(); })
+{
+    setOpaque(true);
+    addAndMakeVisible(*cluster_);
+    addAndMakeVisible(*keyboard_);
+}
+
+PartFace::~PartFace() = default;
+
+void PartFace::setPartPage(int page)
+{
+    if (page == partPage_) return;
+    partPage_ = page;
+    resized();
+    repaint();
+}
+
+void PartFace::drawersChanged()
+{
+    followDrawers();
+    resized();
+    repaint();
+}
+
+void PartFace::followDrawers()
+{
+    if (drawers_.keyOpen != (keyDrawer_ != nullptr))
+    {
+        keyDrawer_ = drawers_.keyOpen ? std::make_unique<KeyDrawer>(synth_) : nullptr;
+        if (keyDrawer_) addAndMakeVisible(*keyDrawer_);
+    }
+    if (drawers_.arpOpen != (arpDrawer_ != nullptr))
+    {
+        arpDrawer_ = drawers_.arpOpen ? std::make_unique<ArpDrawer>(synth_) : nullptr;
+        if (arpDrawer_) addAndMakeVisible(*arpDrawer_);
+    }
+}
+
+void PartFace::refresh()
+{
+    relay_.flush();
+    cluster_->refresh();
+    if (keyDrawer_) keyDrawer_->refresh();
+    if (arpDrawer_) arpDrawer_->refresh();
+    // The section panels' controls and the display read the controller when they paint.
+    repaint();
+}
+
+std::vector<SectionPanel*> PartFace::sectionPanels() const
+{
+    std::vector<SectionPanel*> shown;
+    for (const auto& p : panels_)
+        shown.push_back(p.get());
+    return shown;
+}
+
+void PartFace::paint(juce::Graphics& g)
+{
+    g.fillAll(Palette::background());
+}
+
+void PartFace::buildSections(const std::string& signature,
+                             const std::vector<std::vector<partface::RowCell>>& rows)
+{
+    if (signature != panelSignature_)
+    {
+        panels_.clear();
+        for (const auto& row : rows)
+            for (const auto& cell : row)
+            {
+                panels_.push_back(std::make_unique<SectionPanel>(
+                    synth_, cell.def, panelOptions(cell.trackHeight, cell.sliderWidth)));
+                panels_.back()->setName(juce::String(std::string(cell.def.title)));
+                addAndMakeVisible(*panels_.back());
+            }
+        panelSignature_ = signature;
+    }
+}
+
+void PartFace::resized()
+{
+    const double w = getWidth(), h = getHeight();
+    followDrawers();
+    geometry_ = partface::geometry(w, h, drawers_.anyOpen(), partPage_);
+    const auto& g = geometry_;
+    auto area = getLocalBounds().toFloat().reduced(pad);
+
+    // Display on top.
+    if (g.display > 0.0)
+    {
+        if (!display_ || display_->isCompact() != g.compactDisplay)
+        {
+            display_ = std::make_unique<SoundDisplay>(synth_, g.compactDisplay);
+            addAndMakeVisible(*display_);
+        }
+        display_->setBounds(area.removeFromTop(static_cast<float>(g.display)).toNearestInt());
+        area.removeFromTop(pad);
+    }
+    else
+        display_.reset();
+
+    // Keyboard, cluster and the open drawer from the bottom up.
+    keyboard_->setKeyCount(g.keyCount);
+    keyboard_->setBounds(area.removeFromBottom(static_cast<float>(g.keyboard)).toNearestInt());
+    area.removeFromBottom(pad);
+    cluster_->setBounds(area.removeFromBottom(PerformanceCluster::height).toNearestInt());
+    area.removeFromBottom(pad);
+    for (PanelDrawer* drawer :
+         {static_cast<PanelDrawer*>(keyDrawer_.get()), static_cast<PanelDrawer*>(arpDrawer_.get())})
+        if (drawer != nullptr)
+        {
+            drawer->setBounds(area.removeFromBottom(drawer->idealHeight()).toNearestInt());
+            area.removeFromBottom(pad);
+        }
+
+    if (!g.grid)
+    {
+        chips_.clear();
+        chipSignature_.clear();
+        const auto track = g.soundTrackHeight(), slider = g.soundSliderWidth();
+        const partface::RowCell cell{partface::soundSection(), track, slider, area.getWidth()};
+        buildSections("sound " + std::to_string(track) + " " + std::to_string(slider), {{cell}});
+        panels_.front()->setBounds(area.toNearestInt());
+        return;
+    }
+
+    // Page chips.
+    std::string chipSignature;
+    if (g.showsChips()) chipSignature = std::to_string(g.pages) + "/" + std::to_string(w);
+    if (chipSignature != chipSignature_)
+    {
+        chips_.clear();
+        const auto& rows = partface::grouping(w);
+        for (int i = 0; g.showsChips() && i < g.pages; ++i)
+        {
+            chips_.push_back(std::make_unique<PageChip>(
+                juce::String::fromUTF8(partface::pageLabel(rows, i, g.rowsPerPage).c_str()), i == g.page,
+                [this, i] { setPartPage(i); }));
+            addAndMakeVisible(*chips_.back());
+        }
+        chipSignature_ = chipSignature;
+    }
+    // A chip stays while its page is chosen (it is the one being tapped), only its light moves.
+    for (std::size_t i = 0; i < chips_.size(); ++i)
+        chips_[i]->setLit(static_cast<int>(i) == g.page);
+    if (!chips_.empty())
+    {
+        auto chipRow = area.removeFromTop(static_cast<float>(partface::chipRowHeight));
+        area.removeFromTop(pad);
+        const float chipW = (chipRow.getWidth() - chipSpacing * static_cast<float>(chips_.size() - 1)) /
+                            static_cast<float>(chips_.size());
+        for (auto& chip : chips_)
+        {
+            chip->setBounds(chipRow.removeFromLeft(chipW).toNearestInt());
+            chipRow.removeFromLeft(chipSpacing);
+        }
+    }
+
+    // The shown rows. A drawer taller than its allowance takes the room from the rows.
+    const int n = g.shownRows();
+    const double fit = (area.getHeight() - pad * (n - 1)) / std::max(n, 1);
+    const float rowHeight =
+        static_cast<float>(std::max(std::min(g.rowHeight, fit), partface::minimumRowHeight));
+    std::vector<std::vector<partface::RowCell>> rows;
+    std::string signature = "grid";
+    const auto& grouping = partface::grouping(w);
+    for (int r = g.firstRow; r < g.endRow; ++r)
+    {
+        rows.push_back(
+            partface::layoutRow(partface::resolve(grouping[static_cast<std::size_t>(r)], panelSections()),
+                                w - 2 * partface::padding, rowHeight));
+        for (const auto& cell : rows.back())
+            signature += " " + std::string(cell.def.title) + ":" + std::to_string(cell.trackHeight) + ":" +
+                         std::to_string(cell.sliderWidth);
+    }
+    buildSections(signature, rows);
+
+    std::size_t next = 0;
+    float y = area.getY();
+    for (const auto& row : rows)
+    {
+        float total = 0.0f;
+        for (const auto& cell : row)
+            total += static_cast<float>(cell.width);
+        total += rowSpacing * static_cast<float>(row.empty() ? 0 : row.size() - 1);
+        float x = area.getX() + (area.getWidth() - total) / 2.0f;
+        for (const auto& cell : row)
+        {
+            panels_[next++]->setBounds(
+                juce::Rectangle<float>(x, y, static_cast<float>(cell.width), rowHeight).toNearestInt());
+            x += static_cast<float>(cell.width) + rowSpacing;
+        }
+        y += rowHeight + pad;
+    }
+}
+
+} // namespace q51

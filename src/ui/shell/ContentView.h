@@ -1,0 +1,111 @@
+#pragma once
+
+#include <memory>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "ui/shell/PanelMenu.h"
+#include "ui/support/ChangeRelay.h"
+#include "ui/support/PanelContext.h"
+
+namespace q51
+{
+class FaceMode;
+class LibraryOverlay;
+class PanelNotice;
+class RepeatingTimer;
+class PartFace;
+class PatchSheetOverlay;
+class PatternBar;
+class SaveOverlay;
+class UserManualSheet;
+class WholeFace;
+
+// The panel's root view. Shows the panel in the face chosen by setPartFace(): the whole face
+// (header, front panel, the pattern bar while the pattern editor is open, keyboard) or the part
+// face (section grid, drawers, performance cluster, keyboard); each face is made afresh when
+// chosen, so its own state starts anew. Above everything the patch sheet, the library and the save
+// dialog while their controller flags are set. Its menu (right click, or a long press on the
+// panel's background or the sound's name) opens them; Ctrl+S opens SAVE; a Standard MIDI File
+// dropped on it is laid into a pattern slot. Follows the controller through one ChangeRelay.
+// Main thread.
+class ContentView : public juce::Component, public juce::FileDragAndDropTarget
+{
+public:
+    static constexpr auto longPress = std::chrono::milliseconds(500);
+    static constexpr float longPressSlop = 10.0f;
+    static constexpr int noticeTop = 56; // below the header's row
+    // Files larger than this are no pattern files; they are refused before reading.
+    static constexpr juce::int64 maxPatternFileBytes = 4 * 1024 * 1024;
+
+    // `containerFace` is the container application's face choice (its menu offers both faces);
+    // none in a plugin host.
+    explicit ContentView(const PanelContext& context, FaceMode* containerFace = nullptr);
+    ~ContentView() override;
+
+    void setPartFace(bool part);
+    bool partFace() const { return partFace_; }
+
+    // Brings the children in line with the controller now (the relay does it on its own later).
+    void sync();
+
+    // Lays the file into the first empty pattern slot and says which, or why none.
+    void importPatternFile(const juce::File& file);
+    // Asks for a file with the platform's chooser, then imports it.
+    void chooseAndImportPattern();
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
+
+    PanelMenu& menu() { return menu_; }
+    PatternBar* patternBar() const { return patternBar_.get(); }
+    PatchSheetOverlay* sheetOverlay() const { return sheet_.get(); }
+    LibraryOverlay* libraryOverlay() const { return library_.get(); }
+    SaveOverlay* saveOverlay() const { return save_.get(); }
+    PanelNotice& notice() const { return *notice_; }
+    WholeFace* wholeFace() const { return whole_.get(); }
+    PartFace* partFaceView() const { return part_.get(); }
+    UserManualSheet* manualSheet() const { return manualSheet_.get(); }
+    bool menuPending() const { return pressTimer_ != nullptr; }
+
+private:
+    bool anyOverlay() const { return sheet_ || library_ || save_; }
+    void buildFace();
+    void placePatternBar();
+    // True for a press within the whole face's header, which asks for the menu itself.
+    bool inHeader(const juce::Component* c) const;
+
+    // Hears right clicks over the controls on the panel too, for the menu.
+    struct PopupListener final : juce::MouseListener
+    {
+        explicit PopupListener(ContentView& v) : view(v) {}
+        void mouseDown(const juce::MouseEvent& e) override;
+        ContentView& view;
+    };
+
+    PanelContext context_;
+    PanelMenu menu_;
+    bool partFace_ = false;
+    std::unique_ptr<WholeFace> whole_;
+    std::unique_ptr<PartFace> part_;
+    std::unique_ptr<PatternBar> patternBar_;
+    std::unique_ptr<PatchSheetOverlay> sheet_;
+    std::unique_ptr<LibraryOverlay> library_;
+    std::unique_ptr<SaveOverlay> save_;
+    // The field manual, over the whole editor (this view's parent), not scaled with the face.
+    std::unique_ptr<UserManualSheet> manualSheet_;
+    std::unique_ptr<PanelNotice> notice_;
+    std::unique_ptr<juce::FileChooser> chooser_;
+    std::unique_ptr<RepeatingTimer> pressTimer_;
+    juce::Point<int> pressAt_;
+    PopupListener popupListener_{*this};
+    ChangeRelay relay_;
+};
+
+} // namespace q51

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "FrontPanelTestSupport.h"
+#include "dsp/SynthEngine.h"
+#include "ui/display/SoundDisplay.h"
+#include "ui/support/Palette.h"
+
+using namespace q51;
+using namespace q51::test;
+
+namespace
+{
+class SoundDisplayTest : public UiControllerFixture
+{
+protected:
+    std::unique_ptr<SoundDisplay> display;
+    SoundDisplay& build(bool compact, int width, int height)
+    {
+        if (!controller) make();
+        display = std::make_unique<SoundDisplay>(*controller, compact);
+        display->setSize(width, height);
+        return *display;
+    }
+};
+
+// True when some pixel of `area` (points) is near `colour`.
+bool anyPixel(const juce::Image& image, juce::Rectangle<float> area, juce::Colour colour, float scale,
+              int tolerance)
+{
+    for (float y = area.getY(); y < area.getBottom(); y += 0.5f)
+        for (float x = area.getX(); x < area.getRight(); x += 0.5f)
+            if (nearColour(colourAt(image, x, y, scale), colour, tolerance)) return true;
+    return false;
+}
+} // namespace
+
+TEST_F(SoundDisplayTest, FullFormLayout)
+{
+    build(false, 536, 386);
+    const auto scope = display->scope().getBounds();
+    EXPECT_GT(scope.getHeight(), 200);
+    EXPECT_LE(scope.getBottom(), 386 - 104 - 1);
+    const float cell = (536.0f - 2.0f) / 3.0f;
+    EXPECT_NEAR(display->filterArea().getWidth(), cell, 0.01);
+    EXPECT_NEAR(display->envelopeArea().getX(), cell + 1.0f, 0.01);
+    EXPECT_NEAR(display->echoArea().getWidth(), cell - 18.0f, 0.01); // padded 9 either side
+    EXPECT_NEAR(display->echoArea().getBottom(), 386.0f - 4.0f, 0.01);
+}
+
+TEST_F(SoundDisplayTest, CompactFormHasNoEcho)
+{
+    build(true, 560, 120);
+    EXPECT_TRUE(display->echoArea().isEmpty());
+    EXPECT_NEAR(display->filterArea().getWidth(), 104.0f, 0.01);
+    EXPECT_NEAR(display->envelopeArea().getRight(), 560.0f, 0.01);
+    EXPECT_EQ(display->scope().getWidth(), 560 - 2 * 105);
+}
+
+TEST_F(SoundDisplayTest, ScopeRunsOnlyOnScreen)
+{
+    build(false, 536, 386);
+    EXPECT_FALSE(display->scope().isRunning()); // not on a screen
+}
+
+TEST_F(SoundDisplayTest, ScopeShowsTheSoundAndTheHintInSilence)
+{
+    build(false, 536, 386);
+    const auto scope = display->scope().getBounds().toFloat();
+    auto image = paintToImage(*display, 2.0f);
+    // Silence: a flat line at mid-height and the hint near the bottom.
+    EXPECT_TRUE(anyPixel(image, {scope.getCentreX() - 2, scope.getCentreY() - 1, 4, 2}, Palette::accentSoft(),
+                         2.0f, 40));
+    EXPECT_TRUE(
+        anyPixel(image, {scope.getCentreX() - 60, scope.getBottom() - 13, 120, 8}, Palette::dim(), 2.0f, 30));
+
+    controller->setParam("vcaMode", 1); // gate: full level at once
+    controller->noteOn(57, 1.0f);
+    render(4096);
+    display->scope().takeSnapshot();
+    image = paintToImage(*display, 2.0f);
+    EXPECT_FALSE(
+        anyPixel(image, {scope.getCentreX() - 60, scope.getBottom() - 13, 120, 8}, Palette::dim(), 2.0f, 10));
+}
+
+TEST_F(SoundDisplayTest, EchoRepeatsDimWhenTheDelayIsOff)
+{
+    build(false, 536, 386);
+    controller->setParam("dlyLevel", 1.0);
+    controller->setParam("dlyTime", 0.5);
+    const auto echo = display->echoArea();
+    const float firstRepeat =
+        static_cast<float>(echo.getX() + std::max(6.0, 365.0 / 1600.0 * echo.getWidth()) + 2.0 + 1.5);
+    controller->setParam("dlyOn", 1);
+    auto image = paintToImage(*display, 2.0f);
+    EXPECT_TRUE(
+        nearColour(colourAt(image, firstRepeat, echo.getBottom() - 8.0f, 2.0f), Palette::accentSoft(), 20));
+    controller->setParam("dlyOn", 0);
+    image = paintToImage(*display, 2.0f);
+    EXPECT_TRUE(nearColour(colourAt(image, firstRepeat, echo.getBottom() - 8.0f, 2.0f), Palette::dim(), 20));
+}

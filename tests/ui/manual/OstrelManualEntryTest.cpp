@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "ui/manual/OstrelManualEntry.h"
+#include "ui/manual/UserManualView.h"
+
+namespace q51
+{
+namespace
+{
+using test::colourAt;
+using test::nearColour;
+
+OstrelManualBook::Entry entry(std::string title, std::vector<std::string> body,
+                              std::optional<std::string> where = std::nullopt)
+{
+    OstrelManualBook::Entry e;
+    e.id = "filter";
+    e.n = "2.3";
+    e.title = std::move(title);
+    e.body = std::move(body);
+    e.where = std::move(where);
+    return e;
+}
+
+std::unique_ptr<OstrelManualEntry> card(OstrelManualBook::Entry e, juce::String needle = {},
+                                        bool figured = false, int width = 500)
+{
+    auto c = std::make_unique<OstrelManualEntry>(std::move(e), UserManualView::ink(), needle, figured,
+                                                 manualFigure("keys"));
+    c->setSize(width, c->heightForWidth(width));
+    return c;
+}
+
+TEST(OstrelManualEntry, HeadingRowWithAndWithoutTheWhereTag)
+{
+    auto plain = card(entry("Filter", {"Body."}));
+    auto tagged = card(entry("Filter", {"Body."}, "pad"));
+    EXPECT_FALSE(plain->tagArea());
+    ASSERT_TRUE(tagged->tagArea());
+    EXPECT_EQ(plain->titleArea().getX(), tagged->titleArea().getX()) << "the title keeps its place";
+    EXPECT_NEAR(tagged->tagArea()->getRight(), 500.0f - 16.0f, 0.5f) << "the tag sits at the trailing edge";
+    EXPECT_NEAR(plain->numberArea().getX(), 16.0f, 0.01f);
+    EXPECT_GE(plain->titleArea().getX(), plain->numberArea().getRight() + 10.0f - 0.01f);
+}
+
+TEST(OstrelManualEntry, LongTitleWrapsWhileTheTagStaysOnOneLine)
+{
+    auto c = card(
+        entry("A very long title that cannot possibly fit on one line of this narrow card", {"x"}, "pad"), {},
+        false, 320);
+    ASSERT_TRUE(c->tagArea());
+    EXPECT_GT(c->titleArea().getHeight(), 30.0f) << "wrapped over lines";
+    EXPECT_LT(c->tagArea()->getHeight(), 20.0f) << "one line";
+    EXPECT_LE(c->titleArea().getRight(), c->tagArea()->getX());
+}
+
+TEST(OstrelManualEntry, FigureOnlyWhenFiguredAndEmptyBodyKeepsTheHeading)
+{
+    auto without = card(entry("Keys", {"One paragraph."}), {}, false);
+    auto with = card(entry("Keys", {"One paragraph."}), {}, true);
+    EXPECT_EQ(without->figure(), nullptr);
+    ASSERT_NE(with->figure(), nullptr);
+    EXPECT_EQ(with->getHeight() - without->getHeight(), 46 + 11 + 4) << "figure, stack spacing and its own 4";
+    EXPECT_EQ(with->figure()->getHeight(), 46);
+
+    auto empty = card(entry("Keys", {}), {}, false);
+    EXPECT_TRUE(empty->paragraphs().empty());
+    EXPECT_LT(empty->getHeight(), without->getHeight());
+}
+
+TEST(OstrelManualEntry, ClickOnALinkReportsItsURL)
+{
+    auto c = card(entry("Filter", {"see [[hpf|the switch]] now"}));
+    juce::String opened;
+    c->onLink = [&](const juce::String& url) { opened = url; };
+    const auto& p = c->paragraphs().at(0);
+    const auto area = p.areaOf({4, 14}).at(0);
+    // Paragraphs start 16 in; find the first paragraph's top from the card's layout.
+    const float top = static_cast<float>(c->getHeight()) - 17.0f - p.height();
+    test::click(*c, {16.0f + area.getCentreX(), top + area.getCentreY()});
+    EXPECT_EQ(opened, "ostrelmanual://hpf");
+
+    opened = {};
+    test::click(*c, {18.0f, top + area.getCentreY()});
+    EXPECT_TRUE(opened.isEmpty()) << "plain text is no link";
+}
+
+TEST(OstrelManualEntry, SearchHitsAreMarkedInTitleAndBodyButNotInNumberOrTag)
+{
+    auto c = card(entry("Filter drive", {"the drive control"}, "drive"), "drive");
+    const auto image = test::paintToImage(*c, 2.0f);
+    const auto& p = c->paragraphs().at(0);
+    const auto hit = p.areaOf({4, 9}).at(0);
+    const float top = static_cast<float>(c->getHeight()) - 17.0f - p.height();
+    EXPECT_TRUE(nearColour(colourAt(image, 16.0f + hit.getX() + 1.0f, top + hit.getY() + 2.0f, 2.0f),
+                           UserManualView::ink().accentSoft, 8));
+    const auto tag = *c->tagArea();
+    EXPECT_FALSE(nearColour(colourAt(image, tag.getX() + 9.0f, tag.getCentreY(), 2.0f),
+                            UserManualView::ink().accentSoft, 40));
+    test::savePng(image, "manual-entry-hits");
+}
+
+} // namespace
+} // namespace q51

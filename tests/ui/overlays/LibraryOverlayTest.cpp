@@ -1,0 +1,170 @@
+#include "ui/overlays/LibraryOverlay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "UiPanelFixture.h"
+#include "app/SynthController.h"
+#include "core/FactoryPatches.h"
+#include "platform/SettingsSuite.h"
+#include "ui/overlays/LibraryList.h"
+
+namespace q51::test
+{
+namespace
+{
+
+TEST(LibraryFolds, SplitToggleSortAndKeepUnknownPieces)
+{
+    using Set = std::set<std::string>;
+    EXPECT_EQ(LibraryOverlay::foldedGroups(""), Set{});
+    EXPECT_EQ(LibraryOverlay::foldedGroups("BASS,,USER"), (Set{"BASS", "USER"}));
+    EXPECT_EQ(LibraryOverlay::foldedGroups(",LEAD,"), Set{"LEAD"});
+
+    const struct
+    {
+        const char* before;
+        const char* toggle;
+        const char* after;
+    } cases[] = {
+        {"", "USER", "USER"},
+        {"USER", "BASS", "BASS,USER"},
+        {"BASS,,USER", "LEAD", "BASS,LEAD,USER"},
+        {"BASS,LEAD,USER", "BASS", "LEAD,USER"},
+        {"LEAD,USER", "LEAD", "USER"},
+        {"USER", "USER", ""},
+        {"ODD,USER", "USER", "ODD"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LibraryOverlay::toggledFolded(c.before, c.toggle), c.after)
+            << c.before << " + " << c.toggle;
+}
+
+TEST(LibraryDates, ShortLocalDateUnderTheTimeZone)
+{
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    EXPECT_EQ(LibraryOverlay::savedDateText(std::nullopt), "");
+    EXPECT_EQ(LibraryOverlay::savedDateText(1781611200.0), "06/16/26"); // 2026-06-16 12:00 UTC
+    ::setenv("TZ", "Pacific/Kiritimati", 1);                            // UTC+14: the next day
+    ::tzset();
+    EXPECT_EQ(LibraryOverlay::savedDateText(1781611200.0), "06/17/26");
+    if (old)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+}
+
+class LibraryOverlayTest : public UiPanelTest
+{
+protected:
+    void SetUp() override
+    {
+        make();
+        synth().setShowLibrary(true);
+    }
+    std::unique_ptr<LibraryOverlay> overlay()
+    {
+        auto o = std::make_unique<LibraryOverlay>(synth(), *standard);
+        laidOut(*o, 1224, 676);
+        return o;
+    }
+    void save(const std::string& name)
+    {
+        synth().setSaveName(name);
+        synth().saveCurrentPatch();
+    }
+    static int rowsOf(const LibraryList& list, bool user)
+    {
+        int n = 0;
+        for (const auto& r : list.rows())
+            n += r->user == user;
+        return n;
+    }
+};
+
+TEST_F(LibraryOverlayTest, EmptyLibraryHasNoSendAllAndFactoryGroupsAreListed)
+{
+    auto o = overlay();
+    EXPECT_FALSE(o->sendAllButton()->isVisible());
+    EXPECT_EQ(rowsOf(o->list(), true), 0);
+    EXPECT_EQ(rowsOf(o->list(), false), static_cast<int>(factoryPatches().patches.size()));
+    EXPECT_LE(o->panel().getWidth(), LibraryOverlay::maxPanelWidth);
+    EXPECT_LE(o->panel().getHeight(), LibraryOverlay::maxPanelHeight);
+    savePng(paintToImage(*o), "library-empty");
+}
+
+TEST_F(LibraryOverlayTest, FoldingHidesRowsAndIsRemembered)
+{
+    save("MINE");
+    auto o = overlay();
+    EXPECT_TRUE(o->sendAllButton()->isVisible());
+    EXPECT_EQ(rowsOf(o->list(), true), 1);
+    const int factory = rowsOf(o->list(), false);
+    const int bass = static_cast<int>(factoryPatchesInCategory("BASS").size());
+
+    o->list().groupHeader("USER")->triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return rowsOf(o->list(), true) == 0; }));
+    o->list().groupHeader("BASS")->triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return rowsOf(o->list(), false) == factory - bass; }));
+    EXPECT_EQ(standard->string(LibraryOverlay::foldedKey), "BASS,USER");
+
+    auto again = overlay(); // a new overlay reads the stored folds
+    EXPECT_EQ(rowsOf(again->list(), true), 0);
+    EXPECT_EQ(rowsOf(again->list(), false), factory - bass);
+}
+
+TEST_F(LibraryOverlayTest, LoadClosesDeleteRemovesCloseAndBackdropClose)
+{
+    save("FIRST");
+    save("SECOND");
+    auto o = overlay();
+    ASSERT_EQ(rowsOf(o->list(), true), 2);
+    const auto& rows = o->list().rows();
+    tap(*o, *rows[0]->remove); // "SECOND", newest first
+    ASSERT_TRUE(pumpUntil([&] { return synth().userLibrary().size() == 1; }));
+    EXPECT_EQ(synth().userLibrary().front().name, "FIRST");
+    o->refresh();
+    EXPECT_EQ(rowsOf(o->list(), true), 1);
+
+    const auto factoryRow = std::find_if(o->list().rows().begin(), o->list().rows().end(),
+                                         [](const auto& r) { return !r->user; });
+    ASSERT_NE(factoryRow, o->list().rows().end());
+    const auto name = (*factoryRow)->patch.name;
+    tap(*o, *(*factoryRow)->load);
+    ASSERT_TRUE(pumpUntil([&] { return !synth().showLibrary(); }));
+    EXPECT_EQ(synth().patch().name, name);
+
+    synth().setShowLibrary(true);
+    tap(*o, o->closeButton());
+    ASSERT_TRUE(pumpUntil([&] { return !synth().showLibrary(); }));
+    synth().setShowLibrary(true);
+    click(*o, {3, 3});
+    EXPECT_FALSE(synth().showLibrary());
+}
+
+TEST_F(LibraryOverlayTest, CloudResultsShowInTheNoteAndReachNothingAfterClosing)
+{
+    save("ONE");
+    settle(); // the save's silent cloud copy
+    auto o = overlay();
+    tap(*o, *o->sendAllButton());
+    ASSERT_TRUE(pumpUntil([&] { return o->note().isNotEmpty(); }));
+    EXPECT_EQ(o->note(), juce::String::fromUTF8("SENDING\u2026"));
+    settle();
+    EXPECT_EQ(o->note(), "ALL 1 ALREADY ON THE SHELF");
+
+    tap(*o, *o->list().rows()[0]->cloud);
+    ASSERT_TRUE(pumpUntil([&] { return o->note() == juce::String::fromUTF8("FILING\u2026"); }));
+    o.reset(); // closed before the answer comes
+    settle();
+    SUCCEED();
+}
+
+} // namespace
+} // namespace q51::test

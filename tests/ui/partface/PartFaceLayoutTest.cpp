@@ -1,0 +1,196 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "ui/partface/PartFaceLayout.h"
+
+namespace q51
+{
+namespace
+{
+
+using partface::geometry;
+
+struct SizeCase
+{
+    double w, h;
+    bool drawer;
+    int page;
+    // expectations
+    int rows;
+    double display;
+    bool compactDisplay;
+    double keyboard;
+    bool grid;
+    double sections;
+    int fit, pages, shownFirst, shownEnd;
+    double rowHeight;
+    int keys;
+};
+
+TEST(PartFaceLayout, SizesRowsAndPagesFollowTheGeometry)
+{
+    const SizeCase cases[] = {
+        // One page of two rows, no display.
+        {1000, 700, false, 0, 2, 0, true, 170, true, 466, 3, 1, 0, 2, 229, 37},
+        // Four rows in two pages; page 0 shows OSCILLATOR and FILTER.
+        {600, 700, false, 0, 4, 0, true, 182, true, 454, 2, 2, 0, 2, 206, 25},
+        // A drawer takes 96: rows shrink, the pages stay.
+        {600, 700, true, 0, 4, 0, true, 182, true, 358, 2, 2, 0, 2, 158, 25},
+        // A stored page past the last shows the last.
+        {600, 700, false, 3, 4, 0, true, 182, true, 454, 2, 2, 2, 4, 206, 25},
+        // Compact class with a compact display.
+        {600, 500, false, 0, 4, 48, true, 150, false, 230, 1, 4, 0, 1, 196, 25},
+        {400, 900, false, 0, 4, 48, true, 230, false, 550, 3, 2, 0, 2, 254, 13},
+        // Wide and low: no display, a keyboard of 0.36 × H.
+        {900, 350, false, 0, 2, 0, true, 126, false, 160, 1, 2, 0, 1, 126, 37},
+        // The grid's display appears above H = 820 only.
+        {1000, 820, false, 0, 2, 0, true, 170, true, 586, 3, 1, 0, 2, 289, 37},
+        {1000, 820.5, false, 0, 2, 48, true, 170, true, 530.5, 3, 1, 0, 2, 261.25, 37},
+        // A tall compact face: the large, full display.
+        {400, 1000, false, 0, 4, 150, false, 300, false, 478, 3, 2, 0, 2, 218, 13},
+        // The middle class: wide, between 380 and 620 high.
+        {800, 500, false, 0, 2, 0, true, 150, true, 286, 1, 2, 0, 1, 252, 37},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << c.w << " x " << c.h << (c.drawer ? " drawer" : "") << " page " << c.page);
+        const auto g = geometry(c.w, c.h, c.drawer, c.page);
+        EXPECT_EQ(g.rowCount, c.rows);
+        EXPECT_DOUBLE_EQ(g.display, c.display);
+        EXPECT_EQ(g.compactDisplay, c.compactDisplay);
+        EXPECT_DOUBLE_EQ(g.keyboard, c.keyboard);
+        EXPECT_EQ(g.grid, c.grid);
+        EXPECT_DOUBLE_EQ(g.sections, c.sections);
+        EXPECT_EQ(g.rowsThatFit, c.fit);
+        EXPECT_EQ(g.pages, c.pages);
+        EXPECT_EQ(g.firstRow, c.shownFirst);
+        EXPECT_EQ(g.endRow, c.shownEnd);
+        EXPECT_DOUBLE_EQ(g.rowHeight, c.rowHeight);
+        EXPECT_EQ(g.keyCount, c.keys);
+        EXPECT_EQ(g.showsChips(), c.pages >= 2);
+    }
+}
+
+TEST(PartFaceLayout, GroupingChangesAtSevenHundredPoints)
+{
+    EXPECT_EQ(partface::grouping(700).size(), 2u);
+    EXPECT_EQ(partface::grouping(699.5).size(), 4u);
+    const auto& two = partface::grouping(700);
+    EXPECT_EQ(two[0], (partface::Row{"OSCILLATOR", "FILTER"}));
+    EXPECT_EQ(two[1], (partface::Row{"ENVELOPE", "AMP", "LFO", "CHORUS", "DELAY", "GLIDE"}));
+}
+
+TEST(PartFaceLayout, KeyCountFollowsTheWidth)
+{
+    const std::pair<double, int> cases[] = {{300, 13}, {520, 13},   {520.5, 25},
+                                            {760, 25}, {760.5, 37}, {2000, 37}};
+    for (const auto& [w, keys] : cases)
+        EXPECT_EQ(partface::keyCount(w), keys) << w;
+}
+
+TEST(PartFaceLayout, CompactSoundPanelSizes)
+{
+    struct Case
+    {
+        double w, h, track, slider;
+    };
+    const Case cases[] = {
+        {600, 500, 160, 64},                   // S = 230
+        {400, 900, 190, (400.0 - 116.0) / 6},  // track capped at 190 up to H = 900
+        {400, 1000, 408, (400.0 - 116.0) / 6}, // above 900 the cap is 420
+        {200, 200, 40, 30},                    // floors
+    };
+    for (const auto& c : cases)
+    {
+        const auto g = geometry(c.w, c.h, false, 0);
+        EXPECT_FALSE(g.grid);
+        EXPECT_DOUBLE_EQ(g.soundTrackHeight(), c.track) << c.w << " x " << c.h;
+        EXPECT_DOUBLE_EQ(g.soundSliderWidth(), c.slider) << c.w << " x " << c.h;
+    }
+}
+
+TEST(PartFaceLayout, TinyFaceStillShowsOneRowPerPageAndAFloorHeight)
+{
+    const auto g = geometry(500, 200, false, 0);
+    EXPECT_EQ(g.rowsThatFit, 0);
+    EXPECT_EQ(g.pages, 4);
+    EXPECT_EQ(g.shownRows(), 1);
+    EXPECT_DOUBLE_EQ(g.laidRowHeight(), partface::minimumRowHeight);
+}
+
+TEST(PartFaceLayout, SoundSectionHoldsSixFadersAndTheChorus)
+{
+    const auto& s = partface::soundSection();
+    EXPECT_EQ(s.title, "SOUND");
+    ASSERT_EQ(s.sliders.size(), 6u);
+    const std::pair<std::string_view, std::string_view> want[] = {
+        {"vcfFreq", "CUTOFF"}, {"vcfRes", "RESO"}, {"envA", "ATTACK"},
+        {"envR", "RELEASE"},   {"glide", "GLIDE"}, {"vcaLevel", "LEVEL"}};
+    for (std::size_t i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(s.sliders[i].id, want[i].first);
+        EXPECT_EQ(s.sliders[i].label, want[i].second);
+    }
+    ASSERT_EQ(s.switches.size(), 1u);
+    EXPECT_EQ(s.switches[0].id, "chorus");
+    EXPECT_EQ(s.switches[0].label, "CHORUS");
+    EXPECT_EQ(std::vector<std::string_view>(s.switches[0].options.begin(), s.switches[0].options.end()),
+              (std::vector<std::string_view>{"OFF", "I", "II", "I+II"}));
+}
+
+TEST(PartFaceLayout, TitlesMissingFromTheTableAreSkipped)
+{
+    const auto found = partface::resolve({"FILTER", "NOPE", "LFO"}, panelSections());
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].title, "FILTER");
+    EXPECT_EQ(found[1].title, "LFO");
+    EXPECT_TRUE(partface::resolve({"NOPE"}, panelSections()).empty());
+    EXPECT_TRUE(partface::layoutRow({}, 500, 200).empty());
+}
+
+TEST(PartFaceLayout, RowWidthsShareTheRowByIdealWidth)
+{
+    // OSCILLATOR (5 faders, 4 switches: two columns) and FILTER (6 faders, 2 switches: one column)
+    // across 984 points: a = 978, s = min(max((978 − 24 − 162 − 44) / 11, 30), 64) = 68 → 64.
+    const auto row = partface::resolve({"OSCILLATOR", "FILTER"}, panelSections());
+    const auto cells = partface::layoutRow(row, 984, 229);
+    ASSERT_EQ(cells.size(), 2u);
+    const double s = 64, ideal0 = 5 * (s + 4) + 108 + 12, ideal1 = 6 * (s + 4) + 54 + 12;
+    EXPECT_DOUBLE_EQ(cells[0].sliderWidth, s);
+    EXPECT_DOUBLE_EQ(cells[0].trackHeight, 167);
+    EXPECT_DOUBLE_EQ(cells[0].width, std::floor(978 * ideal0 / (ideal0 + ideal1)));
+    EXPECT_DOUBLE_EQ(cells[1].width, std::floor(978 * ideal1 / (ideal0 + ideal1)));
+
+    // Six sections on a narrow row: faders at their 30-point floor, track at its 40-point floor.
+    const auto six =
+        partface::layoutRow(partface::resolve(partface::grouping(700)[1], panelSections()), 400, 80);
+    ASSERT_EQ(six.size(), 6u);
+    double total = 0;
+    for (const auto& c : six)
+    {
+        EXPECT_DOUBLE_EQ(c.sliderWidth, 30);
+        EXPECT_DOUBLE_EQ(c.trackHeight, 40);
+        total += c.width;
+    }
+    EXPECT_LE(total, 400 - 30);
+
+    // A lone section takes the whole row.
+    const auto one = partface::layoutRow(partface::resolve({"FILTER"}, panelSections()), 584, 200);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_DOUBLE_EQ(one[0].width, 584);
+}
+
+TEST(PartFaceLayout, PageLabelsAbbreviateAndJoin)
+{
+    const auto& four = partface::grouping(600);
+    EXPECT_EQ(partface::pageLabel(four, 0, 2), "OSC \u00B7 FILTER");
+    EXPECT_EQ(partface::pageLabel(four, 1, 2),
+              "ENV \u00B7 AMP \u00B7 LFO \u00B7 CHORUS \u00B7 DELAY \u00B7 GLIDE");
+    EXPECT_EQ(partface::pageLabel(four, 3, 1), "CHORUS \u00B7 DELAY \u00B7 GLIDE");
+    EXPECT_EQ(partface::pageLabel(four, 4, 1), "");
+}
+
+} // namespace
+} // namespace q51

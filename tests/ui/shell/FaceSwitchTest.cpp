@@ -1,0 +1,72 @@
+#include "ui/shell/FaceSwitch.h"
+
+#include <gtest/gtest.h>
+
+#include "UiPanelFixture.h"
+#include "app/FaceMode.h"
+#include "ui/shell/ContentView.h"
+
+namespace q51::test
+{
+namespace
+{
+
+TEST(FaceSwitchLayout, WholeFaceScalesToFitAndCentres)
+{
+    const struct
+    {
+        int w, h;
+        float scale, x, y;
+    } cases[] = {
+        {1224, 676, 1.0f, 0.0f, 0.0f},
+        {612, 676, 0.5f, 0.0f, 169.0f},
+        {1224, 1352, 1.0f, 0.0f, 338.0f},
+        {2448, 676, 1.0f, 612.0f, 0.0f},
+        {1102, 608, 608.0f / 676.0f, (1102.0f - 1224.0f * 608.0f / 676.0f) / 2, 0.0f},
+        {0, 0, 0.0f, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        EXPECT_FLOAT_EQ(FaceSwitch::wholeScale(c.w, c.h), c.scale);
+        const auto t = FaceSwitch::wholeTransform(c.w, c.h);
+        float x = 0, y = 0;
+        t.transformPoint(x, y);
+        EXPECT_NEAR(x, c.x, 1e-3);
+        EXPECT_NEAR(y, c.y, 1e-3);
+        float r = 1224, b = 676;
+        t.transformPoint(r, b);
+        EXPECT_NEAR(r, c.w - c.x, 1e-3) << "centred";
+        EXPECT_NEAR(b, c.h - c.y, 1e-3) << "centred";
+    }
+}
+
+class FaceSwitchTest : public UiPanelTest
+{
+};
+
+TEST_F(FaceSwitchTest, ShowsTheChosenFaceAndFollowsTheMode)
+{
+    make();
+    FaceMode mode;
+    ContentView content(context());
+    FaceSwitch root(mode, content);
+    laidOut(root, 612, 676);
+    EXPECT_EQ(content.getBounds(), juce::Rectangle<int>(0, 0, 1224, 676));
+    EXPECT_FALSE(content.partFace());
+    EXPECT_EQ(content.getBoundsInParent(), juce::Rectangle<int>(0, 169, 612, 338));
+
+    mode.setPart(true);
+    EXPECT_TRUE(pumpUntil([&] { return content.partFace(); }));
+    EXPECT_EQ(content.getBoundsInParent(), juce::Rectangle<int>(0, 0, 612, 676)) << "the part face fills";
+
+    // Black shows around the whole face.
+    mode.setPart(false);
+    EXPECT_TRUE(pumpUntil([&] { return !content.partFace(); }));
+    const auto image = paintToImage(root);
+    EXPECT_EQ(colourAt(image, 300, 50), juce::Colours::black);
+    EXPECT_NE(colourAt(image, 300, 300), juce::Colours::black);
+}
+
+} // namespace
+} // namespace q51::test
