@@ -8,6 +8,7 @@
 #include "plugin/PluginParameter.h"
 #include "ui/support/JuceMainThread.h"
 #include "unit/HostStateCodec.h"
+#include "unit/SharedDefaults.h"
 
 namespace q51
 {
@@ -216,8 +217,14 @@ void Q51Processor::getStateInformation(juce::MemoryBlock& destination)
 void Q51Processor::setStateInformation(const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 0) return;
-    const auto state = host::decodeState({static_cast<const std::uint8_t*>(data), std::size_t(sizeInBytes)});
+    auto state = host::decodeState({static_cast<const std::uint8_t*>(data), std::size_t(sizeInBytes)});
     if (!state) return;
+    // The app's sound is the shared current patch, which the panel keeps whatever the audio device
+    // and the unit read when it was made. The state the app saved at its last close lags behind it
+    // whenever the unit had no patch mirror (no audio device), so at start it stands in only when
+    // there is no shared patch. States loaded later, with the panel up, apply as they are.
+    if (wrapperType == wrapperType_Standalone && viewController_ == nullptr && readSharedCurrentPatch())
+        state->erase(std::string(Q51AudioUnit::stateKey));
     unit_->setFullState(*state);
     // The state brings back the program it was saved under.
     announceProgramChange();

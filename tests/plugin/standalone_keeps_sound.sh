@@ -1,0 +1,46 @@
+#!/bin/sh
+# The standalone app without an audio device keeps the sound the player had when it closed. Run
+# once and close through the window's close button (the app saves its state then); change the
+# shared current patch as the panel does on an edit; run again and close. The second run must start
+# on the edited sound and save it, not the state of the first run.
+# Usage: standalone_keeps_sound.sh <app> <StandaloneState helper>
+set -eu
+app="$1"
+helper="$2"
+scratch="${Q51_TEST_TMP:-/tmp}"
+mkdir -p "$scratch"
+home="$(mktemp -d "$scratch/keeps-sound-XXXXXX")"
+# No JACK server and no sound card: the app runs without an audio device.
+export HOME="$home" Q51_HOME="$home/q51" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
+export JACK_NO_START_SERVER=1
+
+exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
+  set -eu
+  app="$1"; helper="$2"; home="$3"
+  # Starts the app, waits for its window, presses its close button and waits for it to quit.
+  run_and_close() {
+    "$app" >>"$home/app.log" 2>&1 &
+    pid=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name "Q-51" | head -n 1) || {
+      echo "no window"; cat "$home/app.log"; kill "$pid"; exit 1; }
+    sleep 2
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    # The close button is the rightmost of the title bar.
+    xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$pid" 2>/dev/null; then echo "the app did not quit"; kill "$pid"; exit 1; fi
+    wait "$pid" || true
+  }
+  settings="$home/.config/Q-51.settings"
+
+  run_and_close
+  first=$("$helper" saved "$settings") || { echo "the first run saved no state"; exit 1; }
+  echo "first run saved: $first"
+
+  "$helper" set-current "AFTER EDIT"
+  run_and_close
+  second=$("$helper" saved "$settings") || { echo "the second run saved no state"; exit 1; }
+  shared=$("$helper" shared-current) || { echo "no shared current patch"; exit 1; }
+  echo "second run saved: $second; shared current: $shared"
+  [ "$second" = "AFTER EDIT" ] && [ "$shared" = "AFTER EDIT" ]
+' keeps-sound "$app" "$helper" "$home"
