@@ -192,12 +192,15 @@ void Q51Processor::setCurrentProgram(int index)
 
 void Q51Processor::announceProgramChange()
 {
-    updateHostDisplay(ChangeDetails{}.withProgramChanged(true));
-    if (!juce::MessageManager::existsAndIsCurrentThread())
+    // Hosts take display updates on their message thread only (VST3 makes edit-controller calls
+    // from it); from any other thread the update waits for it.
+    if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        programToAnnounce_.store(true);
-        triggerAsyncUpdate();
+        updateHostDisplay(ChangeDetails{}.withProgramChanged(true));
+        return;
     }
+    programToAnnounce_.store(true);
+    triggerAsyncUpdate();
 }
 
 const juce::String Q51Processor::getProgramName(int index)

@@ -2,6 +2,10 @@
 // kept while editors come and go, follows the host, and goes in order with the processor.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <thread>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "UiTestSupport.h"
@@ -107,6 +111,44 @@ TEST_F(PanelEditorTest, ProgramChangesReachThePanelAndNothingIsStored)
     const auto expected = factoryPatches().patches[4].name;
     EXPECT_TRUE(pumpUntil([&] { return controller->patch().name == expected; }));
     EXPECT_EQ(processor->viewController()->soundName(), expected);
+}
+
+// Counts the host-display updates that announce a program change, by the thread they came on.
+struct ProgramAnnouncements final : juce::AudioProcessorListener
+{
+    std::atomic<int> onMessageThread{0};
+    std::atomic<int> elsewhere{0};
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.programChanged) ++(juce::MessageManager::existsAndIsCurrentThread() ? onMessageThread : elsewhere);
+    }
+};
+
+TEST_F(PanelEditorTest, AProgramChangeIsAnnouncedOnceFromTheMessageThread)
+{
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+    const std::function<void()> changes[] = {
+        [&] { processor->setCurrentProgram(3); },
+        [&] { processor->setStateInformation(state.getData(), int(state.getSize())); },
+    };
+    for (const bool fromHostThread : {true, false})
+        for (const auto& change : changes)
+        {
+            SCOPED_TRACE(fromHostThread ? "from a host thread" : "from the message thread");
+            ProgramAnnouncements heard;
+            processor->addListener(&heard);
+            if (fromHostThread)
+                std::thread(change).join();
+            else
+                change();
+            EXPECT_TRUE(pumpUntil([&] { return heard.onMessageThread.load() > 0; }));
+            pumpMessages(10);
+            processor->removeListener(&heard);
+            EXPECT_EQ(heard.onMessageThread.load(), 1);
+            EXPECT_EQ(heard.elsewhere.load(), 0);
+        }
 }
 
 TEST_F(PanelEditorTest, GoesInOrderWithWorkAndPostsUnderWay)
