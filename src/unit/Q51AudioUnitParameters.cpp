@@ -129,7 +129,10 @@ float Q51AudioUnit::provideParameter(std::uint64_t address) const
     if (address >= std::uint64_t(ParamTable::count) || !def) return 0.0f;
     // A value set on the audio thread and not yet stored is already the parameter's value.
     if (auto waiting = pending_->peek(address)) return *waiting;
-    return float(currentPatch().value(def->id));
+    // The one field, read under the lock: hosts read every parameter often, and a copy of the
+    // patch would copy its name, pattern and sample name each time.
+    std::lock_guard lock(patchLock_);
+    return float(patch_.value(def->id));
 }
 
 std::string Q51AudioUnit::parameterString(const host::Parameter& p, std::optional<float> value) const

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "UnitFixture.h"
+#include "core/ParamTable.h"
 
 // Counts heap use on threads that ask for it, so the render path can be shown to allocate nothing.
 namespace
@@ -104,4 +105,27 @@ TEST_F(Q51AudioUnitRealtimeTest, TheRenderBlockAndAudioThreadParameterSetsDoNotA
     EXPECT_EQ(releases, 0);
     EXPECT_GT(out.peak(), 0.0f);
     EXPECT_TRUE(out.finite());
+}
+
+TEST_F(Q51AudioUnitRealtimeTest, AHostReadOfAParameterCopiesNoPatch)
+{
+    auto unit = makeUnit();
+    // A name past any short-string buffer and a pattern: a copy of this patch allocates.
+    Patch patch;
+    patch.name = "A NAME LONGER THAN ANY SHORT STRING BUFFER";
+    patch.pattern = std::vector<std::int64_t>(16, 60);
+    patch.vcfFreq = 0.3;
+    patch.chorus = 1;
+    unit->applyPatch(patch);
+
+    std::vector<float> read;
+    read.reserve(ParamTable::all().size());
+    allocations = 0;
+    counting = true;
+    for (const auto& def : ParamTable::all())
+        read.push_back(param(*unit, def.id).value());
+    counting = false;
+    EXPECT_EQ(allocations, 0);
+    for (std::size_t i = 0; i < read.size(); ++i)
+        EXPECT_EQ(read[i], float(patch.value(ParamTable::all()[i].id))) << ParamTable::all()[i].id;
 }
