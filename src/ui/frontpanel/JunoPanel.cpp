@@ -6,8 +6,10 @@
 namespace q51
 {
 
-JunoPanel::JunoPanel(const PanelContext& context, float faderH, bool upright)
-    : synth_(context.synth), faderH_(faderH), upright_(upright), typeKeys_(context.settings),
+JunoPanel::JunoPanel(const PanelContext& context, float faderH, bool upright, TypeKeysSetting* typeKeys)
+    : synth_(context.synth), faderH_(faderH), upright_(upright),
+      ownTypeKeys_(typeKeys != nullptr ? nullptr : std::make_unique<TypeKeysSetting>(context.settings)),
+      typeKeys_(typeKeys != nullptr ? *typeKeys : *ownTypeKeys_),
       relay_(context.synth.changes, [this] { refresh(); })
 {
     auto& synth = context.synth;

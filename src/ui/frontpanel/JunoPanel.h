@@ -22,7 +22,7 @@ class SynthController;
 // out while the pattern editor is expanded), two rows of fader blocks scaled to the width, a row
 // of arpeggio, tilt, chorus and delay, and the keyboard bar. Every control reads the controller
 // when it paints and writes through it; the panel follows the controller's changes by itself.
-// The context's settings suite keeps the TYPE key's setting. Main thread only.
+// The TYPE key's setting is view state, stored in the context's settings suite. Main thread only.
 class JunoPanel final : public juce::Component
 {
 public:
@@ -32,7 +32,9 @@ public:
     static constexpr float keyboardRow = 84.0f; // the upright arrangement's keyboard bar
     static constexpr float minimumScreen = 120.0f;
 
-    JunoPanel(const PanelContext& context, float faderH, bool upright);
+    // `typeKeys` is the TYPE key's setting shared with the panel's owner; none: the panel keeps
+    // its own.
+    JunoPanel(const PanelContext& context, float faderH, bool upright, TypeKeysSetting* typeKeys = nullptr);
     ~JunoPanel() override;
 
     float faderHeight() const { return faderH_; }
@@ -61,7 +63,8 @@ private:
     SynthController& synth_;
     float faderH_;
     bool upright_;
-    TypeKeysSetting typeKeys_;
+    std::unique_ptr<TypeKeysSetting> ownTypeKeys_;
+    TypeKeysSetting& typeKeys_;
     std::vector<std::unique_ptr<JunoBlock>> blocks_;
     std::unique_ptr<SoundDisplay> display_;
     bool screenShown_ = true;

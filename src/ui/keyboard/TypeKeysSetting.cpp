@@ -5,13 +5,14 @@
 namespace q51
 {
 
-bool TypeKeysSetting::value() const
+TypeKeysSetting::TypeKeysSetting(SettingsSuite& suite)
+    : suite_(suite), on_(!suite.contains(key) || suite.boolValue(key))
 {
-    return !suite_.contains(key) || suite_.boolValue(key);
 }
 
 void TypeKeysSetting::set(bool on)
 {
+    on_ = on;
     suite_.set(key, on);
 }
 

@@ -17,7 +17,7 @@ constexpr float gapAbove = static_cast<float>(wholeface::gapAbove);
 } // namespace
 
 WholeFace::WholeFace(const PanelContext& context, std::function<void()> onMenu)
-    : context_(context), synth_(context.synth), settings_(context.settings),
+    : context_(context), synth_(context.synth), typeKeys_(context.settings),
       header_(std::make_unique<PanelHeader>(
           context, [this] { showTape_ = true; }, std::move(onMenu))),
       relay_(context.synth.changes, [this] { refresh(); })
@@ -33,11 +33,6 @@ WholeFace::WholeFace(const PanelContext& context, std::function<void()> onMenu)
 
 WholeFace::~WholeFace() = default;
 
-bool WholeFace::typeKeys() const
-{
-    return TypeKeysSetting(settings_).value();
-}
-
 wholeface::Geometry WholeFace::computeGeometry() const
 {
     return wholeface::geometry(getWidth(), getHeight(), synth_.showPatternEditor(), synth_.patternExpanded(),
@@ -50,7 +45,7 @@ void WholeFace::rebuildForArrangement()
     if (!panel_ || panel_->isUpright() != g.upright ||
         panel_->faderHeight() != static_cast<float>(g.faderHeight))
     {
-        panel_ = std::make_unique<JunoPanel>(context_, static_cast<float>(g.faderHeight), g.upright);
+        panel_ = std::make_unique<JunoPanel>(context_, static_cast<float>(g.faderHeight), g.upright, &typeKeys_);
         // The TYPE key and this face share the setting: the keyboard follows a flip at once.
         panel_->onTypeKeysChanged = [this](bool) { resized(); };
         addAndMakeVisible(*panel_);

@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/keyboard/TypeKeysSetting.h"
 #include "ui/shell/WholeFaceLayout.h"
 #include "ui/support/ChangeRelay.h"
 #include "ui/support/PanelContext.h"
@@ -37,7 +38,7 @@ public:
 
     const wholeface::Geometry& geometry() const { return geometry_; }
     bool showTape() const { return showTape_; }
-    bool typeKeys() const;
+    bool typeKeys() const { return typeKeys_.value(); }
 
     PanelHeader& header() const { return *header_; }
     JunoPanel& frontPanel() const { return *panel_; }
@@ -52,7 +53,7 @@ private:
 
     PanelContext context_;
     SynthController& synth_;
-    SettingsSuite& settings_;
+    TypeKeysSetting typeKeys_; // shared with the front panel's TYPE key
     bool showTape_ = false;
     wholeface::Geometry geometry_;
     std::unique_ptr<PanelHeader> header_;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "FrontPanelTestSupport.h"
 #include "UiTestSupport.h"
+#include "ui/frontpanel/JunoKey.h"
 #include "ui/frontpanel/JunoPanel.h"
 #include "ui/keyboard/KeyboardView.h"
 #include "ui/keyboard/TypeKeysSetting.h"
@@ -22,6 +24,17 @@ protected:
         view->setVisible(true);
         view->setBounds(0, 0, w, h);
         return *view;
+    }
+
+    static JunoKey* typeKeyOf(WholeFace& f)
+    {
+        return test::findWidget<JunoKey>(f.frontPanel(), [](JunoKey& k) { return k.labelText() == "TYPE"; });
+    }
+    void tapTypeKey(WholeFace& f)
+    {
+        auto* key = typeKeyOf(f);
+        ASSERT_NE(key, nullptr);
+        test::click(f, test::faceIn(f, *key).getCentre());
     }
 
     std::unique_ptr<WholeFace> view;
@@ -58,17 +71,42 @@ TEST_F(WholeFaceTest, TypingFollowsTheSettingAndIsNeverAPluginsOwn)
         auto& f = face(1224, 676);
         EXPECT_TRUE(f.typeKeys()); // absent: on
         EXPECT_TRUE(f.keyboard().typing());
-        TypeKeysSetting(*standard).set(false);
-        f.frontPanel().onTypeKeysChanged(false);
+        tapTypeKey(f);
+        EXPECT_FALSE(f.typeKeys());
         EXPECT_FALSE(f.keyboard().typing());
-        TypeKeysSetting(*standard).set(true);
-        f.frontPanel().onTypeKeysChanged(true);
+        EXPECT_FALSE(TypeKeysSetting(*standard).value()); // stored at once
+        tapTypeKey(f);
         EXPECT_TRUE(f.keyboard().typing());
+        EXPECT_TRUE(TypeKeysSetting(*standard).value());
     }
     view.reset();
     auto& plugin = face(1224, 676, true);
     EXPECT_TRUE(plugin.typeKeys());
     EXPECT_FALSE(plugin.keyboard().typing());
+    view.reset();
+    standard->set(TypeKeysSetting::key, false);
+    EXPECT_FALSE(face(1224, 676).keyboard().typing()); // a new face reads the stored value
+}
+
+TEST_F(WholeFaceTest, TheTypeSettingIsViewStateNotReadOnEveryChange)
+{
+    auto& f = face(1224, 676);
+    auto& typeKey = *typeKeyOf(f);
+    // Stored behind the views' backs: the views read the suite when made, never per change or paint.
+    standard->set(TypeKeysSetting::key, false);
+    for (int i = 0; i < 3; ++i)
+    {
+        controller->setParam("vcfFreq", 0.1 * i); // a drag step
+        f.refresh();
+        EXPECT_TRUE(f.typeKeys());
+        EXPECT_TRUE(f.keyboard().typing());
+        EXPECT_TRUE(typeKey.isOn());
+    }
+    // The key and the face share one value: the key's flip is the face's.
+    tapTypeKey(f);
+    EXPECT_FALSE(typeKey.isOn());
+    EXPECT_FALSE(f.typeKeys());
+    EXPECT_FALSE(f.keyboard().typing());
 }
 
 TEST_F(WholeFaceTest, PortraitUsesTheUprightPanelAndA13KeyKeyboard)
