@@ -4,22 +4,13 @@
 #include <limits>
 
 #include "core/PatchFields.h"
+#include "core/WholeNumbers.h"
 
 namespace q51
 {
 
 namespace
 {
-
-// Truncates toward zero and saturates at the 64-bit range; NaN has no integer to give.
-std::optional<std::int64_t> truncatedInt(double v)
-{
-    if (std::isnan(v)) return std::nullopt;
-    constexpr double twoTo63 = 9223372036854775808.0;
-    if (v >= twoTo63) return std::numeric_limits<std::int64_t>::max();
-    if (v <= -twoTo63) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(std::trunc(v));
-}
 
 const patchfields::Field* parameterField(std::string_view key)
 {
@@ -63,11 +54,11 @@ void Patch::setValue(std::string_view key, double value)
             [&](std::optional<double> Patch::*m) { this->*m = value; },
             [&](std::int64_t Patch::*m)
             {
-                if (auto i = truncatedInt(value)) this->*m = *i;
+                if (auto i = wholeSaturated<std::int64_t>(value, Rounding::towardZero)) this->*m = *i;
             },
             [&](std::optional<std::int64_t> Patch::*m)
             {
-                if (auto i = truncatedInt(value)) this->*m = *i;
+                if (auto i = wholeSaturated<std::int64_t>(value, Rounding::towardZero)) this->*m = *i;
             },
             [](auto) {},
         },

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/ParamTable.h"
+#include "core/WholeNumbers.h"
 
 namespace q51
 {
@@ -70,12 +71,6 @@ const std::array<const Row*, ParamTable::count> byAddress = []
             if (row.key == def.id) index[static_cast<std::size_t>(def.address)] = &row;
     return index;
 }();
-
-std::int32_t saturate(std::int64_t v)
-{
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
 } // namespace
 
 std::span<const EngineParamRow> engineParamRows()
@@ -97,16 +92,13 @@ void storeContinuous(std::atomic<float>& field, double value)
 
 void storeSwitch(std::atomic<std::int32_t>& field, std::int64_t value)
 {
-    field.store(saturate(value), std::memory_order_relaxed);
+    field.store(narrowSaturated<std::int32_t>(value), std::memory_order_relaxed);
 }
 
 void storeSwitchPosition(std::atomic<std::int32_t>& field, float value)
 {
-    if (std::isnan(value)) return;
-    const double r = std::round(static_cast<double>(value));
-    const double lo = std::numeric_limits<std::int32_t>::min();
-    const double hi = std::numeric_limits<std::int32_t>::max();
-    field.store(static_cast<std::int32_t>(std::clamp(r, lo, hi)), std::memory_order_relaxed);
+    if (const auto position = wholeSaturated<std::int32_t>(static_cast<double>(value), Rounding::halfAwayFromZero))
+        field.store(*position, std::memory_order_relaxed);
 }
 
 } // namespace q51

@@ -1,5 +1,6 @@
 #include "dsp/SynthEngine.h"
 
+#include "core/WholeNumbers.h"
 #include "dsp/EngineParamMap.h"
 
 #include <algorithm>
@@ -13,12 +14,6 @@ namespace q51
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
-
-std::int32_t saturate(std::int64_t v)
-{
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
 
 // A row's value in a patch as T, an absent optional reading as the row's default.
 template <class T> T patchField(const Patch& p, const EngineParamRow& row)
@@ -62,7 +57,7 @@ void SynthEngine::applyPatch(const Patch& p)
     for (std::size_t i = 0; i < q.seqNotes.size(); ++i)
     {
         const bool has = p.pattern && i < p.pattern->size();
-        q.seqNotes[i].store(has ? saturate((*p.pattern)[i]) : -1, relaxed);
+        q.seqNotes[i].store(has ? narrowSaturated<std::int32_t>((*p.pattern)[i]) : -1, relaxed);
     }
 }
 
@@ -90,7 +85,7 @@ void SynthEngine::stagePattern(std::span<const PatNote> notes, std::int64_t step
 
 void SynthEngine::stageSkip(std::int64_t step, std::int64_t note)
 {
-    inbox_.stageSkip(saturate(step), saturate(note));
+    inbox_.stageSkip(narrowSaturated<std::int32_t>(step), narrowSaturated<std::int32_t>(note));
 }
 
 void SynthEngine::stageSample(SampleVoicePtr sample)

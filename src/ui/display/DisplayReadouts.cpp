@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "core/WholeNumbers.h"
 #include "ui/display/TraceGeometry.h"
 #include "ui/support/JunoWidgetMaths.h"
+#include "ui/support/PatchReadings.h"
 
 namespace q51::readouts
 {
@@ -20,7 +22,7 @@ template <class... Args> std::string formatted(const char* format, Args... args)
 
 long long whole(double value)
 {
-    return static_cast<long long>(junoMaths::roundHalfAway(value));
+    return wholeSaturated<long long>(value, Rounding::halfAwayFromZero, 0);
 }
 } // namespace
 
@@ -54,12 +56,12 @@ double cutoffHz(const Patch& patch)
 double filterEnvelopeAmount(const Patch& patch)
 {
     const double env = patch.value("vcfEnv");
-    return junoMaths::integerValue(patch.value("vcfPol")) != 0 ? -env : env;
+    return readings::switchValue(patch, "vcfPol") != 0 ? -env : env;
 }
 
 bool delayOn(const Patch& patch)
 {
-    return junoMaths::integerValue(patch.value("dlyOn")) == 1;
+    return readings::switchValue(patch, "dlyOn") == 1;
 }
 
 double attackSeconds(double envA)

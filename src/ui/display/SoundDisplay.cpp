@@ -7,6 +7,7 @@
 #include "ui/support/JunoWidgetMaths.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
+#include "ui/support/PatchReadings.h"
 
 namespace q51
 {
@@ -164,7 +165,7 @@ void SoundDisplay::paintFull(juce::Graphics& g)
         juce::Graphics::ScopedSaveState state(g);
         g.reduceClipRegion(frontPaint::rounded(bounds, 10.0f));
         paintFilterCurve(g, filter.picture, patch.value("vcfFreq"), patch.value("vcfRes"),
-                         junoMaths::integerValue(patch.value("hpf")), readouts::filterEnvelopeAmount(patch));
+                         readings::switchValue(patch, "hpf"), readouts::filterEnvelopeAmount(patch));
     }
 
     const auto envelope = lowerCell(1);
@@ -196,7 +197,7 @@ void SoundDisplay::paintCompact(juce::Graphics& g)
     caption(filter.header,
             juce::String::fromUTF8("FILTER \u00B7 ") + readouts::cutoff(readouts::cutoffHz(patch)));
     paintFilterCurve(g, filter.picture, patch.value("vcfFreq"), patch.value("vcfRes"),
-                     junoMaths::integerValue(patch.value("hpf")), readouts::filterEnvelopeAmount(patch));
+                     readings::switchValue(patch, "hpf"), readouts::filterEnvelopeAmount(patch));
 
     const auto envelope = compactCell(2);
     caption(envelope.header, "ENVELOPE");

@@ -16,6 +16,7 @@
 #include "ui/frontpanel/JunoToggle.h"
 #include "ui/frontpanel/PanelBindings.h"
 #include "ui/frontpanel/ScaleSelector.h"
+#include "ui/support/JunoWidgetMaths.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
 

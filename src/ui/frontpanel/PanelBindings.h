@@ -4,6 +4,7 @@
 
 #include "app/SynthController.h"
 #include "ui/support/JunoWidgetMaths.h"
+#include "ui/support/PatchReadings.h"
 
 // How the front panel's controls read and write the patch: a switch shows the integer part of
 // its parameter and every write goes through the controller.
@@ -12,7 +13,7 @@ namespace q51::bind
 
 inline int integer(const SynthController& synth, std::string_view id)
 {
-    return junoMaths::integerValue(synth.patch().value(id));
+    return readings::switchValue(synth.patch(), id);
 }
 
 inline bool flag(const SynthController& synth, std::string_view id)

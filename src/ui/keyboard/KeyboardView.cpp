@@ -5,6 +5,7 @@
 #include "ui/support/FrontPanelPaint.h"
 #include "ui/support/JunoWidgetMaths.h"
 #include "ui/support/PanelFonts.h"
+#include "ui/support/PatchReadings.h"
 
 namespace q51
 {
@@ -55,7 +56,7 @@ KeyboardView::KeyboardView(const PanelContext& context, int keyCount, int baseOf
     player_.noteOff = [this](int note) { synth_.noteOff(note); };
     player_.redraw = [this] { requestRepaint(); };
     player_.setBaseMidi(12 * synth.octave() + 48 + baseOffset_);
-    rangeShift_ = static_cast<int>(synth.patch().dcoRange) - 1;
+    rangeShift_ = readings::rangeShift(synth.patch());
     player_.setKeyCount(keyCount_);
     setTyping(typing);
     refresh();
@@ -110,8 +111,7 @@ void KeyboardView::refresh()
     const int baseMidi = 12 * synth_.octave() + 48 + baseOffset_;
     if (baseMidi != player_.baseMidi()) player_.setBaseMidi(baseMidi);
 
-    const int rangeShift =
-        static_cast<int>(std::clamp<std::int64_t>(synth_.patch().dcoRange, -1000, 1000)) - 1;
+    const int rangeShift = readings::rangeShift(synth_.patch());
     if (rangeShift != rangeShift_)
     {
         rangeShift_ = rangeShift;

@@ -6,6 +6,7 @@
 #include "ui/kit/PanelCaption.h"
 #include "ui/kit/SwitchChip.h"
 #include "ui/support/PanelGestures.h"
+#include "ui/support/PatchReadings.h"
 
 namespace q51
 {
@@ -17,10 +18,7 @@ CyclePanelSwitch::CyclePanelSwitch(SynthController& synth, SwitchDef def)
 
 int CyclePanelSwitch::currentIndex() const
 {
-    if (options_.isEmpty()) return 0;
-    const double v = synth_.patch().value(id_);
-    if (std::isnan(v)) return 0;
-    return static_cast<int>(std::clamp(std::trunc(v), 0.0, static_cast<double>(options_.size() - 1)));
+    return readings::cyclePosition(synth_.patch().value(id_), options_.size());
 }
 
 void CyclePanelSwitch::advance()

@@ -5,6 +5,7 @@
 #include "ui/kit/SwitchChip.h"
 #include "ui/support/PanelGestures.h"
 #include "ui/support/PanelReadout.h"
+#include "ui/support/PatchReadings.h"
 
 namespace q51
 {
@@ -16,7 +17,7 @@ PanelSwitch::PanelSwitch(SynthController& synth, SwitchDef def)
 
 std::optional<int> PanelSwitch::currentIndex() const
 {
-    return truncatedInt(synth_.patch().value(id_));
+    return readings::litChip(synth_.patch().value(id_));
 }
 
 void PanelSwitch::select(int index)

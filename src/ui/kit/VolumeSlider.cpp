@@ -64,7 +64,7 @@ juce::Rectangle<float> VolumeSlider::unityMark() const
 
 juce::String VolumeSlider::readout() const
 {
-    const auto percent = roundedInt(synth_.masterVolume() * 100.0);
+    const auto percent = readings::percent(synth_.masterVolume());
     return percent ? juce::String(*percent) : juce::String("--");
 }
 

@@ -8,6 +8,7 @@
 #include "core/ScaleType.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
+#include "ui/support/PatchReadings.h"
 
 namespace q51
 {
@@ -74,9 +75,7 @@ juce::Font buttonFont()
 
 std::optional<long long> roundedFigure(double x)
 {
-    const double r = std::round(x);
-    if (!std::isfinite(r) || r < -9.2e18 || r > 9.2e18) return std::nullopt;
-    return static_cast<long long>(r);
+    return wholeWithin<long long>(x, Rounding::halfAwayFromZero);
 }
 
 juce::AttributedString wrapped(const juce::String& text, const juce::Font& font, juce::Colour colour)
@@ -267,8 +266,8 @@ int PatchSheetCard::lay(juce::Graphics* g, int width) const
             auto area = cell.toNearestInt().reduced(0, cellPadY);
             text(juce::String(i + 1), stepNumberFont(), mutedInk(),
                  area.removeFromTop(roundedLineHeight(stepNumberFont())), juce::Justification::centred);
-            const bool note = e >= 0 && e <= 127;
-            text(note ? juceString(noteName(static_cast<int>(e))) : juce::String::fromUTF8("\u00b7"),
+            const auto note = readings::stepNote(e);
+            text(note ? juceString(noteName(*note)) : juce::String::fromUTF8("\u00b7"),
                  stepNoteFont(), note ? Palette::paperAccent() : mutedInk(), area,
                  juce::Justification::centred);
         }

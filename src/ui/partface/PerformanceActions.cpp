@@ -6,7 +6,9 @@
 
 #include "app/SynthController.h"
 #include "core/Patch.h"
+#include "core/WholeNumbers.h"
 #include "dsp/SynthEngine.h"
+#include "ui/support/PatchReadings.h"
 
 namespace q51
 {
@@ -86,10 +88,10 @@ ArpReading readArp(const Patch& patch)
 {
     ArpReading r;
     r.on = patch.value("arpOn") == 1.0;
-    r.mode = static_cast<int>(patch.value("arpMode"));
-    r.range = static_cast<int>(std::max(patch.value("arpRange"), 1.0));
+    r.mode = readings::switchValue(patch, "arpMode");
+    r.range = std::max(readings::switchValue(patch, "arpRange"), 1);
     r.solo = patch.value("soloOn") == 1.0;
-    r.dest = static_cast<int>(patch.value("tiltDest"));
+    r.dest = readings::switchValue(patch, "tiltDest");
     return r;
 }
 
@@ -124,7 +126,7 @@ std::string glideDisplay(double value)
 std::string tiltDisplay(double value)
 {
     if (value <= 0.005) return "OFF";
-    return std::to_string(static_cast<long long>(std::round(value * 100.0)));
+    return std::to_string(wholeSaturated<long long>(value * 100.0, Rounding::halfAwayFromZero, 0));
 }
 
 } // namespace performance

@@ -9,6 +9,7 @@
 #include "ui/kit/StyledTextButton.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
+#include "ui/support/PatchReadings.h"
 
 namespace q51
 {
@@ -120,10 +121,7 @@ void PatternBar::refresh()
     {
         std::optional<int> note;
         if (pattern && i < static_cast<int>(pattern->size()))
-        {
-            const auto e = (*pattern)[static_cast<std::size_t>(i)];
-            if (e >= 0 && e <= 127) note = static_cast<int>(e);
-        }
+            note = readings::stepNote((*pattern)[static_cast<std::size_t>(i)]);
         cells_[static_cast<std::size_t>(i)]->setLook(
             {note, synth.seqSelectedStep() == i, synth.seqPlayhead() == i});
     }

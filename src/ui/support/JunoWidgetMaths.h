@@ -7,27 +7,12 @@
 #include <limits>
 #include <span>
 
+#include "core/WholeNumbers.h"
+
 // The arithmetic of the front panel's widgets (toggles, step fader, dial scale, fader rails),
 // apart from their drawing so that it can be tested without painting. Pure functions.
 namespace q51::junoMaths
 {
-
-// Nearest integer, halves away from zero; NaN reads 0 and the infinities saturate.
-inline std::int64_t roundHalfAway(double x)
-{
-    if (std::isnan(x)) return 0;
-    constexpr double limit = 9.2e18;
-    return static_cast<std::int64_t>(std::round(std::clamp(x, -limit, limit)));
-}
-
-// A parameter shown as a switch: the value truncated toward zero, NaN reads 0, saturated to int.
-inline int integerValue(double x)
-{
-    if (std::isnan(x)) return 0;
-    constexpr double lo = std::numeric_limits<int>::min();
-    constexpr double hi = std::numeric_limits<int>::max();
-    return static_cast<int>(std::trunc(std::clamp(x, lo, hi)));
-}
 
 // Reduces a pitch class or key root into 0…11, negatives included.
 inline int pitchClass(int note)
@@ -57,10 +42,7 @@ inline int toggleValueAt(std::span<const int> values, int index)
 // The option row under a finger at `y` in the lever column: truncated, then limited to the options.
 inline int leverIndexAt(double y, double rowH, int count)
 {
-    const double row = rowH > 0 ? y / rowH : 0.0;
-    const double limited =
-        std::clamp(std::isnan(row) ? 0.0 : std::trunc(row), 0.0, std::max(0, count - 1) * 1.0);
-    return static_cast<int>(limited);
+    return indexAmong(rowH > 0 ? y / rowH : 0.0, count);
 }
 
 // How far the lever stands below the column's top for the lit option.
@@ -81,7 +63,7 @@ inline double stepFractionAt(double y, double trackHeight)
 // The whole step nearest a cap position.
 inline int stepForFraction(double f, int steps)
 {
-    return static_cast<int>(roundHalfAway(std::clamp(f, 0.0, 1.0) * std::max(steps - 1, 0)));
+    return wholeSaturated<int>(std::clamp(f, 0.0, 1.0) * std::max(steps - 1, 0), Rounding::halfAwayFromZero, 0);
 }
 
 // The resting cap position of a step.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "UiTestSupport.h"
+#include "core/LenientDecoding.h"
 #include "core/ScaleType.h"
 #include "support/SynthEngineProbe.h"
 #include "ui/partface/PerformanceActions.h"
@@ -157,6 +160,18 @@ TEST_F(PerformanceActions, ArpReadingOfAbsentOrZeroRangeIsOneOctave)
     EXPECT_FALSE(readArp(synth.patch()).on);
 }
 
+TEST(PerformanceTexts, ArpReadingOfAStoredPatchWithHugeIntegersSaturates)
+{
+    // A hand-edited patch: the decoder takes any 64-bit integer for a switch.
+    const auto patch = decodePatchLeniently(R"({"name": "EDITED", "arpMode": 9223372036854775807,
+        "arpRange": 9223372036854775807, "tiltDest": -9223372036854775808})");
+    ASSERT_TRUE(patch);
+    const auto r = readArp(*patch);
+    EXPECT_EQ(r.mode, std::numeric_limits<int>::max());
+    EXPECT_EQ(r.range, std::numeric_limits<int>::max());
+    EXPECT_EQ(r.dest, std::numeric_limits<int>::min());
+}
+
 TEST(PerformanceTexts, GlideAndTiltReadouts)
 {
     const std::pair<double, std::string> glide[] = {{0.0, "OFF"},    {0.005, "OFF"},  {0.006, "0 MS"},
@@ -164,7 +179,8 @@ TEST(PerformanceTexts, GlideAndTiltReadouts)
     for (const auto& [v, text] : glide)
         EXPECT_EQ(glideDisplay(v), text) << v;
     const std::pair<double, std::string> tilt[] = {
-        {0.0, "OFF"}, {0.005, "OFF"}, {0.006, "1"}, {0.5, "50"}, {1.0, "100"}};
+        {0.0, "OFF"}, {0.005, "OFF"}, {0.006, "1"}, {0.5, "50"}, {1.0, "100"},
+        {1e300, std::to_string(std::numeric_limits<long long>::max())}}; // a stored patch's huge amount
     for (const auto& [v, text] : tilt)
         EXPECT_EQ(tiltDisplay(v), text) << v;
 }

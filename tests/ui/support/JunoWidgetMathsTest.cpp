@@ -8,17 +8,8 @@
 
 using namespace q51::junoMaths;
 
-TEST(JunoWidgetMaths, RoundingAndIntegerValuesAreGuarded)
+TEST(JunoWidgetMaths, PitchClassesWrapNegatives)
 {
-    EXPECT_EQ(roundHalfAway(1.5), 2);
-    EXPECT_EQ(roundHalfAway(-1.5), -2);
-    EXPECT_EQ(roundHalfAway(45.6), 46);
-    EXPECT_EQ(roundHalfAway(std::nan("")), 0);
-    EXPECT_GT(roundHalfAway(std::numeric_limits<double>::infinity()), 0);
-    EXPECT_EQ(integerValue(2.7), 2);
-    EXPECT_EQ(integerValue(-0.5), 0);
-    EXPECT_EQ(integerValue(std::nan("")), 0);
-    EXPECT_EQ(integerValue(1e300), std::numeric_limits<int>::max());
     EXPECT_EQ(pitchClass(-1), 11);
     EXPECT_EQ(pitchClass(14), 2);
     EXPECT_EQ(pitchClass(-12), 0);
