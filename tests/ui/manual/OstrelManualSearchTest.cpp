@@ -67,7 +67,7 @@ TEST(OstrelManualStyledText, HighlightsEveryOccurrenceWithoutOverlap)
         // The panel's minus sign (U+2212) and a typed hyphen find each other; the hit covers the
         // printed character.
         {"set {{oct \xE2\x88\x92}} or OCT +", "oct -", {"OCT \xE2\x88\x92"}, {4}},
-        {"a-b and a\xE2\x88\x92" "b", "A\xE2\x88\x92" "B", {"a-b", "a\xE2\x88\x92" "b"}, {0, 8}},
+        {"x-y and x\xE2\x88\x92y", "X\xE2\x88\x92Y", {"x-y", "x\xE2\x88\x92y"}, {0, 8}},
         {"OCT +", "oct -", {}, {}},
     };
     for (const Case& c : cases)
