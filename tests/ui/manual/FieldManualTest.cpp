@@ -285,7 +285,7 @@ std::string shownBook(const OstrelManualBook& book)
 // The panel in every state the book describes, as a standalone app shows it: the whole face with
 // its pattern bar, the overlays (with a saved sound in the library), the menu, and the part face
 // wide, narrow (both pages), short, and with each drawer open.
-class ShippedBookOnThePanel : public test::ControllerTest
+class FieldManualOnThePanel : public test::ControllerTest
 {
 protected:
     PanelContext context() { return {*controller, main, *standard}; }
@@ -380,7 +380,7 @@ protected:
     }
 };
 
-TEST_F(ShippedBookOnThePanel, EveryLabelItNamesIsPrintedOnThePanel)
+TEST_F(FieldManualOnThePanel, EveryLabelItNamesIsPrintedOnThePanel)
 {
     const auto printed = census();
     const auto labels = labelsInBook(shippedDocument());
