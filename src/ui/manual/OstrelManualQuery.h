@@ -11,7 +11,8 @@ namespace q51
 
 // The search rules of the manual's pages, given the query as typed. An empty query (after
 // trimming spaces and tabs) matches nothing. Titles are tested first; an entry's plain text is
-// worked out only when its title does not match. Case is ignored.
+// worked out only when its title does not match. Case is ignored, and the panel's minus sign
+// matches a typed hyphen.
 struct OstrelManualQuery
 {
     juce::String typed;

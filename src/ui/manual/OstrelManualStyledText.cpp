@@ -38,8 +38,8 @@ OstrelManualStyledText OstrelManualStyledText::make(std::string_view markup, con
 
     if (needle.isNotEmpty())
     {
-        const juce::String hay = manualtext::folded(out.text);
-        const juce::String pin = manualtext::folded(needle);
+        const juce::String hay = manualtext::searchForm(out.text);
+        const juce::String pin = manualtext::searchForm(needle);
         for (int at = hay.indexOf(pin); at >= 0; at = hay.indexOf(at + pin.length(), pin))
             out.hits.emplace_back(at, at + pin.length());
     }

@@ -80,10 +80,15 @@ juce::String folded(const juce::String& s)
     return mapped(s, lower);
 }
 
+juce::String searchForm(const juce::String& s)
+{
+    return mapped(s, [](juce::juce_wchar c) { return c == 0x2212 ? juce::juce_wchar('-') : lower(c); });
+}
+
 int indexOfIgnoringCase(const juce::String& haystack, const juce::String& needle, int from)
 {
     if (needle.isEmpty()) return -1;
-    return folded(haystack).indexOf(std::max(from, 0), folded(needle));
+    return searchForm(haystack).indexOf(std::max(from, 0), searchForm(needle));
 }
 
 bool containsIgnoringCase(const juce::String& haystack, const juce::String& needle)

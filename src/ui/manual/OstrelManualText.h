@@ -15,10 +15,14 @@ juce::juce_wchar upper(juce::juce_wchar c);
 juce::juce_wchar lower(juce::juce_wchar c);
 
 juce::String upperCased(const juce::String& s);
-juce::String folded(const juce::String& s); // for case-insensitive comparison
+juce::String folded(const juce::String& s); // lower case
 
-// Position (in characters) of the first case-insensitive occurrence of `needle` in `haystack`
-// at or after `from`; -1 when there is none or the needle is empty.
+// The form search and highlighting compare: lower case, with the minus sign (U+2212) that the
+// panel prints as the hyphen a computer keyboard types. One character to one, like the case maps.
+juce::String searchForm(const juce::String& s);
+
+// Position (in characters) of the first occurrence of `needle` in `haystack` at or after `from`,
+// compared in search form; -1 when there is none or the needle is empty.
 int indexOfIgnoringCase(const juce::String& haystack, const juce::String& needle, int from = 0);
 bool containsIgnoringCase(const juce::String& haystack, const juce::String& needle);
 

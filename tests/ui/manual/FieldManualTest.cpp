@@ -1,19 +1,44 @@
 // The book that ships inside the program: it decodes, holds every figured entry, its links land,
-// it has no phone-only entries, and it names every section and control of the panel.
+// it has no phone-only entries, and it names every section and control of the panel. Its facts
+// that the program also holds are read back from the program: the labels it names are printed
+// on the panel, the keys it names are in the typing map, the readout ranges it quotes are what
+// the readouts print at 0 and 1, and the folders it names are the ones the program uses.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <Q51Resources.h>
 
+#include "../app/ControllerFixture.h"
+#include "PanelCensus.h"
+#include "UiTestSupport.h"
+#include "app/FaceMode.h"
 #include "core/PanelSections.h"
+#include "core/ScaleType.h"
+#include "platform/Folders.h"
+#include "ui/display/DisplayReadouts.h"
+#include "ui/keyboard/TypingKeys.h"
 #include "ui/manual/OstrelManualBook.h"
 #include "ui/manual/OstrelManualFigure.h"
 #include "ui/manual/OstrelManualMarkup.h"
+#include "ui/manual/OstrelManualStyledText.h"
 #include "ui/manual/OstrelManualText.h"
+#include "ui/overlays/LibraryOverlay.h"
+#include "ui/overlays/PatchSheetOverlay.h"
+#include "ui/overlays/SaveOverlay.h"
+#include "ui/partface/PartFace.h"
+#include "ui/partface/PartFaceLayout.h"
+#include "ui/partface/PerformanceActions.h"
+#include "ui/partface/PerformanceCluster.h"
+#include "ui/shell/ContentView.h"
+#include "ui/shell/PanelMenu.h"
+#include "ui/support/PanelReadout.h"
 #include "ui/support/PanelText.h"
 
 namespace q51
@@ -135,9 +160,15 @@ TEST(FieldManual, MarkupIsWellFormedAndNoEntryIsForPhonesOnly)
 
 TEST(FieldManual, NamesEverySectionAndControlOfThePanel)
 {
+    // Sections that no face lays out (the tilt, which the ARP drawer and hosts reach) are left out.
+    std::set<std::string_view> laidOut;
+    for (const double width : {0.0, 10000.0})
+        for (const auto& row : partface::grouping(width))
+            laidOut.insert(row.begin(), row.end());
     std::set<std::string> wanted;
     for (const SectionDef& s : panelSections())
     {
+        if (!laidOut.count(s.title)) continue;
         wanted.insert(std::string(s.title));
         for (const SliderDef& f : s.sliders)
             wanted.insert(std::string(f.label));
@@ -180,8 +211,6 @@ TEST(FieldManual, NamesEverySectionAndControlOfThePanel)
              "U&D",
              "DOWN",
              "TAP",
-             "DEST",
-             "AMT",
              "CUTOFF",
              "RESO",
              "ATTACK",
@@ -191,7 +220,7 @@ TEST(FieldManual, NamesEverySectionAndControlOfThePanel)
              "1 OCT",
              "2 OCT",
              "3 OCT",
-             "OSC",
+             "OSC \xC2\xB7 FILTER",
              "ENV",
              "Q-51",
              "SYNTH",
@@ -213,13 +242,298 @@ TEST(FieldManual, NamesEverySectionAndControlOfThePanel)
              "PATCH NAME",
              "CANCEL",
              "SAVE",
-             "PNG \xE2\x86\x93",
+             "PNG",
          })
         wanted.insert(label);
 
     const auto found = labelsInBook(shippedDocument());
     for (const auto& label : wanted)
         EXPECT_TRUE(found.count(label)) << "the book never names {{" << label << "}}";
+}
+
+// ---- The book's facts, read back from the program ------------------------------------------------
+
+// What a reader sees of a paragraph: labels in capitals, links by their text.
+std::string shown(const std::string& paragraph)
+{
+    return OstrelManualStyledText::make(paragraph, {}).text.toStdString();
+}
+
+const OstrelManualBook::Entry& entryOf(const OstrelManualBook& book, std::string_view id)
+{
+    for (const auto& g : book.groups)
+        for (const auto& e : g.entries)
+            if (e.id == id) return e;
+    static const OstrelManualBook::Entry none;
+    ADD_FAILURE() << "the book has no entry " << id;
+    return none;
+}
+
+// Everything a reader sees, thesis and entries, one paragraph to a line.
+std::string shownBook(const OstrelManualBook& book)
+{
+    std::string all;
+    for (const auto& p : book.thesis.body)
+        all += shown(p) + "\n";
+    for (const auto& g : book.groups)
+        for (const auto& e : g.entries)
+            for (const auto& p : e.body)
+                all += shown(p) + "\n";
+    return all;
+}
+
+// The panel in every state the book describes, as a standalone app shows it: the whole face with
+// its pattern bar, the overlays (with a saved sound in the library), the menu, and the part face
+// wide, narrow (both pages), short, and with each drawer open.
+class FieldManualOnThePanel : public test::ControllerTest
+{
+protected:
+    PanelContext context() { return {*controller, main, *standard}; }
+
+    test::PanelCensus census()
+    {
+        controller = std::make_unique<SynthController>(engine, false, services());
+        SynthController& synth = *controller;
+        synth.setSaveName("MY SOUND");
+        synth.saveCurrentPatch();
+        settle();
+
+        test::PanelCensus printed;
+        FaceMode face;
+        const auto part = [&](int w, int h, auto&& before)
+        {
+            PartFace view(context());
+            view.setVisible(true);
+            view.setBounds(0, 0, w, h);
+            before(view);
+            view.refresh();
+            printed.paint(view);
+        };
+        const auto nothing = [](PartFace&) {};
+        const auto tapChip = [](PartFace& view, juce::Component& chip)
+        { test::click(view, view.getLocalPoint(&chip, chip.getLocalBounds().getCentre().toFloat())); };
+        const auto partFaces = [&]
+        {
+            part(1000, 700, nothing);
+            part(600, 700, nothing);
+            part(600, 700, [](PartFace& v) { v.setPartPage(1); });
+            part(600, 500, nothing);
+            part(1000, 700, [&](PartFace& v) { tapChip(v, v.cluster().arpChip()); });
+            part(1000, 700, [&](PartFace& v) { tapChip(v, v.cluster().keyChip()); });
+        };
+        partFaces();
+        for (const auto& entry : PanelMenu(synth, &face, {}).entries())
+            printed.addText(entry.text);
+        {
+            ContentView whole(context(), &face);
+            whole.setVisible(true);
+            whole.setBounds(0, 0, 1224, 676);
+            printed.paint(whole);
+            // Words that only a setting shows: the other position of each switch, the arpeggiator
+            // and delay switched in, and each scale's name.
+            for (const auto& [id, value] : {std::pair{"vcfPol", 1.0},
+                                            {"chorus", 3.0},
+                                            {"chorusVoice", 1.0},
+                                            {"arpOn", 1.0},
+                                            {"dlyOn", 1.0},
+                                            {"smpOn", 1.0},
+                                            {"vcaMode", 1.0},
+                                            {"soloOn", 1.0},
+                                            {"pwmSrc", 1.0},
+                                            {"sawOn", 1.0}})
+                synth.setParam(id, value);
+            for (const auto& scale : ScaleType::all())
+            {
+                synth.setKeyScaleName(scale.name);
+                whole.sync();
+                printed.paint(whole);
+            }
+            synth.setShowPatternEditor(true);
+            whole.sync();
+            printed.paint(whole);
+            // Each overlay tall enough to show all of its list.
+            const auto overlay = [&](auto show, auto get)
+            {
+                (synth.*show)(true);
+                whole.sync();
+                if (auto* o = (whole.*get)(); o != nullptr)
+                {
+                    o->setBounds(0, 0, 1224, 2400);
+                    printed.paint(*o);
+                }
+                else
+                    ADD_FAILURE() << "an overlay did not open";
+                (synth.*show)(false);
+                whole.sync();
+            };
+            overlay(&SynthController::setShowLibrary, &ContentView::libraryOverlay);
+            // The list scrolls: folded, every group's title shows.
+            standard->set(LibraryOverlay::foldedKey, SettingsValue(std::string("USER,BASS,LEAD,PAD")));
+            overlay(&SynthController::setShowLibrary, &ContentView::libraryOverlay);
+            synth.setSaveName({}); // the empty field shows its hint
+            overlay(&SynthController::setShowSave, &ContentView::saveOverlay);
+            overlay(&SynthController::setShowSheet, &ContentView::sheetOverlay);
+            synth.setShowPatternEditor(false);
+        }
+        partFaces();
+        return printed;
+    }
+};
+
+TEST_F(FieldManualOnThePanel, EveryLabelItNamesIsPrintedOnThePanel)
+{
+    const auto printed = census();
+    const auto labels = labelsInBook(shippedDocument());
+    ASSERT_GT(labels.size(), 100u);
+    for (const auto& label : labels)
+        EXPECT_TRUE(printed.printed(juce::String::fromUTF8(label.c_str())))
+            << "{{" << label << "}} is not on the panel";
+    // The census itself tells printed from unprinted words.
+    EXPECT_FALSE(printed.printed("TILT DEST"));
+    EXPECT_FALSE(printed.printed("OSC")) << "only as part of the page chip";
+}
+
+// What the typing map does with the key in the place of `usKey` on a US layout.
+std::optional<typing::KeyUse> typingUse(char32_t usKey)
+{
+    return typing::useOf(usKey);
+}
+
+TEST(FieldManual, EveryKeyItNamesIsInTheTypingMap)
+{
+    // The typing entry names keys in strong runs: one run of all the note keys in order, and
+    // single keys for the octave and velocity.
+    const auto book = shippedDocument();
+    const auto& typingEntry = entryOf(book, "typing");
+    std::vector<std::string> named;
+    for (const auto& p : typingEntry.body)
+        for (const MarkupRun& r : OstrelManualMarkup::runs(p))
+            if (r.kind == MarkupRun::Kind::strong) named.push_back(r.text);
+    ASSERT_EQ(named.size(), 5u);
+
+    const juce::String notes = juce::String::fromUTF8(named[0].c_str());
+    juce::StringArray keys;
+    keys.addTokens(notes, " ", "");
+    ASSERT_EQ(keys.size(), typing::semitoneCount) << "every note key, once";
+    for (int i = 0; i < keys.size(); ++i)
+    {
+        ASSERT_EQ(keys[i].length(), 1) << keys[i];
+        const auto use = typingUse(static_cast<char32_t>(keys[i][0]));
+        ASSERT_TRUE(use) << keys[i] << " plays nothing";
+        EXPECT_EQ(use->action, typing::Action::note) << keys[i];
+        EXPECT_EQ(use->semitone, i) << keys[i] << " is the book's note " << i;
+    }
+    // "z and x shift ... down and up an octave; c and v lower and raise the velocity".
+    const std::vector<std::pair<std::string, typing::Action>> said{{named[1], typing::Action::octaveDown},
+                                                                   {named[2], typing::Action::octaveUp},
+                                                                   {named[3], typing::Action::velocityDown},
+                                                                   {named[4], typing::Action::velocityUp}};
+    for (const auto& [key, action] : said)
+    {
+        ASSERT_EQ(key.size(), 1u) << key;
+        const auto use = typingUse(static_cast<char32_t>(key[0]));
+        ASSERT_TRUE(use) << key << " does nothing";
+        EXPECT_EQ(use->action, action) << key;
+    }
+}
+
+TEST(FieldManual, ReadoutRangesItQuotesAreWhatThePanelPrints)
+{
+    Patch low, high;
+    low.vcfFreq = 0.0;
+    high.vcfFreq = 1.0;
+    const auto range = [](const std::string& from, const std::string& to) { return from + " to " + to; };
+    const std::vector<std::string> printed{
+        range(readouts::cutoff(readouts::cutoffHz(low)), readouts::cutoff(readouts::cutoffHz(high))),
+        range(readouts::envelope(0.0), readouts::envelope(1.0)),
+        range(readouts::echo(true, 0.0), readouts::echo(true, 1.0)),
+        range(readouts::tempoScale(0.0), readouts::tempoScale(1.0)),
+        range(readouts::tempoBpm(0.0), readouts::tempoBpm(1.0)),
+        range(performance::glideDisplay(0.0), performance::glideDisplay(1.0)),
+        range(percentReadout(0.0).toStdString(), percentReadout(1.0).toStdString()),
+        range(readouts::percent(0.0), readouts::percent(1.0)),
+    };
+    const std::string book = shownBook(shippedDocument());
+    for (const auto& r : printed)
+        EXPECT_NE(book.find(r), std::string::npos) << "the book never quotes " << r;
+
+    // And every range the book quotes in the readouts' own form is one of them.
+    const std::regex quoted(R"(((A )?[0-9]+(\.[0-9]+)? (HZ|KHZ|MS|S|BPM)|OFF|[0-9]+\.[0-9]+) to )"
+                            R"(((A )?[0-9]+(\.[0-9]+)? (HZ|KHZ|MS|S|BPM)|[0-9]+\.[0-9]+))");
+    int seen = 0;
+    for (auto it = std::sregex_iterator(book.begin(), book.end(), quoted); it != std::sregex_iterator();
+         ++it, ++seen)
+        EXPECT_NE(std::find(printed.begin(), printed.end(), it->str()), printed.end())
+            << "the book quotes \"" << it->str() << "\", which no readout prints";
+    EXPECT_GE(seen, 6);
+}
+
+// Sets environment variables for a test and puts back what was there.
+class Environment
+{
+public:
+    ~Environment()
+    {
+        for (const auto& [name, value] : saved_)
+            value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+    }
+    void set(const std::string& name, const char* value)
+    {
+        if (!saved_.count(name))
+        {
+            const char* now = std::getenv(name.c_str());
+            saved_[name] = now ? std::optional<std::string>(now) : std::nullopt;
+        }
+        value ? ::setenv(name.c_str(), value, 1) : ::unsetenv(name.c_str());
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST(FieldManual, FoldersItNamesAreTheOnesTheProgramUses)
+{
+    // The book writes folders as ~/… and $VARIABLE/…; each stands for a value given here.
+    const std::map<std::string, std::string> values{{"~", "/user"},
+                                                    {"$Q51_HOME", "/q51home"},
+                                                    {"$XDG_DATA_HOME", "/xdgdata"},
+                                                    {"$XDG_CONFIG_HOME", "/xdgconfig"}};
+    const std::regex folder(R"((~|\$[A-Z0-9_]+)((/[A-Za-z0-9._-]*[A-Za-z0-9_-])*))");
+    const auto named = [&](const std::string& paragraph)
+    {
+        std::vector<std::string> out;
+        const std::string text = shown(paragraph);
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), folder); it != std::sregex_iterator();
+             ++it)
+        {
+            const auto base = values.find((*it)[1].str());
+            out.push_back(base != values.end() ? base->second + (*it)[2].str() : it->str());
+        }
+        return out;
+    };
+    // The program's folder under each setting, in the order in which one overrides the next.
+    const auto inOrder = [&](auto folderOf)
+    {
+        Environment env;
+        env.set("HOME", values.at("~").c_str());
+        env.set("Q51_HOME", values.at("$Q51_HOME").c_str());
+        env.set("XDG_DATA_HOME", values.at("$XDG_DATA_HOME").c_str());
+        env.set("XDG_CONFIG_HOME", values.at("$XDG_CONFIG_HOME").c_str());
+        std::vector<std::string> out{folderOf().string()};
+        env.set("Q51_HOME", nullptr);
+        out.push_back(folderOf().string());
+        env.set("XDG_DATA_HOME", nullptr);
+        env.set("XDG_CONFIG_HOME", nullptr);
+        out.push_back(folderOf().string());
+        return out;
+    };
+
+    const auto book = shippedDocument();
+    const auto& files = entryOf(book, "files");
+    ASSERT_GE(files.body.size(), 2u);
+    EXPECT_EQ(named(files.body[0]), inOrder([] { return folders::home(); })) << shown(files.body[0]);
+    ASSERT_EQ(shown(files.body[1]).rfind("Settings", 0), 0u);
+    EXPECT_EQ(named(files.body[1]), inOrder([] { return folders::config(); })) << shown(files.body[1]);
 }
 
 } // namespace

@@ -64,6 +64,11 @@ TEST(OstrelManualStyledText, HighlightsEveryOccurrenceWithoutOverlap)
         {"Filter FILTER filter", "FiLtEr", {"Filter", "FILTER", "filter"}, {0, 7, 14}},
         {"nothing here", "zzz", {}, {}},
         {"\xC3\xA9t\xC3\xA9", "\xC3\x89", {"\xC3\xA9", "\xC3\xA9"}, {0, 2}},
+        // The panel's minus sign (U+2212) and a typed hyphen find each other; the hit covers the
+        // printed character.
+        {"set {{oct \xE2\x88\x92}} or OCT +", "oct -", {"OCT \xE2\x88\x92"}, {4}},
+        {"x-y and x\xE2\x88\x92y", "X\xE2\x88\x92Y", {"x-y", "x\xE2\x88\x92y"}, {0, 8}},
+        {"OCT +", "oct -", {}, {}},
     };
     for (const Case& c : cases)
     {
@@ -109,7 +114,8 @@ OstrelManualBook sampleBook()
                            {entry("filter", "The filter", {"Set {{FREQ}} high."}),
                             entry("lfo", "LFO", {"Moves the [[filter-target|cutoff]]."}),
                             entry("drive", "Drive", {"**Grit** and filter drive filter."})}});
-    book.groups.push_back({"II", "Play", {entry("keys", "Keys", {"Play notes."})}});
+    book.groups.push_back(
+        {"II", "Play", {entry("keys", "Keys", {"Play notes; {{OCT \xE2\x88\x92}} moves them down."})}});
     return book;
 }
 
@@ -135,10 +141,13 @@ TEST(OstrelManualQuery, TrimsSpacesAndMatchesTitleOrShownText)
         {"set freq", {true, false, false}, 1},
         {"set  freq", {false, false, false}, 0},
         {"notes", {false, false, false}, 1},
+        {"oct -", {false, false, false}, 1},
+        {"OCT \xE2\x88\x92 moves", {false, false, false}, 1},
+        {"oct +", {false, false, false}, 0},
     };
     for (const Case& c : cases)
     {
-        const OstrelManualQuery q{juce::String(c.typed)};
+        const OstrelManualQuery q{juce::String::fromUTF8(c.typed)};
         std::vector<bool> got;
         for (const auto& e : entries)
             got.push_back(q.entryMatches(e));
