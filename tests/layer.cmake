@@ -2,7 +2,7 @@
 # subfolder, is one test program linked against that layer; it includes from its own folder and the
 # layer's. A name ending in ThreadsTest is labelled "threads" (run under TSan in CI).
 # Each test gets Q51_TEST_TMP, a scratch folder in the build tree. A layer that brings its own main
-# sets q51_layer_test_main to "" and puts it in q51_layer_test_support.
+# sets q51_layer_test_main to the library that holds it.
 if(NOT DEFINED q51_layer_test_main)
   set(q51_layer_test_main GTest::gtest_main)
 endif()
