@@ -202,6 +202,9 @@ private:
     void prepareNotesAndClocks(float sampleRate);
     // One sample of the clocks: sequencer, pattern player, arpeggiator.
     void runClocks();
+    // Frames after this one on which no clock would start or end anything, and passing over them.
+    std::int64_t clocksQuietFrames() const;
+    void skipClocks(std::int64_t frames);
 
     EventInbox inbox_;
 
