@@ -28,11 +28,6 @@ void SynthEngine::setSampleRate(double rate)
     controlCounter_ = 0;
 }
 
-float SynthEngine::advanceLfo()
-{
-    return lfo_.next([this] { return lfoFadeStep(); });
-}
-
 float SynthEngine::lfoFadeStep() const
 {
     const float delay = params.lfoDelay.load(relaxed);

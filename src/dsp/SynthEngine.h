@@ -172,8 +172,12 @@ private:
     void updateEnvelopeControls();
     void updateOscillatorControls();
     void updateVoiceFilters();
-    // The LFO's next value, after its fade-in.
-    float advanceLfo();
+    // The LFO's next value, after its fade-in. Inline: it runs every frame, and a call the plug-in's
+    // shared object could interpose costs as much as the step.
+    float advanceLfo()
+    {
+        return lfo_.next([this] { return lfoFadeStep(); });
+    }
     // The fade's growth per frame at the current delay setting.
     float lfoFadeStep() const;
     // True when no voice sounds and the effects have died away: a run then costs only what can
