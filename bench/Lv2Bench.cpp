@@ -1,9 +1,9 @@
 // Cost of an LV2 instrument in a host, by plugin URI through lilv: nanoseconds per stereo frame at
 // 48 kHz in blocks of 256, with no note, one held note and four held notes, each plugin in its
 // default state; and four held keys with Q-51's arpeggiator on (set through the shared current
-// patch that a new instance starts from) beside the peer's four held notes. Q-51 runs beside a peer instrument (synthv1 by default, skipped when it is not
-// installed), block for block in the same loop, so that each repetition gives a ratio measured
-// under the same load. Pin it to one core and take medians:
+// patch that a new instance starts from) beside the peer's four held notes. Q-51 runs beside a peer
+// instrument (synthv1 by default, skipped when it is not installed), block for block in the same loop, so
+// that each repetition gives a ratio measured under the same load. Pin it to one core and take medians:
 //   taskset -c 2 build/bench/Lv2Bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 // Q51_BENCH_PEER sets the peer's URI ("" for none).
 #include <benchmark/benchmark.h>

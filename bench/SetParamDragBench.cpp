@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sqlite3.h>
-#include <thread>
 #include <sys/resource.h>
+#include <thread>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
