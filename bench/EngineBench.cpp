@@ -33,12 +33,14 @@ q51::Patch heavyPatch()
 
 void renderHeld(benchmark::State& state, const std::vector<int>& notes,
                 const q51::Patch& patch = heavyPatch(),
-                q51::SynthEngine::VoicePath path = q51::SynthEngine::VoicePath::automatic)
+                q51::SynthEngine::VoicePath path = q51::SynthEngine::VoicePath::automatic,
+                void (*start)(q51::SynthEngine&) = nullptr)
 {
     q51::SynthEngine engine;
     engine.setSampleRate(rate);
     engine.applyPatch(patch);
     engine.setVoicePath(path);
+    if (start) start(engine);
     for (int note : notes)
         engine.postEvent(q51::SynthEngine::EventKind::noteOn, note, 0.9f);
     std::vector<float> left(blockFrames), right(blockFrames);
@@ -87,6 +89,29 @@ void FourHeldVoicesPitchLfoDrive(benchmark::State& state)
     p.vcfDrive = 0.6;
     renderHeld(state, {48, 55, 60, 64}, p);
 }
+// Running clocks on the default patch: the four keys arpeggiated, and a pattern of chords played.
+void DefaultPatchFourKeysArpeggiated(benchmark::State& state)
+{
+    renderHeld(state, {48, 55, 60, 64}, q51::Patch{}, q51::SynthEngine::VoicePath::automatic,
+               [](q51::SynthEngine& engine) { engine.params.arpOn = 1; });
+}
+void DefaultPatchPatternPlaying(benchmark::State& state)
+{
+    renderHeld(state, {}, q51::Patch{}, q51::SynthEngine::VoicePath::automatic,
+               [](q51::SynthEngine& engine)
+               {
+                   std::vector<q51::SynthEngine::PatNote> notes;
+                   for (std::int32_t step = 0; step < 16; step += 2)
+                       for (std::int32_t note : {48, 55, 60})
+                           notes.push_back({step, note + step % 5, 0.8f, 1});
+                   engine.stagePattern(notes, 16);
+                   engine.postEvent(q51::SynthEngine::EventKind::playStop);
+               });
+}
+void DefaultPatchFourKeysHeld(benchmark::State& state)
+{
+    renderHeld(state, {48, 55, 60, 64}, q51::Patch{});
+}
 } // namespace
 
 BENCHMARK(FourHeldVoicesFatChorusDelay);
@@ -94,3 +119,6 @@ BENCHMARK(OneVoiceFatChorusDelay);
 BENCHMARK(NoVoicesEffectsOnly);
 BENCHMARK(FourHeldVoicesScalarReference);
 BENCHMARK(FourHeldVoicesPitchLfoDrive);
+BENCHMARK(DefaultPatchFourKeysHeld);
+BENCHMARK(DefaultPatchFourKeysArpeggiated);
+BENCHMARK(DefaultPatchPatternPlaying);

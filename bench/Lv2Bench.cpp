@@ -1,8 +1,9 @@
 // Cost of an LV2 instrument in a host, by plugin URI through lilv: nanoseconds per stereo frame at
 // 48 kHz in blocks of 256, with no note, one held note and four held notes, each plugin in its
-// default state. Q-51 runs beside a peer instrument (synthv1 by default, skipped when it is not
-// installed), block for block in the same loop, so that each repetition gives a ratio measured
-// under the same load. Pin it to one core and take medians:
+// default state; and four held keys with Q-51's arpeggiator on (set through the shared current
+// patch that a new instance starts from) beside the peer's four held notes. Q-51 runs beside a peer
+// instrument (synthv1 by default, skipped when it is not installed), block for block in the same loop, so
+// that each repetition gives a ratio measured under the same load. Pin it to one core and take medians:
 //   taskset -c 2 build/bench/Lv2Bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 // Q51_BENCH_PEER sets the peer's URI ("" for none).
 #include <benchmark/benchmark.h>
@@ -23,6 +24,9 @@
 #include <lv2/midi/midi.h>
 
 #include "Lv2Features.h"
+#include "core/Patch.h"
+#include "platform/SettingsSuite.h"
+#include "unit/SharedDefaults.h"
 
 namespace
 {
@@ -200,10 +204,27 @@ std::string peerUri()
     return env ? env : "http://synthv1.sourceforge.net/lv2";
 }
 
+// The shared current patch in the bench's own home, which a new Q-51 instance starts from: none
+// (the default patch), or the default patch with the arpeggiator on.
+void storeCurrentPatch(bool arpeggiated)
+{
+    auto suite = q51::SettingsSuite::openGroup();
+    if (!arpeggiated)
+    {
+        suite->remove(q51::sharedKeys::current);
+        return;
+    }
+    q51::Patch patch;
+    patch.arpOn = 1;
+    const auto text = patch.encode().value();
+    suite->set(q51::sharedKeys::current, q51::SettingsValue(q51::Bytes(text.begin(), text.end())));
+}
+
 // Each iteration runs one block of Q-51 and one of the peer; the counters are nanoseconds per frame
 // of each and their ratio for this repetition.
-void run(benchmark::State& state, int notes)
+void run(benchmark::State& state, int notes, bool arpeggiated = false)
 {
+    storeCurrentPatch(arpeggiated);
     const LilvPlugin* q51 = host().plugin(Q51_LV2_URI);
     const std::string peerName = peerUri();
     const LilvPlugin* peerPlugin = peerName.empty() ? nullptr : host().plugin(peerName);
@@ -256,9 +277,14 @@ void FourNotes(benchmark::State& state)
 {
     run(state, 4);
 }
+void FourNotesArpeggiated(benchmark::State& state)
+{
+    run(state, 4, true);
+}
 BENCHMARK(Idle)->MinTime(0.5);
 BENCHMARK(OneNote)->MinTime(0.5);
 BENCHMARK(FourNotes)->MinTime(0.5);
+BENCHMARK(FourNotesArpeggiated)->MinTime(0.5);
 
 // The instrument must not read or change the user's own settings: it gets a home of its own. A peer
 // built on a widget toolkit may want a display at start-up; it gets an off-screen one.

@@ -1,6 +1,8 @@
 // A fader drag as the panel makes it: 5000 setParam steps through a real controller over a real
 // audio unit with render resources (so its patch mirror follows every step) and a host listening
-// to the parameter tree. Each step is timed on its own; the figures are per step.
+// to the parameter tree. Each step is timed on its own; the figures are per step, and
+// steps_that_waited counts the steps in which the message thread blocked (on a lock, the disk…)
+// rather than only being preempted by a busy machine.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <thread>
 #include <time.h>
 #include <unistd.h>
@@ -34,6 +37,15 @@ double threadCpuMicros()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e6 + double(t.tv_nsec) * 1e-3;
+}
+
+// Times the calling thread gave up the processor of its own accord (it waited on a lock, a file,
+// a sleep); a step's waits apart from the machine taking the processor away from it.
+long threadWaits()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
 }
 
 double percentile(const std::vector<double>& sorted, double p)
@@ -116,20 +128,24 @@ void BM_SetParamDrag(benchmark::State& state)
     micros.reserve(dragSteps);
     cpuMicros.reserve(dragSteps);
     long notificationsBefore = 0;
+    long stepsThatWaited = 0;
     for (auto _ : state)
     {
         micros.clear();
         cpuMicros.clear();
         notificationsBefore = hostNotifications.load();
+        stepsThatWaited = 0;
         for (int i = 0; i < dragSteps; ++i)
         {
             // Up and down the fader in small steps, as a hand moves it.
             const double value = 0.2 + 0.6 * std::abs(std::sin(double(i) * 0.01));
+            const long waitsBefore = threadWaits();
             const double cpuStart = threadCpuMicros();
             const auto start = Clock::now();
             controller.setParam("vcfFreq", value);
             micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
             cpuMicros.push_back(threadCpuMicros() - cpuStart);
+            if (threadWaits() != waitsBefore) ++stepsThatWaited;
             main.runPending();
             if (pause.count() > 0) std::this_thread::sleep_for(pause);
         }
@@ -148,6 +164,7 @@ void BM_SetParamDrag(benchmark::State& state)
     state.counters["cpu_median_us"] = percentile(cpuMicros, 0.5);
     state.counters["cpu_p99.9_us"] = percentile(cpuMicros, 0.999);
     state.counters["cpu_max_us"] = cpuMicros.back();
+    state.counters["steps_that_waited"] = double(stepsThatWaited);
     state.counters["host_notes_per_step"] =
         double(hostNotifications.load() - notificationsBefore) / double(dragSteps);
 

@@ -12,6 +12,7 @@ packages=(
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
   fonts-roboto-unhinted fonts-jetbrains-mono fonts-dejavu-core fonts-dejavu-extra
   lv2-dev liblilv-dev lilv-utils sordi jalv jackd2
+  synthv1-lv2
   xvfb xauth xdotool ccache
 )
 

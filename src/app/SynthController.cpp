@@ -9,6 +9,7 @@
 #include "platform/Folders.h"
 #include "platform/Notifier.h"
 #include "platform/SettingsSuite.h"
+#include "unit/OwnStoredPatch.h"
 #include "unit/SharedDefaults.h"
 
 namespace q51
@@ -134,9 +135,12 @@ void SynthController::persistCurrentPatch()
 {
     const auto data = patch_.encode();
     if (!data) return;
-    defaults_.set(currentKey, asBytes(*data));
-    // The signal follows the stored bytes, also when the store waits behind another process's lock.
-    defaults_.afterWrites([] { Notifier::post(patchChangedNotificationName); });
+    auto bytes = asBytes(*data);
+    OwnStoredPatch::process().remember(bytes, patch_);
+    // The file work happens on the suite's writer thread, so a drag never waits on the disk or on
+    // another process's lock; the signal follows the stored bytes.
+    defaults_.setInBackground(currentKey, SettingsValue(std::move(bytes)),
+                              [] { Notifier::post(patchChangedNotificationName); });
 }
 
 void SynthController::persistLibrary()

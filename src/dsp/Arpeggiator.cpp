@@ -107,6 +107,34 @@ void Arpeggiator::advance(std::int64_t total, std::int32_t mode)
     }
 }
 
+std::int64_t Arpeggiator::quietFrames() const
+{
+    const EngineParams& p = params_;
+    if (p.arpOn.load(relaxed) != 1) return sounding_ >= 0 ? 0 : neverFrames;
+    std::int64_t quiet = gateLeft_ > 0 ? gateLeft_ - 1 : neverFrames;
+    if (heldCount_ > 0)
+    {
+        const std::int64_t fps = stepFrames(sampleRate_, p.seqBPM.load(relaxed), 1000);
+        quiet = std::min(quiet, std::max<std::int64_t>(fps - 1 - frames_, 0));
+    }
+    return quiet;
+}
+
+void Arpeggiator::skip(std::int64_t frames)
+{
+    const EngineParams& p = params_;
+    if (frames <= 0 || p.arpOn.load(relaxed) != 1) return;
+    if (gateLeft_ > 0) gateLeft_ -= frames;
+    if (heldCount_ <= 0)
+    {
+        step_ = 0;
+        dir_ = 1;
+        return;
+    }
+    framesPerStep_ = stepFrames(sampleRate_, p.seqBPM.load(relaxed), 1000);
+    frames_ += frames;
+}
+
 void Arpeggiator::run(NoteSink& notes)
 {
     const EngineParams& p = params_;

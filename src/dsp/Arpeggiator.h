@@ -33,6 +33,10 @@ public:
 
     // One sample: ends the note when its gate runs out and starts the next step's note.
     void run(NoteSink& notes);
+    // How many of the next run() calls would only count (no note starts or ends), and the same as
+    // that many run() calls at once (at most quietFrames()).
+    std::int64_t quietFrames() const;
+    void skip(std::int64_t frames);
     // Puts the step clock at the fraction of a step that `pos` (in steps) is past its step.
     void align(double pos);
     // Off and silent: run() would do nothing.

@@ -7,6 +7,9 @@
 namespace q51
 {
 
+// A clock's quiet frames when nothing it does is pending: more than any block holds.
+inline constexpr std::int64_t neverFrames = std::int64_t{1} << 40;
+
 // One 16th-note step in samples at `bpm` (at least 40), never shorter than `minimum`.
 inline std::int64_t stepFrames(float sampleRate, float bpm, std::int64_t minimum)
 {

@@ -43,6 +43,18 @@ void SynthEngine::runClocks()
     arp_.run(*this);
 }
 
+std::int64_t SynthEngine::clocksQuietFrames() const
+{
+    return std::min({sequencer_.quietFrames(), pattern_.quietFrames(), arp_.quietFrames()});
+}
+
+void SynthEngine::skipClocks(std::int64_t frames)
+{
+    sequencer_.skip(frames);
+    pattern_.skip(frames);
+    arp_.skip(frames);
+}
+
 void SynthEngine::syncHost(bool moving, int frameCount, double tempo, double beatPosition)
 {
     if (std::isfinite(tempo))

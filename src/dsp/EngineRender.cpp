@@ -28,11 +28,6 @@ void SynthEngine::setSampleRate(double rate)
     controlCounter_ = 0;
 }
 
-float SynthEngine::advanceLfo()
-{
-    return lfo_.next([this] { return lfoFadeStep(); });
-}
-
 float SynthEngine::lfoFadeStep() const
 {
     const float delay = params.lfoDelay.load(relaxed);
@@ -52,8 +47,9 @@ void SynthEngine::render(float* left, float* right, int frameCount)
     const bool clocksRun = !clocksIdle();
 
     // Frames go in runs that end at the next control tick: the voices for the whole run, then the
-    // effects for it, which read only control values of that tick. A running clock may start the
-    // click on any frame, so runs are then one frame long.
+    // effects for it, which read only control values of that tick. A running clock also ends a run
+    // before each frame on which it starts or ends a note or starts the click, so that the run
+    // begins with it.
     std::array<float, controlPeriod> mix{}, lfo{};
     bool allQuiet = true;
     // The effects' settings are read at the block's first tick: nothing on this thread moves them
@@ -82,7 +78,7 @@ void SynthEngine::render(float* left, float* right, int frameCount)
             i += span;
             continue;
         }
-        const int run = clocksRun ? 1 : std::min(frames - i, toTick);
+        int run = std::min(frames - i, toTick);
         allQuiet = false;
         // The voices' controls follow the settings and the tilt: once a block, and again at a tick
         // only while the tilt moves.
@@ -94,10 +90,15 @@ void SynthEngine::render(float* left, float* right, int frameCount)
             tiltMoved_ = false;
         }
         if (tick) updateVoiceFilters();
+        if (clocksRun)
+        {
+            runClocks();
+            run = static_cast<int>(std::min<std::int64_t>(run, clocksQuietFrames() + 1));
+            skipClocks(run - 1);
+        }
         for (int j = 0; j < run; ++j)
         {
             controlCounter_ = (controlCounter_ + 1) % controlPeriod;
-            if (clocksRun) runClocks();
             lfo[static_cast<std::size_t>(j)] = advanceLfo();
         }
         renderVoices(sample, lfo.data(), run, mix.data());

@@ -99,6 +99,43 @@ float PatternPlayer::run(NoteSink& notes, bool metronome)
     return click;
 }
 
+std::int64_t PatternPlayer::quietFrames() const
+{
+    const LoopState s = state();
+    if (s == LoopState::countIn)
+    {
+        // Beats start where the count is a multiple of the beat; the count-in ends at the last frame.
+        if (countFrames_ <= 1) return 0;
+        return std::min(countFrames_ % beatFrames_, countFrames_ - 1);
+    }
+    if (s != LoopState::recording && s != LoopState::playing) return neverFrames;
+    const std::int64_t fps = stepLength();
+    const std::int64_t length = steps() * fps;
+    const std::int64_t at = pos();
+    if (std::min(at / fps, steps() - 1) != lastStep_) return 0;
+    // Up to the next step's start (the last step runs to the end) and short of the wrap.
+    std::int64_t quiet = std::min(std::min((lastStep_ + 1) * fps, length) - at, length - at - 1);
+    for (std::int64_t i = 0; i < soundingCount_; ++i)
+        quiet = std::min(quiet, soundingLeft_[static_cast<std::size_t>(i)] - 1);
+    return std::max<std::int64_t>(quiet, 0);
+}
+
+void PatternPlayer::skip(std::int64_t frames)
+{
+    const LoopState s = state();
+    if (frames <= 0) return;
+    if (s == LoopState::countIn)
+    {
+        countFrames_ -= frames;
+        return;
+    }
+    if (s != LoopState::recording && s != LoopState::playing) return;
+    framesPerStep_.store(stepLength(), relaxed);
+    for (std::int64_t i = 0; i < soundingCount_; ++i)
+        soundingLeft_[static_cast<std::size_t>(i)] -= frames;
+    pos_.store(pos() + frames, relaxed);
+}
+
 float PatternPlayer::countIn()
 {
     float click = 0.0f;

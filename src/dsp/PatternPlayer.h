@@ -73,6 +73,10 @@ public:
 
     // One sample; returns the pitch of a click that starts on it (count-in or metronome), else 0.
     float run(NoteSink& notes, bool metronome);
+    // How many of the next run() calls would only count (no note, click, beat or wrap), and the
+    // same as that many run() calls at once (at most quietFrames()).
+    std::int64_t quietFrames() const;
+    void skip(std::int64_t frames);
     // The transport's buttons: record (idle → count-in → recording ⇄ playing; count-in → idle),
     // play/stop (a start follows a moving host) and clear.
     void record();

@@ -35,6 +35,30 @@ void StepSequencer::playStep(NoteSink& notes, std::int64_t gateBase)
     gateCountdown_ = std::max(floorFrames(gate * static_cast<double>(gateBase)), std::int64_t{64});
 }
 
+std::int64_t StepSequencer::quietFrames() const
+{
+    const EngineParams& p = params_;
+    if (p.seqRun.load(relaxed) != 1) return wasRunning_ ? 0 : neverFrames;
+    if (!wasRunning_) return 0;
+    std::int64_t quiet = gateCountdown_ > 0 ? gateCountdown_ - 1 : neverFrames;
+    if (p.extSync.load(relaxed) != 1) quiet = std::min(quiet, std::max<std::int64_t>(countdown_ - 1, 0));
+    return quiet;
+}
+
+void StepSequencer::skip(std::int64_t frames)
+{
+    const EngineParams& p = params_;
+    if (frames <= 0 || p.seqRun.load(relaxed) != 1) return;
+    if (gateCountdown_ > 0) gateCountdown_ -= frames;
+    if (p.extSync.load(relaxed) == 1)
+    {
+        extSampleCounter_ += frames;
+        countdown_ = 0;
+    }
+    else
+        countdown_ -= frames;
+}
+
 void StepSequencer::run(NoteSink& notes, const HostSync& host)
 {
     const EngineParams& p = params_;

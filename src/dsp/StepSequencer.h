@@ -24,6 +24,10 @@ public:
 
     // One sample; on the first running sample it starts at the host's position when the host moves.
     void run(NoteSink& notes, const HostSync& host);
+    // How many of the next run() calls would only count (no note starts or ends), and the same as
+    // that many run() calls at once (at most quietFrames()).
+    std::int64_t quietFrames() const;
+    void skip(std::int64_t frames);
     // An external step (only while running in external sync) and an external stop.
     void externalStep(NoteSink& notes);
     void externalStop();

@@ -172,8 +172,12 @@ private:
     void updateEnvelopeControls();
     void updateOscillatorControls();
     void updateVoiceFilters();
-    // The LFO's next value, after its fade-in.
-    float advanceLfo();
+    // The LFO's next value, after its fade-in. Inline: it runs every frame, and a call the plug-in's
+    // shared object could interpose costs as much as the step.
+    float advanceLfo()
+    {
+        return lfo_.next([this] { return lfoFadeStep(); });
+    }
     // The fade's growth per frame at the current delay setting.
     float lfoFadeStep() const;
     // True when no voice sounds and the effects have died away: a run then costs only what can
@@ -202,6 +206,9 @@ private:
     void prepareNotesAndClocks(float sampleRate);
     // One sample of the clocks: sequencer, pattern player, arpeggiator.
     void runClocks();
+    // Frames after this one on which no clock would start or end anything, and passing over them.
+    std::int64_t clocksQuietFrames() const;
+    void skipClocks(std::int64_t frames);
 
     EventInbox inbox_;
 

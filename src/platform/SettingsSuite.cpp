@@ -83,7 +83,7 @@ bool SettingsSuite::remove(std::string_view key)
 bool SettingsSuite::write(std::string_view key, std::optional<SettingsValue> value, Bytes encoded)
 {
     std::lock_guard lock(callerLock_);
-    Waiting waiting{std::string(key), std::move(value), std::move(encoded), {}, false};
+    Waiting waiting{std::string(key), std::move(value), std::move(encoded), {}, {}, false};
     if (hasWaitingWrites())
     {
         // Behind writes still waiting for the lock: stored after them, never before.
@@ -100,6 +100,18 @@ bool SettingsSuite::write(std::string_view key, std::optional<SettingsValue> val
     return true;
 }
 
+void SettingsSuite::setInBackground(std::string_view key, SettingsValue value, std::function<void()> landed)
+{
+    Bytes encoded;
+    if (value.kind() == SettingsValue::Kind::dictionary)
+    {
+        encoded = encodeSettingsValue(value);
+        if (!decodeSettingsValue(encoded)) return;
+    }
+    // Not under callerLock_: a read on another thread holds it through its file work.
+    handOver(Waiting{std::string(key), std::move(value), std::move(encoded), {}, std::move(landed), false});
+}
+
 void SettingsSuite::afterWrites(std::function<void()> task)
 {
     if (!task) return;
@@ -107,7 +119,7 @@ void SettingsSuite::afterWrites(std::function<void()> task)
         std::lock_guard lock(callerLock_);
         if (hasWaitingWrites())
         {
-            handOver(Waiting{{}, std::nullopt, {}, std::move(task), false});
+            handOver(Waiting{{}, std::nullopt, {}, std::move(task), {}, false});
             return;
         }
     }
@@ -124,6 +136,7 @@ void SettingsSuite::handOver(Waiting waiting)
         auto& last = waiting_.back();
         if (!last.task && !last.landing && last.key == waiting.key)
         {
+            if (!waiting.then) waiting.then = std::move(last.then); // its signal still goes out
             last = std::move(waiting);
             return;
         }
@@ -168,7 +181,11 @@ void SettingsSuite::landWaiting()
             {
                 const int rc = next.value ? writer_->store(next.key, *next.value, next.encoded)
                                           : writer_->erase(next.key);
-                if (!SettingsConnection::isBusy(rc)) break; // stored, or failed for good
+                if (!SettingsConnection::isBusy(rc)) // stored, or failed for good
+                {
+                    if (next.then) next.then();
+                    break;
+                }
                 if (closing)
                 {
                     givingUp = true; // the rest would wait as long

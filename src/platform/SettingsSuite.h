@@ -65,6 +65,11 @@ public:
     // handed to the writer thread behind other writes.
     bool set(std::string_view key, const SettingsValue& value);
     bool remove(std::string_view key); // false: the store failed
+    // Hands the write to the writer thread at once, so the caller never waits on the file; this
+    // suite reads it at once, and `landed` runs on the writer thread once it is stored. A later
+    // such write of the same key that finds this one still waiting takes its place, `landed`
+    // included: a run of edits faster than the disk stores its last value and signals once.
+    void setInBackground(std::string_view key, SettingsValue value, std::function<void()> landed);
 
     // Runs `task` once every write made before this call has landed: at once on this thread when
     // none is waiting, else on the writer thread right after them.
@@ -96,11 +101,12 @@ private:
         std::optional<SettingsValue> value; // none: remove the key
         Bytes encoded;                      // a dictionary's stored form
         std::function<void()> task;         // set for an afterWrites task
+        std::function<void()> then;         // a background write's follow-up, once stored
         bool landing = false;               // the writer is storing it; no longer replaced
     };
 
     bool write(std::string_view key, std::optional<SettingsValue> value, Bytes encoded);
-    void handOver(Waiting waiting); // under callerLock_
+    void handOver(Waiting waiting); // under callerLock_, or by a background write
     void landWaiting();             // writer thread
     void logGrew(int pages);        // any thread in a commit
     std::optional<std::optional<SettingsValue>> waitingValue(std::string_view key) const;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/LenientDecoding.h"
+#include "unit/OwnStoredPatch.h"
 #include "unit/SharedDefaults.h"
 
 namespace q51
@@ -41,12 +42,16 @@ void Q51PatchMirror::check(bool force)
     if (!force && data == lastData_) return;
     lastData_ = data;
     if (!data) return;
-    auto patch =
-        decodePatchLeniently(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
-    if (!patch) return;
     // A copy keeps the callback alive should applying it end the owner, and with it this mirror.
     const Apply apply = apply_;
-    apply(*patch);
+    if (const auto own = OwnStoredPatch::process().recall(*data))
+    {
+        apply(own->patch);
+        return;
+    }
+    auto patch =
+        decodePatchLeniently(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+    if (patch) apply(*patch);
 }
 
 } // namespace q51

@@ -10,6 +10,7 @@
 #include "core/FactoryPatches.h"
 #include "platform/Notifier.h"
 #include "support/SampleFixture.h"
+#include "unit/OwnStoredPatch.h"
 #include "unit/SampleFiles.h"
 #include "unit/SharedDefaults.h"
 
@@ -187,6 +188,9 @@ TEST_F(ControllerTest, SetParamWritesAppliesMarksAndStores)
     EXPECT_TRUE(c.isEdited());
     EXPECT_GT(changes, 0);
     EXPECT_EQ(Patch::decode(storedText(*shared, "q51.current")), c.patch());
+    const auto own = OwnStoredPatch::process().recall(shared->data("q51.current").value());
+    ASSERT_TRUE(own) << "this process's mirrors take the stored patch without decoding it";
+    EXPECT_EQ(own->patch, c.patch());
 
     c.setParam("dlyTime", 0.9); // an optional field becomes present
     EXPECT_EQ(c.patch().dlyTime, 0.9);

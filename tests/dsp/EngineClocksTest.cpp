@@ -421,3 +421,77 @@ TEST(EngineHostSync, SequencerFollowsAJump)
 }
 
 } // namespace
+
+// Running clocks render in runs between their events: a block of any length sounds the same as
+// the same frames one at a time (the chorus, whose sway is worked out per run, is off).
+TEST(EngineClockRuns, RunningClocksSoundTheSameInAnyBlockLength)
+{
+    struct Case
+    {
+        const char* name;
+        void (*setup)(EngineRig&);
+    };
+    const Case cases[] = {
+        {"arpeggiator",
+         [](EngineRig& rig)
+         {
+             rig.engine.params.arpOn = 1;
+             rig.engine.params.arpMode = 1;
+             rig.engine.params.arpRange = 2;
+             rig.engine.params.seqBPM = 173.0f;
+             for (int n : {48, 55, 60, 64})
+                 rig.post(Kind::noteOn, n);
+         }},
+        {"pattern with the metronome",
+         [](EngineRig& rig)
+         {
+             rig.engine.metroRaw = 1;
+             rig.engine.stagePattern(
+                 std::vector<SynthEngine::PatNote>{
+                     {0, 48, 0.8f, 1}, {2, 60, 1.0f, 3}, {5, 67, 0.6f, 1}, {9, 72, 0.9f, 2}},
+                 12);
+             rig.post(Kind::playStop);
+         }},
+        {"count-in",
+         [](EngineRig& rig)
+         {
+             rig.engine.params.seqBPM = 200.0f;
+             rig.post(Kind::record);
+         }},
+        {"sequencer",
+         [](EngineRig& rig)
+         {
+             rig.engine.params.seqRun = 1;
+             for (std::size_t s = 0; s < 16; ++s)
+                 rig.engine.params.seqNotes[s] = s % 4 == 3 ? -1 : 36 + static_cast<int>(s);
+         }},
+    };
+    constexpr std::int64_t frames = 48000 * 2;
+    for (const Case& c : cases)
+    {
+        std::vector<float> byFrame, inBlocks;
+        for (int block : {1, 509})
+        {
+            EngineRig rig;
+            rig.engine.seedDrift(7);
+            rig.engine.params.chorus = 0;
+            c.setup(rig);
+            auto& out = block == 1 ? byFrame : inBlocks;
+            for (std::int64_t done = 0; done < frames; done += block)
+            {
+                rig.run(std::min<std::int64_t>(block, frames - done), block);
+                for (std::size_t i = 0; i < rig.left.size(); ++i)
+                {
+                    out.push_back(rig.left[i]);
+                    out.push_back(rig.right[i]);
+                }
+            }
+        }
+        ASSERT_EQ(byFrame.size(), inBlocks.size()) << c.name;
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < byFrame.size(); ++i)
+            differ += byFrame[i] != inBlocks[i] ? 1 : 0;
+        EXPECT_EQ(differ, 0u) << c.name;
+        EXPECT_GT(q51::test::peak(byFrame), 0.01f) << c.name;
+    }
+}

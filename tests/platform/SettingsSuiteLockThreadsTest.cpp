@@ -58,6 +58,49 @@ TEST_F(SettingsSuiteLockThreadsTest, WritesBehindAnotherProcessesLockLandInOrder
     EXPECT_EQ(theirs.get("c"), SettingsValue(4));
 }
 
+TEST_F(SettingsSuiteLockThreadsTest, BackgroundWritesNeverWaitAndSignalOnceTheirLastValueLands)
+{
+    SettingsSuite ours(SettingsSuite::groupFile());
+    SettingsSuite theirs(SettingsSuite::groupFile());
+    ASSERT_TRUE(ours.set("drag", 0));
+    std::atomic<int> signals{0};
+    std::atomic<int> seenAtSignal{-1};
+    auto signal = [&]
+    {
+        seenAtSignal = int(theirs.integerValue("drag"));
+        ++signals;
+    };
+
+    SettingsLock lock(SettingsSuite::groupFile());
+    ASSERT_TRUE(lock.locked());
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 1; i <= 20; ++i)
+        ours.setInBackground("drag", SettingsValue(i), signal);
+    ours.setInBackground("other", SettingsValue(7), {});
+    EXPECT_TRUE(ours.set("later", 1)) << "a plain write queues behind them";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, SettingsSuite::callerWait * 5);
+    EXPECT_EQ(ours.get("drag"), SettingsValue(20));
+    EXPECT_EQ(theirs.get("drag"), SettingsValue(0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(signals, 0) << "nothing is signalled before it is stored";
+
+    lock.release();
+    ours.waitForWrites();
+    // The first may already be landing when the others come; those it had not reached went as one.
+    EXPECT_GE(signals, 1);
+    EXPECT_LE(signals, 2);
+    EXPECT_EQ(seenAtSignal, 20);
+    const int landedSignals = signals;
+    EXPECT_EQ(theirs.get("other"), SettingsValue(7));
+    EXPECT_EQ(theirs.get("later"), SettingsValue(1));
+
+    // With the file free, each lands and signals in turn.
+    ours.setInBackground("drag", SettingsValue(21), signal);
+    ours.waitForWrites();
+    EXPECT_EQ(signals, landedSignals + 1);
+    EXPECT_EQ(seenAtSignal, 21);
+}
+
 TEST_F(SettingsSuiteLockThreadsTest, ASuiteClosedWhileWritesWaitStoresThemWhenTheLockGoes)
 {
     {

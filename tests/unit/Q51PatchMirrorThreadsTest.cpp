@@ -13,6 +13,7 @@
 
 #include "TestHome.h"
 #include "platform/Notifier.h"
+#include "unit/OwnStoredPatch.h"
 #include "unit/Q51PatchMirror.h"
 #include "unit/SharedDefaults.h"
 
@@ -227,6 +228,30 @@ TEST_F(MirrorTest, RemembersAnAbsenceAndAppliesTheSameBytesWhenTheyReturn)
     EXPECT_EQ(applied.names().size(), 1u);
     storeCurrent("BACK");
     ASSERT_TRUE(applied.waitFor(2, 2s));
+}
+
+TEST_F(MirrorTest, BytesThisProcessStoredAreTakenAsRememberedAndOthersDecoded)
+{
+    // The remembered patch differs from what its bytes decode to, so the applied name tells
+    // which path ran.
+    Patch stored;
+    stored.name = "STORED";
+    const auto text = stored.encode().value();
+    const Bytes bytes(text.begin(), text.end());
+    Patch remembered = stored;
+    remembered.name = "REMEMBERED";
+    OwnStoredPatch::process().remember(bytes, remembered);
+    sharedDefaults().set(sharedKeys::current, SettingsValue(bytes));
+
+    Applied applied;
+    auto m = mirror(applied, 1h);
+    m->notify();
+    ASSERT_TRUE(applied.waitFor(1, 2s));
+    storeCurrent("OTHER"); // bytes this process did not remember
+    m->notify();
+    ASSERT_TRUE(applied.waitFor(2, 2s));
+    EXPECT_EQ(applied.names(), (std::vector<std::string>{"REMEMBERED", "OTHER"}));
+    OwnStoredPatch::process().remember({}, Patch{});
 }
 
 TEST_F(MirrorTest, UndecodableBytesAreNotApplied)

@@ -1,6 +1,8 @@
 #include "ui/support/PanelTypeface.h"
 
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -17,6 +19,21 @@ constexpr float condensedNarrowing = 0.86f;
 bool isControl(juce::juce_wchar c)
 {
     return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
+// One typeface per fallback file, shared by every face it stands behind: JUCE keeps a copy of a
+// face's file, and the panel's faces share two fallback cuts. Bounded by the files embedded; kept
+// to the process's end (never destroyed, so no exit order matters).
+juce::Typeface::Ptr sharedFallback(FontFile file)
+{
+    static std::mutex mutex;
+    static auto* made = new std::vector<std::pair<const void*, juce::Typeface::Ptr>>();
+    std::lock_guard lock(mutex);
+    for (const auto& [data, face] : *made)
+        if (data == file.data) return face;
+    auto face = juce::Typeface::createSystemTypefaceFor(file.data, file.size);
+    made->emplace_back(file.data, face);
+    return face;
 }
 } // namespace
 
@@ -80,8 +97,8 @@ PanelTypeface::PanelTypeface(FontFile primary, FontFile fallback, Width width)
 
 PanelTypeface::PanelTypeface(juce::Typeface::Ptr face, FontFile primary, FontFile fallback, Width width)
     : juce::Typeface(face->getName(), face->getStyle()), primary_(std::move(face)),
-      fallback_(juce::Typeface::createSystemTypefaceFor(fallback.data, fallback.size)),
-      coverage_(std::make_unique<Coverage>(primary, fallback)), width_(width)
+      fallback_(sharedFallback(fallback)), coverage_(std::make_unique<Coverage>(primary, fallback)),
+      width_(width)
 {
     const auto& p = coverage_->primary;
     const auto& f = coverage_->fallback;
