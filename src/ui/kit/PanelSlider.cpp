@@ -40,15 +40,29 @@ float PanelSlider::capTop(double v, float trackHeight, float capH)
     return (trackHeight - capH - 8.0f) * static_cast<float>(1.0 - unitClamped(v)) + 4.0f;
 }
 
-float PanelSlider::readoutHeight() const
+namespace
+{
+float readoutHeight()
 {
     return textLineHeight(readoutFont());
+}
+} // namespace
+
+float PanelSlider::chromeHeight()
+{
+    return PanelCaption::band + 2.0f * stackSpacing + readoutHeight();
+}
+
+void PanelSlider::setTrackHeight(float height)
+{
+    if (height == sizes_.trackHeight) return;
+    sizes_.trackHeight = height;
+    repaint();
 }
 
 juce::Point<float> PanelSlider::idealSize() const
 {
-    return {sizes_.colW,
-            PanelCaption::band + stackSpacing + sizes_.trackHeight + stackSpacing + readoutHeight()};
+    return {sizes_.colW, chromeHeight() + sizes_.trackHeight};
 }
 
 juce::Point<float> PanelSlider::origin() const

@@ -12,6 +12,7 @@
 #include "ui/pattern/PatternBar.h"
 #include "ui/shell/PanelHeader.h"
 #include "ui/shell/WholeFace.h"
+#include "ui/shell/WholeFaceLayout.h"
 #include "ui/support/Palette.h"
 
 namespace q51
@@ -65,6 +66,12 @@ void ContentView::buildFace()
     addAndMakeVisible(*face);
     face->toBack();
     face->setBounds(getLocalBounds());
+}
+
+int ContentView::wholeFaceHeight() const
+{
+    if (partFace_ || !context_.synth.showPatternEditor()) return wholeHeight;
+    return wholeHeight + static_cast<int>(wholeface::gapAbove) + PatternBar::heightFor(true);
 }
 
 bool ContentView::inHeader(const juce::Component* c) const
@@ -139,6 +146,11 @@ void ContentView::sync()
     if (library_) library_->refresh();
     if (save_) save_->refresh();
     if (changedLayout) resized();
+    if (wholeFaceHeight() != laidWholeHeight_)
+    {
+        laidWholeHeight_ = wholeFaceHeight();
+        if (onWholeFaceHeightChanged) onWholeFaceHeightChanged();
+    }
 }
 
 void ContentView::paint(juce::Graphics& g)

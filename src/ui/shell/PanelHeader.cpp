@@ -31,6 +31,8 @@ juce::Font nameFont()
 }
 
 constexpr float nameMinimumScale = 0.65f;
+constexpr float lampSize = 5.0f;
+constexpr float lampInset = 6.0f;
 constexpr float pressedAlpha = 0.55f;
 
 } // namespace
@@ -53,7 +55,8 @@ void PanelHeader::refresh()
 
 void PanelHeader::resized()
 {
-    wordmark_.setBounds(area(Item::wordmark).getSmallestIntegerContainer());
+    // The mark's anchor; the capitals drawn there stay inside the row.
+    wordmark_.setBounds(area(Item::wordmark).getSmallestIntegerContainer().getIntersection(getLocalBounds()));
 }
 
 PanelHeader::~PanelHeader() = default;
@@ -171,8 +174,9 @@ void PanelHeader::paintDisplay(juce::Graphics& g, juce::Rectangle<float> r) cons
     g.setColour(Palette::displayFill());
     g.fillPath(shape);
 
-    // The name, centred, with a red glow.
-    const auto textArea = r.reduced(10.0f, 5.0f);
+    // The name, centred, with a red glow; clear of the edit lamp on both sides while it shows.
+    const float lampRoom = synth_.isEdited() ? lampInset + lampSize + 4.0f : 10.0f;
+    const auto textArea = r.reduced(juce::jmax(10.0f, lampRoom), 5.0f);
     const auto fitted = fitLine(juce::String::fromUTF8(synth_.patch().name.c_str()), nameFont(),
                                 textArea.getWidth(), nameMinimumScale);
     if (fitted.text.isNotEmpty())
@@ -193,7 +197,7 @@ void PanelHeader::paintDisplay(juce::Graphics& g, juce::Rectangle<float> r) cons
     if (synth_.isEdited())
     {
         const auto lamp =
-            juce::Rectangle<float>(5.0f, 5.0f).withCentre({r.getX() + 6.0f + 2.5f, r.getCentreY()});
+            juce::Rectangle<float>(lampSize, lampSize).withCentre({r.getX() + lampInset + lampSize / 2, r.getCentreY()});
         juce::Path dot;
         dot.addEllipse(lamp);
         drawGlow(g, dot, Palette::red().withAlpha(0.7f), 3.0f);
