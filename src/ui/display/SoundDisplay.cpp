@@ -42,6 +42,8 @@ SoundDisplay::SoundDisplay(SynthController& synth, bool compact)
                                           compact ? std::nullopt
                                                   : std::optional<juce::Colour>(Palette::track())))
 {
+    // The display only shows: presses on it are the panel's (its long press opens the menu).
+    setInterceptsMouseClicks(false, false);
     addAndMakeVisible(*scope_);
 }
 

@@ -35,6 +35,7 @@ JunoDial::JunoDial(juce::String label, std::function<double()> value, float size
 {
     // The scale's numerals stand outside it.
     setBleed(juce::BorderSize<int>(look.scaleSize > 0 ? 12 : 3));
+    setInterceptsMouseClicks(false, true); // only the knob takes presses
     addAndMakeVisible(*knob_);
 }
 

@@ -10,6 +10,7 @@ JunoPanel::JunoPanel(const PanelContext& context, float faderH, bool upright)
     : synth_(context.synth), faderH_(faderH), upright_(upright), typeKeys_(context.settings),
       relay_(context.synth.changes, [this] { refresh(); })
 {
+    setInterceptsMouseClicks(false, true); // presses between the blocks are the panel's
     auto& synth = context.synth;
     add(makeOscillatorBlock(synth, faderH));
     add(makeLfoBlock(synth, faderH));

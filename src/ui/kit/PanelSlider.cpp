@@ -1,4 +1,5 @@
 #include "ui/kit/PanelSlider.h"
+#include "ui/support/PanelGestures.h"
 
 #include "app/SynthController.h"
 #include "ui/kit/PanelCaption.h"
@@ -122,6 +123,7 @@ bool PanelSlider::hitTest(int x, int y)
 
 void PanelSlider::mouseDown(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     // Without a scrolling container the drag starts at once: the touch itself sets the value.
     dragging_ = !scrollable_;
     if (dragging_) dragChanged(e.position);
@@ -129,12 +131,14 @@ void PanelSlider::mouseDown(const juce::MouseEvent& e)
 
 void PanelSlider::mouseDrag(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     if (!dragging_ && e.position.getDistanceFrom(e.mouseDownPosition) >= minimumScrollDrag) dragging_ = true;
     if (dragging_) dragChanged(e.position);
 }
 
 void PanelSlider::mouseUp(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     if (scrollable_ && !dragging_) tapEnded(e.position);
     dragging_ = false;
 }

@@ -35,6 +35,8 @@ struct SectionPanel::Block
 SectionPanel::SectionPanel(SynthController& synth, SectionDef def, Options options)
     : synth_(synth), def_(def), options_(std::move(options))
 {
+    // Presses on the card between the controls are the panel's (its long press opens the menu).
+    setInterceptsMouseClicks(false, true);
     title_ = std::make_unique<SectionTitle>(juceString(def_.title), options_.bareTitle, options_.onTitleTap);
     addAndMakeVisible(*title_);
     for (const auto& s : def_.sliders)

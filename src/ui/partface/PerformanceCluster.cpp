@@ -94,6 +94,7 @@ PerformanceCluster::PerformanceCluster(SynthController& synth, DrawerState& draw
           static_cast<juce::Component*>(&key_), static_cast<juce::Component*>(&arp_),
           static_cast<juce::Component*>(&hold_)})
         addAndMakeVisible(*c);
+    setInterceptsMouseClicks(false, true); // the row between the buttons is the panel's
     refresh();
 }
 

@@ -73,7 +73,7 @@ TEST_F(UsableLayoutTest, WholeFaceKeepsEveryControlWholeInEveryWindowWithAndWith
     }
 }
 
-TEST_F(UsableLayoutTest, PartFaceKeepsEveryControlWholeInEveryWindowDrawerAndOverlay)
+TEST_F(UsableLayoutTest, PartFaceKeepsEveryControlWholeInEveryWindowAndDrawer)
 {
     make();
     for (const auto size : windowSizes)
@@ -101,6 +101,34 @@ TEST_F(UsableLayoutTest, PartFaceKeepsEveryControlWholeInEveryWindowDrawerAndOve
                 expectUsable(content, what + " page " + juce::String(page + 1));
             }
         }
+}
+
+TEST_F(UsableLayoutTest, OverlaysFitEveryWindowInBothFaces)
+{
+    make();
+    const struct
+    {
+        const char* name;
+        void (SynthController::*show)(bool);
+    } overlays[] = {{"patch sheet", &SynthController::setShowSheet},
+                    {"library", &SynthController::setShowLibrary},
+                    {"save", &SynthController::setShowSave}};
+    for (const auto& overlay : overlays)
+        for (const bool part : {false, true})
+            for (const auto size : windowSizes)
+            {
+                (synth().*overlay.show)(true);
+                ContentView content(context());
+                content.setPartFace(part);
+                const int w = part ? size.w : ContentView::wholeWidth;
+                const int h = part ? size.h : ContentView::wholeHeight;
+                laidOut(content, w, h);
+                ASSERT_TRUE(content.sheetOverlay() || content.libraryOverlay() || content.saveOverlay());
+                expectUsable(content, juce::String(overlay.name) + (part ? " over the part face " : " over the whole face ") +
+                                          juce::String(w) + "x" + juce::String(h));
+                (synth().*overlay.show)(false);
+                if (!part) break; // the whole face is laid out at one size
+            }
 }
 
 TEST_F(UsableLayoutTest, EverySectionFitsTheRowsAndTheSoundPanelItsFloor)
