@@ -14,6 +14,9 @@ class ScopeRing;
 // functions serve other views too (the manual's figures, the part face's display).
 void paintScopeTrace(juce::Graphics& g, juce::Rectangle<float> area, std::span<const float> samples,
                      bool wide);
+// Where the scope's silence hint goes: under the flat line of silence, clear of its glow; empty
+// when the area is too low for a line of the hint there.
+juce::Rectangle<float> scopeHintBox(juce::Rectangle<float> area);
 void paintFilterCurve(juce::Graphics& g, juce::Rectangle<float> area, double freq, double res, int hpf,
                       double env);
 void paintEnvelopeShape(juce::Graphics& g, juce::Rectangle<float> area, double a, double d, double s,

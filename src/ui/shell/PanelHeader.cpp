@@ -165,6 +165,18 @@ void PanelHeader::paintStepButton(juce::Graphics& g, juce::Rectangle<float> r, b
                Palette::silver());
 }
 
+juce::Rectangle<float> PanelHeader::lampArea(juce::Rectangle<float> r)
+{
+    return juce::Rectangle<float>(lampSize, lampSize).withCentre({r.getX() + lampInset + lampSize / 2, r.getCentreY()});
+}
+
+juce::Rectangle<float> PanelHeader::nameArea(juce::Rectangle<float> r) const
+{
+    // Clear of the lamp and its glow on both sides, so that the name stays centred.
+    const float side = synth_.isEdited() ? lampInset + lampSize + 4.0f : 10.0f;
+    return r.reduced(juce::jmax(10.0f, side), 5.0f);
+}
+
 void PanelHeader::paintDisplay(juce::Graphics& g, juce::Rectangle<float> r) const
 {
     if (r.isEmpty()) return;
@@ -174,9 +186,8 @@ void PanelHeader::paintDisplay(juce::Graphics& g, juce::Rectangle<float> r) cons
     g.setColour(Palette::displayFill());
     g.fillPath(shape);
 
-    // The name, centred, with a red glow; clear of the edit lamp on both sides while it shows.
-    const float lampRoom = synth_.isEdited() ? lampInset + lampSize + 4.0f : 10.0f;
-    const auto textArea = r.reduced(juce::jmax(10.0f, lampRoom), 5.0f);
+    // The name, centred, with a red glow.
+    const auto textArea = nameArea(r);
     const auto fitted = fitLine(juce::String::fromUTF8(synth_.patch().name.c_str()), nameFont(),
                                 textArea.getWidth(), nameMinimumScale);
     if (fitted.text.isNotEmpty())
@@ -196,8 +207,7 @@ void PanelHeader::paintDisplay(juce::Graphics& g, juce::Rectangle<float> r) cons
 
     if (synth_.isEdited())
     {
-        const auto lamp =
-            juce::Rectangle<float>(lampSize, lampSize).withCentre({r.getX() + lampInset + lampSize / 2, r.getCentreY()});
+        const auto lamp = lampArea(r);
         juce::Path dot;
         dot.addEllipse(lamp);
         drawGlow(g, dot, Palette::red().withAlpha(0.7f), 3.0f);
