@@ -25,6 +25,7 @@ constexpr Candidate candidates[] = {
     {"DEJAVU SANS MONO", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"},
     {"LIBERATION MONO", "/usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf"},
     {"NOTO MONO", "/usr/share/fonts/truetype/noto/NotoMono-Regular.ttf"},
+    {"NOTO SANS MONO", "/usr/share/fonts/truetype/noto/NotoSansMono-Regular.ttf"},
     {"HACK", "/usr/share/fonts/truetype/hack/Hack-Regular.ttf"},
 };
 
