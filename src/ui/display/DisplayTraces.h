@@ -48,10 +48,27 @@ private:
     void timerCallback() override;
     void followVisibility();
 
+    // Hears every change that can show or hide the scope: its own visibility, an ancestor's
+    // (JUCE tells only the component whose flag changed) and a window coming or going.
+    class ShowingWatcher final : public juce::ComponentMovementWatcher
+    {
+    public:
+        explicit ShowingWatcher(ScopeTrace& scope) : juce::ComponentMovementWatcher(&scope), scope_(scope) {}
+        using juce::ComponentMovementWatcher::componentMovedOrResized;
+        using juce::ComponentMovementWatcher::componentVisibilityChanged;
+        void componentMovedOrResized(bool, bool) override {}
+        void componentPeerChanged() override { scope_.followVisibility(); }
+        void componentVisibilityChanged() override { scope_.followVisibility(); }
+
+    private:
+        ScopeTrace& scope_;
+    };
+
     const ScopeRing& ring_;
     bool wide_;
     std::optional<juce::Colour> ground_;
     std::array<float, bufferLength> samples_{};
+    ShowingWatcher watcher_{*this};
 };
 
 } // namespace q51
