@@ -8,6 +8,7 @@
 #include "ui/shell/PanelMenu.h"
 #include "ui/support/ChangeRelay.h"
 #include "ui/support/PanelContext.h"
+#include "ui/support/PanelLookAndFeel.h"
 
 namespace q51
 {
@@ -98,6 +99,8 @@ private:
         ContentView& view;
     };
 
+    // JUCE's menu, alerts and scroll bars in the panel's colours, for this view and everything in it.
+    PanelLookAndFeel look_;
     PanelContext context_;
     PanelMenu menu_;
     bool partFace_ = false;

@@ -5,21 +5,23 @@
 
 #include "UiPanelFixture.h"
 #include "app/SynthController.h"
-#include "ui/shell/ContentView.h"
-#include "ui/kit/CyclePanelSwitch.h"
+#include "ui/display/SoundDisplay.h"
 #include "ui/frontpanel/JunoKey.h"
 #include "ui/frontpanel/JunoPanel.h"
 #include "ui/frontpanel/JunoStepFader.h"
 #include "ui/frontpanel/JunoToggle.h"
 #include "ui/keyboard/KeyboardView.h"
+#include "ui/kit/CyclePanelSwitch.h"
 #include "ui/kit/MiniKnob.h"
 #include "ui/kit/PanelButton.h"
 #include "ui/kit/PanelSlider.h"
-#include "ui/partface/PartFace.h"
 #include "ui/kit/SectionPanel.h"
 #include "ui/kit/SectionTitle.h"
-#include "ui/display/SoundDisplay.h"
+#include "ui/partface/PartFace.h"
+#include "ui/shell/ContentView.h"
+#include "ui/shell/PanelMenu.h"
 #include "ui/shell/WholeFace.h"
+#include "ui/support/Palette.h"
 
 namespace q51::test
 {
@@ -151,6 +153,34 @@ TEST_F(PanelMenuGesturesTest, LongPressOnTheDisplayAndOnSectionsBetweenControlsO
     main.advance(400ms);
     EXPECT_FALSE(part->menuPending());
     press.release();
+}
+
+TEST_F(PanelMenuGesturesTest, MenuOffersWhatTheFaceShowsInThePanelsColours)
+{
+    make();
+    const auto offersEditor = [](ContentView& v)
+    {
+        for (const auto& e : v.menu().entries())
+            if (e.item == PanelMenu::patternEditor) return true;
+        return false;
+    };
+    auto whole = view(false, 1224, 676);
+    EXPECT_TRUE(offersEditor(*whole));
+    auto part = view(true, 1000, 700);
+    EXPECT_FALSE(offersEditor(*part)) << "the part face has no pattern editor to show";
+    part->setPartFace(false);
+    EXPECT_TRUE(offersEditor(*part));
+
+    // JUCE's menu, alerts and buttons take the palette, not JUCE's grey.
+    auto& look = whole->getLookAndFeel();
+    EXPECT_EQ(look.findColour(juce::PopupMenu::backgroundColourId), Palette::sectionFill());
+    EXPECT_EQ(look.findColour(juce::PopupMenu::highlightedBackgroundColourId), Palette::accent());
+    EXPECT_EQ(look.findColour(juce::PopupMenu::textColourId), Palette::bright());
+    EXPECT_EQ(look.findColour(juce::AlertWindow::backgroundColourId), Palette::sectionFill());
+    EXPECT_EQ(look.findColour(juce::TextButton::buttonColourId), Palette::carbon());
+    EXPECT_EQ(whole->wholeFace()->getLookAndFeel().findColour(juce::PopupMenu::backgroundColourId),
+              Palette::sectionFill())
+        << "everything inside the panel inherits it";
 }
 
 } // namespace
