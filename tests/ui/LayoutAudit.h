@@ -13,7 +13,8 @@ namespace q51::test
 {
 
 // What a player would hit in a laid-out view: a shown child that reaches outside its parent (JUCE
-// clips it there), a control framed smaller than it draws itself, or a fader too short to use.
+// clips it there), a control over another, a control framed smaller than it draws itself, or a
+// fader too short to use.
 // Sizes are in the view's own units (the face's points), so a scaled face is audited unscaled.
 class LayoutAudit
 {
@@ -60,9 +61,22 @@ private:
         // A viewport's content scrolls: it may be larger than the viewport.
         const bool scrolls = dynamic_cast<juce::Viewport*>(&c) != nullptr;
         const auto area = room(c).expanded(tolerance);
+        std::vector<std::pair<juce::Component*, juce::Rectangle<float>>> controls;
         for (auto* child : c.getChildren())
         {
             if (!child->isVisible()) continue;
+            // Controls side by side never cover one another.
+            if (!scrolls && (dynamic_cast<SizedView*>(child) != nullptr || dynamic_cast<PanelWidget*>(child) != nullptr))
+            {
+                const auto r = drawn(*child);
+                for (const auto& [other, o] : controls)
+                {
+                    const auto both = r.getIntersection(o);
+                    if (both.getWidth() > tolerance && both.getHeight() > tolerance)
+                        fault(path + " > " + nameOf(*child), "covers " + nameOf(*other) + " at " + both.toString());
+                }
+                controls.emplace_back(child, r);
+            }
             const auto childPath = path + " > " + nameOf(*child);
             const auto r = drawn(*child);
             if (!scrolls && !area.contains(r))

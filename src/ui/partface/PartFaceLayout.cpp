@@ -130,10 +130,17 @@ Geometry geometry(double width, double height, double drawerHeight, int partPage
     };
     const double need = g.grid ? minimumRowHeight + (g.rowCount >= 2 ? chipRowAllowance : 0.0)
                                : minimumSoundHeight;
+    const double fullKeyboard = g.keyboard;
     if (g.sections < need) giveFromKeyboard(need - g.sections);
     g.sectionsShown = g.sections >= need || g.drawer == 0.0;
-    // Without the sections their slot and its gap go to the drawer; short of that, the keyboard gives.
-    if (!g.sectionsShown && g.sections < 0.0) giveFromKeyboard(-g.sections);
+    if (!g.sectionsShown)
+    {
+        // The drawer takes the sections' place and the keyboard its room back, as far as the
+        // drawer leaves it.
+        g.sections -= fullKeyboard - g.keyboard;
+        g.keyboard = fullKeyboard;
+        if (g.sections < 0.0) giveFromKeyboard(-g.sections);
+    }
     paginate(g, perPage);
     g.keyCount = keyCount(width);
     return g;

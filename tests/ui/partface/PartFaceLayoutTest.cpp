@@ -129,8 +129,9 @@ TEST(PartFaceLayout, ShortRoomTakesMorePagesThenKeyboardRoomThenGivesTheDrawerTh
         {600, 500, 150, 4, 116, partface::minimumSoundHeight, true},
         // The smallest promised face without a drawer.
         {330, 214, 0, 4, 44, partface::minimumSoundHeight, true},
-        // No room for a row even with the keyboard at its floor: the drawer takes its place.
-        {700, 380, 150, 2, partface::minimumKeyboard, 118 - 34, false},
+        // No room for a row even with the keyboard at its floor: the drawer takes its place and
+        // the keyboard keeps its height.
+        {700, 380, 150, 2, 114, 44 - 34, false},
     };
     for (const auto& c : cases)
     {

@@ -76,6 +76,11 @@ TEST_F(UsableLayoutTest, WholeFaceKeepsEveryControlWholeInEveryWindowWithAndWith
 TEST_F(UsableLayoutTest, PartFaceKeepsEveryControlWholeInEveryWindowAndDrawer)
 {
     make();
+    // The longest KEY chip and lit chips, as a player who chose a scale sees them.
+    synth().setKeyRoot(1);
+    synth().setKeyScaleName(std::string("Harmonic Minor"));
+    synth().setParam("arpOn", 1);
+    synth().setHoldOn(true);
     for (const auto size : windowSizes)
         for (const auto drawer : {Drawer::none, Drawer::key, Drawer::arp})
         {
