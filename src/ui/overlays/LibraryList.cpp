@@ -1,11 +1,12 @@
-#include "ui/frontpanel/EaseOut.h"
 #include "ui/overlays/LibraryList.h"
-#include "ui/support/PanelText.h"
+
 #include <map>
 #include <set>
 
 #include "app/SynthController.h"
 #include "core/FactoryPatches.h"
+#include "ui/frontpanel/EaseOut.h"
+#include "ui/support/PanelText.h"
 #include "ui/kit/OverlayButtons.h"
 #include "ui/kit/StyledTextButton.h"
 #include "ui/support/Palette.h"
