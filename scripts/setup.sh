@@ -10,7 +10,7 @@ packages=(
   juce-modules-source
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
-  fonts-roboto-unhinted fonts-jetbrains-mono fonts-dejavu-core fonts-dejavu-extra
+  fonts-roboto-unhinted fonts-jetbrains-mono fonts-dejavu-core fonts-dejavu-extra fonts-noto-mono
   lv2-dev liblilv-dev lilv-utils sordi jalv jackd2
   synthv1-lv2
   xvfb xauth xdotool ccache

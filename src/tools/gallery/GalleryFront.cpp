@@ -123,6 +123,18 @@ const bool registered = addGalleryPages({
     {"display-compact", 560, 120,
      [](GalleryContext&)
      { return page([](StandaloneRig& r) { return std::make_unique<SoundDisplay>(*r.synth, true); }); }},
+    // The compact caption at the highest cutoffs, and a scope too low for the silence hint, at 1x.
+    {"usable-display-compact-18k", 560, 48,
+     [](GalleryContext&)
+     {
+         return page(
+             [](StandaloneRig& r)
+             {
+                 r.synth->setParam("vcfFreq", 1.0);
+                 return std::make_unique<SoundDisplay>(*r.synth, true);
+             });
+     },
+     1.0f},
 });
 
 } // namespace

@@ -1,8 +1,11 @@
 // q51-gallery OUTDIR [FILTER]: paints every registered page (or those whose name contains FILTER)
-// into OUTDIR/<name>.png with the software renderer. Needs no display; works in a scratch home so
-// that it never touches the user's patches or settings.
+// into OUTDIR/<name>.png with the software renderer. Needs no display; each page starts in a
+// scratch home of its own, so that it never touches the user's patches or settings and no page's
+// picture depends on what the pages before it saved.
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <string>
 #include <unistd.h>
 
 #include "Gallery.h"
@@ -17,8 +20,41 @@ namespace
 using namespace q51;
 using namespace q51::gallery;
 
+constexpr const char* usage = "usage: q51-gallery OUTDIR [FILTER]\n"
+                              "  Paints every page (or those whose name contains FILTER) into OUTDIR/<name>.png.\n";
+
+// A fresh, empty home for one page; removed again when it goes.
+class ScratchHome
+{
+public:
+    ScratchHome()
+    {
+        std::string path = (std::filesystem::temp_directory_path() / "q51-gallery-XXXXXX").string();
+        if (::mkdtemp(path.data()) == nullptr) return;
+        path_ = path;
+        ::setenv("Q51_HOME", path_.c_str(), 1);
+    }
+    ~ScratchHome()
+    {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    ScratchHome(const ScratchHome&) = delete;
+    ScratchHome& operator=(const ScratchHome&) = delete;
+    bool made() const { return !path_.empty(); }
+
+private:
+    std::string path_;
+};
+
 bool paintPage(const GalleryPage& page, const juce::File& folder)
 {
+    const ScratchHome home;
+    if (!home.made())
+    {
+        std::cerr << "q51-gallery: cannot make a scratch home\n";
+        return false;
+    }
     JuceMainThread main;
     WorkerPool workers{1};
     auto shared = SettingsSuite::openGroup();
@@ -49,9 +85,20 @@ bool paintPage(const GalleryPage& page, const juce::File& folder)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
+    if (argc < 2 || argc > 3)
     {
-        std::cerr << "usage: q51-gallery OUTDIR [FILTER]\n";
+        std::cerr << usage;
+        return 2;
+    }
+    const std::string first = argv[1];
+    if (first == "--help" || first == "-h")
+    {
+        std::cout << usage;
+        return 0;
+    }
+    if (first.starts_with("-"))
+    {
+        std::cerr << "q51-gallery: unknown option " << first << "\n" << usage;
         return 2;
     }
     const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]);
@@ -62,13 +109,6 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::string home = (std::filesystem::temp_directory_path() / "q51-gallery-XXXXXX").string();
-    if (::mkdtemp(home.data()) == nullptr)
-    {
-        std::cerr << "q51-gallery: cannot make a scratch home\n";
-        return 1;
-    }
-    ::setenv("Q51_HOME", home.c_str(), 1);
     ::unsetenv("Q51_CLOUD_DIR");
 
     int failures = 0;
@@ -78,7 +118,5 @@ int main(int argc, char** argv)
             if (filter.empty() || page.name.find(filter) != std::string::npos)
                 failures += paintPage(page, folder) ? 0 : 1;
     }
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
     return failures == 0 ? 0 : 1;
 }

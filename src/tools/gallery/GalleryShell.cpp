@@ -162,6 +162,17 @@ const bool registered = addGalleryPages({
     {"shell-part-1000x700-key", 1000, 700, [](GalleryContext& c) { return partFace(c, Drawer::key); }},
     {"shell-part-1000x700-arp", 1000, 700, [](GalleryContext& c) { return partFace(c, Drawer::arp); }},
     {"shell-part-600x700-arp", 600, 700, [](GalleryContext& c) { return partFace(c, Drawer::arp); }},
+    // Drawers where room is short, and the narrow rows, at one pixel per point as a 1x screen shows
+    // them: every panel lays out in the room it gets.
+    {"usable-part-600x500-arp", 600, 500, [](GalleryContext& c) { return partFace(c, Drawer::arp); }, 1.0f},
+    {"usable-part-900x500-arp", 900, 500, [](GalleryContext& c) { return partFace(c, Drawer::arp); }, 1.0f},
+    {"usable-part-700x380-key", 700, 380, [](GalleryContext& c) { return partFace(c, Drawer::key); }, 1.0f},
+    {"usable-part-1102x608", 1102, 608, [](GalleryContext& c) { return partFace(c, Drawer::none); }, 1.0f},
+    {"usable-part-330x214", 330, 214, [](GalleryContext& c) { return partFace(c, Drawer::none); }, 1.0f},
+    {"usable-part-440x620", 440, 620, [](GalleryContext& c) { return partFace(c, Drawer::none); }, 1.0f},
+    {"usable-header-edited-long-name", 420, 54,
+     [](GalleryContext& c) { return header(c, true, "A VERY LONG SOUND NAME THAT WILL NOT FIT"); }, 1.0f},
+    {"usable-whole-1224x676", 1224, 676, wholeFace, 1.0f},
 });
 
 } // namespace

@@ -65,6 +65,24 @@ juce::Path thinnedPolyline(const std::vector<juce::Point<float>>& points)
 }
 } // namespace
 
+namespace
+{
+juce::Font scopeHintFont()
+{
+    return withKerning(PanelFonts::mono(7.0f, FontWeight::semibold), 1.4f);
+}
+} // namespace
+
+juce::Rectangle<float> scopeHintBox(juce::Rectangle<float> area)
+{
+    // Silence draws its line at mid-height with a 3-point glow.
+    const float below = area.getY() + area.getHeight() / 2.0f + 2.5f;
+    const float lineHeight = scopeHintFont().getHeight();
+    const auto box = juce::Rectangle<float>(area.getX(), below, area.getWidth(), std::min(12.0f, area.getBottom() - 3.0f - below));
+    if (box.getHeight() < lineHeight) return {};
+    return box.withY(std::max(below, area.getBottom() - 3.0f - box.getHeight()));
+}
+
 void paintScopeTrace(juce::Graphics& g, juce::Rectangle<float> area, std::span<const float> s, bool wide)
 {
     const float w = area.getWidth(), h = area.getHeight();
@@ -92,13 +110,12 @@ void paintScopeTrace(juce::Graphics& g, juce::Rectangle<float> area, std::span<c
 
     const auto hint =
         juce::String::fromUTF8(traces::scopeSilenceHint(traces::scopePeak(s, start, window), w));
-    if (hint.isNotEmpty())
+    const auto hintBox = scopeHintBox(area);
+    if (hint.isNotEmpty() && !hintBox.isEmpty())
     {
         g.setColour(Palette::dim());
-        g.setFont(withKerning(PanelFonts::mono(7.0f, FontWeight::semibold), 1.4f));
-        g.drawText(hint,
-                   juce::Rectangle<float>(w, 12.0f).withCentre({area.getCentreX(), area.getBottom() - 9.0f}),
-                   juce::Justification::centred, false);
+        g.setFont(scopeHintFont());
+        g.drawText(hint, hintBox, juce::Justification::centred, false);
     }
 }
 

@@ -14,6 +14,9 @@ class ScopeRing;
 // functions serve other views too (the manual's figures, the part face's display).
 void paintScopeTrace(juce::Graphics& g, juce::Rectangle<float> area, std::span<const float> samples,
                      bool wide);
+// Where the scope's silence hint goes: under the flat line of silence, clear of its glow; empty
+// when the area is too low for a line of the hint there.
+juce::Rectangle<float> scopeHintBox(juce::Rectangle<float> area);
 void paintFilterCurve(juce::Graphics& g, juce::Rectangle<float> area, double freq, double res, int hpf,
                       double env);
 void paintEnvelopeShape(juce::Graphics& g, juce::Rectangle<float> area, double a, double d, double s,
@@ -45,10 +48,27 @@ private:
     void timerCallback() override;
     void followVisibility();
 
+    // Hears every change that can show or hide the scope: its own visibility, an ancestor's
+    // (JUCE tells only the component whose flag changed) and a window coming or going.
+    class ShowingWatcher final : public juce::ComponentMovementWatcher
+    {
+    public:
+        explicit ShowingWatcher(ScopeTrace& scope) : juce::ComponentMovementWatcher(&scope), scope_(scope) {}
+        using juce::ComponentMovementWatcher::componentMovedOrResized;
+        using juce::ComponentMovementWatcher::componentVisibilityChanged;
+        void componentMovedOrResized(bool, bool) override {}
+        void componentPeerChanged() override { scope_.followVisibility(); }
+        void componentVisibilityChanged() override { scope_.followVisibility(); }
+
+    private:
+        ScopeTrace& scope_;
+    };
+
     const ScopeRing& ring_;
     bool wide_;
     std::optional<juce::Colour> ground_;
     std::array<float, bufferLength> samples_{};
+    ShowingWatcher watcher_{*this};
 };
 
 } // namespace q51

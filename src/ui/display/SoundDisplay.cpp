@@ -43,6 +43,8 @@ SoundDisplay::SoundDisplay(SynthController& synth, bool compact)
                                           compact ? std::nullopt
                                                   : std::optional<juce::Colour>(Palette::track())))
 {
+    // The display only shows: presses on it are the panel's (its long press opens the menu).
+    setInterceptsMouseClicks(false, false);
     addAndMakeVisible(*scope_);
 }
 
@@ -180,22 +182,36 @@ void SoundDisplay::paintFull(juce::Graphics& g)
                    patch.value("dlyLevel"), on);
 }
 
+juce::Rectangle<float> SoundDisplay::captionArea(juce::Rectangle<float> header)
+{
+    return header.withTrimmedTop(5.0f).withTrimmedLeft(7.0f).withTrimmedRight(3.0f);
+}
+
+FittedLine SoundDisplay::fittedCaption(const juce::String& text, juce::Rectangle<float> header)
+{
+    return fitLine(text, captionFont(), captionArea(header).getWidth(), captionMinimumScale);
+}
+
+juce::String SoundDisplay::filterCaption() const
+{
+    return juce::String::fromUTF8("FILTER \u00B7 ") + readouts::cutoff(readouts::cutoffHz(synth_.patch()));
+}
+
 void SoundDisplay::paintCompact(juce::Graphics& g)
 {
     const auto& patch = synth_.patch();
     const auto caption = [&](juce::Rectangle<float> row, const juce::String& text)
     {
         g.setColour(Palette::dim());
-        frontPaint::fittedText(g, text, captionFont(), row.withTrimmedTop(5.0f).withTrimmedLeft(7.0f),
-                               juce::Justification::centredLeft);
+        frontPaint::fittedText(g, text, captionFont(), captionArea(row), juce::Justification::centredLeft,
+                               captionMinimumScale);
     };
     caption(compactCell(0).header, juce::String::fromUTF8("WAVE \u00B7 LIVE"));
     for (int i = 1; i < 3; ++i)
         divider(g, {compactCell(i).cell.getX() - 1.0f, 0.0f, 1.0f, static_cast<float>(getHeight())});
 
     const auto filter = compactCell(1);
-    caption(filter.header,
-            juce::String::fromUTF8("FILTER \u00B7 ") + readouts::cutoff(readouts::cutoffHz(patch)));
+    caption(filter.header, filterCaption());
     paintFilterCurve(g, filter.picture, patch.value("vcfFreq"), patch.value("vcfRes"),
                      readings::switchValue(patch, "hpf"), readouts::filterEnvelopeAmount(patch));
 

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/display/DisplayTraces.h"
+#include "ui/support/PanelText.h"
 
 namespace q51
 {
@@ -19,6 +20,8 @@ class SoundDisplay final : public juce::Component
 public:
     static constexpr float lowerRowHeight = 104.0f;
     static constexpr float compactCellWidth = 104.0f;
+    // The compact captions shrink this far before they are cut (the cutoff's unit stays).
+    static constexpr float captionMinimumScale = 0.7f;
 
     SoundDisplay(SynthController& synth, bool compact);
 
@@ -29,6 +32,10 @@ public:
     juce::Rectangle<float> filterArea() const;
     juce::Rectangle<float> envelopeArea() const;
     juce::Rectangle<float> echoArea() const;
+
+    // The compact filter cell's caption and how it fits in a header row of that cell.
+    juce::String filterCaption() const;
+    static FittedLine fittedCaption(const juce::String& text, juce::Rectangle<float> header);
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -44,6 +51,7 @@ private:
     float captionHeight() const;
     Cell lowerCell(int index) const;
     Cell compactCell(int index) const;
+    static juce::Rectangle<float> captionArea(juce::Rectangle<float> header);
     void paintFull(juce::Graphics& g);
     void paintCompact(juce::Graphics& g);
 

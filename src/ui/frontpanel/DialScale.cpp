@@ -7,6 +7,19 @@
 namespace q51
 {
 
+namespace
+{
+juce::Font numeralFont()
+{
+    return PanelFonts::condensed(7.0f, FontWeight::semibold);
+}
+} // namespace
+
+float dialNumeralReach()
+{
+    return 5.0f + numeralFont().getHeight() / 2.0f;
+}
+
 void paintDialScale(juce::Graphics& g, juce::Rectangle<float> area)
 {
     const float x0 = area.getX(), y0 = area.getY();
@@ -21,7 +34,7 @@ void paintDialScale(juce::Graphics& g, juce::Rectangle<float> area)
     g.strokePath(path, juce::PathStrokeType(1.0f));
 
     g.setColour(Palette::dim());
-    g.setFont(PanelFonts::condensed(7.0f, FontWeight::semibold));
+    g.setFont(numeralFont());
     for (int i : {0, 5, 10})
     {
         const auto c = junoMaths::dialNumeralCentre(i, area.getWidth(), area.getHeight());

@@ -9,4 +9,7 @@ namespace q51
 // standing 5 pt outside the radius (the caller leaves room for them). Fills `area`.
 void paintDialScale(juce::Graphics& g, juce::Rectangle<float> area);
 
+// How far the numerals reach beyond the scale's area: the room a caption above it leaves.
+float dialNumeralReach();
+
 } // namespace q51

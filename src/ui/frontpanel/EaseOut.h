@@ -7,15 +7,19 @@
 namespace q51
 {
 
-// A value that glides to each new target over 0.1 s with an ease-out curve, for the front panel's
-// lever and step cap. It moves only while its owner is on screen; otherwise it jumps.
+// A value that glides to each new target with an ease-out curve, over 0.1 s unless told otherwise
+// (the front panel's lever and step cap; the library's fold chevrons take 0.15 s). It moves only
+// while its owner is on screen; otherwise it jumps.
 // Main thread only.
 class EaseOut final : private juce::Timer
 {
 public:
     static constexpr double duration = 0.1; // seconds
 
-    explicit EaseOut(std::function<void()> repaint) : repaint_(std::move(repaint)) {}
+    explicit EaseOut(std::function<void()> repaint, double seconds = duration)
+        : repaint_(std::move(repaint)), seconds_(seconds)
+    {
+    }
 
     // The value to draw for `target`: a change of target starts a glide from the value shown.
     double follow(double target, bool animate)
@@ -50,7 +54,7 @@ public:
 private:
     void timerCallback() override
     {
-        const double t = (juce::Time::getMillisecondCounterHiRes() - startMs_) / (duration * 1000.0);
+        const double t = (juce::Time::getMillisecondCounterHiRes() - startMs_) / (seconds_ * 1000.0);
         if (t >= 1.0)
         {
             shown_ = target_;
@@ -65,6 +69,7 @@ private:
     }
 
     std::function<void()> repaint_;
+    double seconds_;
     bool started_ = false;
     double from_ = 0, shown_ = 0, target_ = 0;
     double startMs_ = 0;

@@ -33,6 +33,8 @@ void paintFaderRails(juce::Graphics& g, juce::Rectangle<float> area, int rows)
 JunoBlock::JunoBlock(juce::String title, JunoTier tier, bool rails)
     : PanelWidget(juce::BorderSize<int>(1)), title_(std::move(title)), tier_(tier), rails_(rails)
 {
+    // Presses on the plate and caption are the panel's (its long press opens the menu).
+    setInterceptsMouseClicks(false, true);
     addAndMakeVisible(plate_);
 }
 

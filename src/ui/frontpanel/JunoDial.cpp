@@ -35,10 +35,19 @@ JunoDial::JunoDial(juce::String label, std::function<double()> value, float size
 {
     // The scale's numerals stand outside it.
     setBleed(juce::BorderSize<int>(look.scaleSize > 0 ? 12 : 3));
+    setInterceptsMouseClicks(false, true); // only the knob takes presses
     addAndMakeVisible(*knob_);
 }
 
 JunoDial::~JunoDial() = default;
+
+float JunoDial::captionGap() const
+{
+    if (label_.isEmpty()) return 0.0f;
+    // A printed scale's top numeral stands above the scale: the caption clears it.
+    return look_.scaleSize > 0 ? std::max(look_.captionGap, std::ceil(dialNumeralReach()) + 1.0f)
+                               : look_.captionGap;
+}
 
 float JunoDial::captionHeight() const
 {
@@ -49,7 +58,7 @@ juce::Point<float> JunoDial::faceSize() const
 {
     const float body = std::max(size_, look_.scaleSize);
     float width = std::max(body, frontPaint::textWidth(captionFont(), label_));
-    float height = captionHeight() + (label_.isEmpty() ? 0.0f : look_.captionGap) + body;
+    float height = captionHeight() + captionGap() + body;
     if (look_.readout)
     {
         width = std::max(width, frontPaint::textWidth(readoutFont(), "100"));
@@ -67,7 +76,7 @@ juce::Rectangle<float> JunoDial::knobArea() const
 {
     const auto f = face();
     const float body = std::max(size_, look_.scaleSize);
-    const float top = f.getY() + captionHeight() + (label_.isEmpty() ? 0.0f : look_.captionGap);
+    const float top = f.getY() + captionHeight() + captionGap();
     return {f.getCentreX() - body / 2.0f, top, body, body};
 }
 

@@ -32,13 +32,16 @@ public:
     juce::Point<float> faceSize() const override;
     juce::String readoutText() const;
     MiniKnob& knob() { return *knob_; }
+    // The caption's band and the knob's square (the scale's when it has one), in this component.
+    juce::Rectangle<float> captionArea() const { return face().withHeight(captionHeight()); }
+    juce::Rectangle<float> knobArea() const;
 
     void paint(juce::Graphics& g) override;
     void resized() override;
 
 private:
     float captionHeight() const;
-    juce::Rectangle<float> knobArea() const; // the knob's square, or the scale's when it has one
+    float captionGap() const;
 
     juce::String label_;
     std::function<double()> value_;

@@ -1,4 +1,5 @@
 #include "ui/frontpanel/JunoKey.h"
+#include "ui/support/PanelGestures.h"
 
 #include "ui/support/FrontPanelPaint.h"
 #include "ui/support/Palette.h"
@@ -78,6 +79,7 @@ void JunoKey::paint(juce::Graphics& g)
 
 void JunoKey::mouseUp(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     if (action_ && face().contains(e.position)) action_();
 }
 

@@ -12,6 +12,7 @@ JunoPanel::JunoPanel(const PanelContext& context, float faderH, bool upright, Ty
       typeKeys_(typeKeys != nullptr ? *typeKeys : *ownTypeKeys_),
       relay_(context.synth.changes, [this] { refresh(); })
 {
+    setInterceptsMouseClicks(false, true); // presses between the blocks are the panel's
     auto& synth = context.synth;
     add(makeOscillatorBlock(synth, faderH));
     add(makeLfoBlock(synth, faderH));

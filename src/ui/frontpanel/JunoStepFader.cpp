@@ -1,4 +1,5 @@
 #include "ui/frontpanel/JunoStepFader.h"
+#include "ui/support/PanelGestures.h"
 
 #include "ui/support/FrontPanelPaint.h"
 #include "ui/support/JunoWidgetMaths.h"
@@ -101,17 +102,20 @@ void JunoStepFader::dragAt(float y)
 
 void JunoStepFader::mouseDown(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     dragging_ = track().contains(e.position);
     if (dragging_) dragAt(e.position.y);
 }
 
 void JunoStepFader::mouseDrag(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     if (dragging_) dragAt(e.position.y);
 }
 
-void JunoStepFader::mouseUp(const juce::MouseEvent&)
+void JunoStepFader::mouseUp(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     dragging_ = false;
     dragFraction_.reset();
     // The cap snaps back to its step at once; only a change of the step glides.

@@ -1,4 +1,5 @@
 #include "ui/frontpanel/JunoToggle.h"
+#include "ui/support/PanelGestures.h"
 
 #include "ui/support/FrontPanelPaint.h"
 #include "ui/support/JunoWidgetMaths.h"
@@ -139,17 +140,20 @@ void JunoToggle::leverAt(float y)
 
 void JunoToggle::mouseDown(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     draggingLever_ = !o_.horizontal && leverColumn().contains(e.position);
     if (draggingLever_) leverAt(e.position.y);
 }
 
 void JunoToggle::mouseDrag(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     if (draggingLever_) leverAt(e.position.y);
 }
 
 void JunoToggle::mouseUp(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     if (draggingLever_)
     {
         draggingLever_ = false;

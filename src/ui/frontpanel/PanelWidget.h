@@ -27,9 +27,12 @@ public:
     // The face in this component's coordinates.
     juce::Rectangle<float> face() const { return face_; }
 
+    // Within the face, as the component's own mouse settings say (a block that only frames its
+    // controls lets presses between them through).
     bool hitTest(int x, int y) override
     {
-        return face_.contains(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+        return face_.contains(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) &&
+               juce::Component::hitTest(x, y);
     }
 
 protected:

@@ -1,4 +1,5 @@
 #include "ui/frontpanel/ScaleSelector.h"
+#include "ui/support/PanelGestures.h"
 
 #include "ui/support/FrontPanelPaint.h"
 #include "ui/support/Palette.h"
@@ -23,6 +24,7 @@ void ArrowButton::paint(juce::Graphics& g)
 
 void ArrowButton::mouseUp(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     if (action_ && face().contains(e.position) && face().contains(e.mouseDownPosition)) action_();
 }
 
@@ -48,6 +50,7 @@ void NameBox::paint(juce::Graphics& g)
 
 void NameBox::mouseUp(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     if (action_ && face().contains(e.position) && face().contains(e.mouseDownPosition)) action_();
 }
 

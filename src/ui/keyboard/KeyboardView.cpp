@@ -1,4 +1,5 @@
 #include "ui/keyboard/KeyboardView.h"
+#include "ui/support/PanelGestures.h"
 
 #include "app/SynthController.h"
 #include "core/ScaleType.h"
@@ -223,17 +224,20 @@ void KeyboardView::paint(juce::Graphics& g)
 
 void KeyboardView::mouseDown(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     if (player_.typing() && !hasKeyboardFocus(false)) claimFocus();
     player_.touchBegan(e.source.getIndex(), hitAt(e.position), e.position.y);
 }
 
 void KeyboardView::mouseDrag(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     player_.touchMoved(e.source.getIndex(), hitAt(e.position), e.position.y);
 }
 
 void KeyboardView::mouseUp(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     player_.touchEnded(e.source.getIndex());
 }
 

@@ -66,11 +66,13 @@ void CyclePanelSwitch::paint(juce::Graphics& g)
 
 void CyclePanelSwitch::mouseDown(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     pressed_ = chipArea().contains(e.position);
 }
 
 void CyclePanelSwitch::mouseUp(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     if (pressed_ && isButtonRelease(e, chipArea())) advance();
     pressed_ = false;
 }

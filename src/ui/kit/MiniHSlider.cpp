@@ -1,4 +1,5 @@
 #include "ui/kit/MiniHSlider.h"
+#include "ui/support/PanelGestures.h"
 
 #include "app/SynthController.h"
 #include "ui/support/Palette.h"
@@ -94,11 +95,13 @@ bool MiniHSlider::hitTest(int x, int y)
 
 void MiniHSlider::mouseDown(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     write(e.position.x);
 }
 
 void MiniHSlider::mouseDrag(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     write(e.position.x);
 }
 

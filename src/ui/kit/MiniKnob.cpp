@@ -1,4 +1,5 @@
 #include "ui/kit/MiniKnob.h"
+#include "ui/support/PanelGestures.h"
 
 #include "ui/support/Palette.h"
 #include "ui/support/PanelReadout.h"
@@ -70,19 +71,22 @@ void MiniKnob::doubleTap()
     if (home_ && value_.set) value_.set(*home_);
 }
 
-void MiniKnob::mouseDown(const juce::MouseEvent&)
+void MiniKnob::mouseDown(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     // The drag begins on touch: it writes the current value, clamped, once.
     dragChanged(0.0f);
 }
 
 void MiniKnob::mouseDrag(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     dragChanged(e.position.y - e.mouseDownPosition.y);
 }
 
 void MiniKnob::mouseUp(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     dragEnded();
     if (e.getNumberOfClicks() == 2) doubleTap();
 }

@@ -12,13 +12,15 @@ void PanelButton::setActionEnabled(bool enabled)
     repaint();
 }
 
-void PanelButton::mouseDown(const juce::MouseEvent&)
+void PanelButton::mouseDown(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     pressed_ = enabled_;
 }
 
 void PanelButton::mouseUp(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     const bool fire = pressed_ && enabled_ && isButtonRelease(e, getLocalBounds().toFloat());
     pressed_ = false;
     if (fire && action_) action_();

@@ -20,7 +20,7 @@ float PanelCaption::width(const juce::String& text)
 void PanelCaption::draw(juce::Graphics& g, const juce::String& text, juce::Rectangle<float> band)
 {
     g.setColour(Palette::label());
-    drawLine(g, text, font(), band, juce::Justification::centredBottom);
+    drawLine(g, text, font(), band, juce::Justification::centredBottom, minimumScale);
 }
 
 } // namespace q51

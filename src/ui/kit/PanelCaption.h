@@ -13,7 +13,11 @@ struct PanelCaption
 
     static juce::Font font();
     static float width(const juce::String& text);
-    // Draws `text` centred on the bottom of `band` (a rectangle 14 pt high), cut short when too wide.
+    // A caption too wide shrinks to this share of its size before it is cut.
+    static constexpr float minimumScale = 0.7f;
+
+    // Draws `text` centred on the bottom of `band` (a rectangle 14 pt high), shrunk and then cut
+    // short when too wide.
     static void draw(juce::Graphics& g, const juce::String& text, juce::Rectangle<float> band);
 };
 

@@ -1,4 +1,5 @@
 #include "ui/kit/PanelSlider.h"
+#include "ui/support/PanelGestures.h"
 
 #include "app/SynthController.h"
 #include "ui/kit/PanelCaption.h"
@@ -40,15 +41,29 @@ float PanelSlider::capTop(double v, float trackHeight, float capH)
     return (trackHeight - capH - 8.0f) * static_cast<float>(1.0 - unitClamped(v)) + 4.0f;
 }
 
-float PanelSlider::readoutHeight() const
+namespace
+{
+float readoutHeight()
 {
     return textLineHeight(readoutFont());
+}
+} // namespace
+
+float PanelSlider::chromeHeight()
+{
+    return PanelCaption::band + 2.0f * stackSpacing + readoutHeight();
+}
+
+void PanelSlider::setTrackHeight(float height)
+{
+    if (height == sizes_.trackHeight) return;
+    sizes_.trackHeight = height;
+    repaint();
 }
 
 juce::Point<float> PanelSlider::idealSize() const
 {
-    return {sizes_.colW,
-            PanelCaption::band + stackSpacing + sizes_.trackHeight + stackSpacing + readoutHeight()};
+    return {sizes_.colW, chromeHeight() + sizes_.trackHeight};
 }
 
 juce::Point<float> PanelSlider::origin() const
@@ -108,6 +123,7 @@ bool PanelSlider::hitTest(int x, int y)
 
 void PanelSlider::mouseDown(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     // Without a scrolling container the drag starts at once: the touch itself sets the value.
     dragging_ = !scrollable_;
     if (dragging_) dragChanged(e.position);
@@ -115,12 +131,14 @@ void PanelSlider::mouseDown(const juce::MouseEvent& e)
 
 void PanelSlider::mouseDrag(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     if (!dragging_ && e.position.getDistanceFrom(e.mouseDownPosition) >= minimumScrollDrag) dragging_ = true;
     if (dragging_) dragChanged(e.position);
 }
 
 void PanelSlider::mouseUp(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     if (scrollable_ && !dragging_) tapEnded(e.position);
     dragging_ = false;
 }

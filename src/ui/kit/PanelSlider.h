@@ -39,6 +39,15 @@ public:
     // The top of the cap in fader coordinates for value `v`.
     static float capTop(double v, float trackHeight, float capH);
 
+    // A fader shorter than this is too short to set a value with.
+    static constexpr float minimumTrack = 40.0f;
+
+    // The height of everything but the fader area: caption, readout and the gaps.
+    static float chromeHeight();
+    // Lays the fader out `height` high (a panel fitting its faders to the room it gets).
+    void setTrackHeight(float height);
+    float trackHeight() const { return sizes_.trackHeight; }
+
     // The fader area within this component.
     juce::Rectangle<float> faderArea() const;
     double value() const;
@@ -55,7 +64,6 @@ private:
     void dragChanged(juce::Point<float> at);
     void tapEnded(juce::Point<float> at);
     void write(juce::Point<float> at);
-    float readoutHeight() const;
     juce::Point<float> origin() const;
 
     SynthController& synth_;

@@ -72,11 +72,13 @@ std::optional<int> PanelSwitch::chipAt(juce::Point<float> p) const
 
 void PanelSwitch::mouseDown(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     pressed_ = chipAt(e.position);
 }
 
 void PanelSwitch::mouseUp(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     // A chip is a button: it fires when the press ends on the chip it began on.
     if (pressed_ && isButtonRelease(e, chipArea(*pressed_))) select(*pressed_);
     pressed_.reset();

@@ -35,6 +35,8 @@ struct SectionPanel::Block
 SectionPanel::SectionPanel(SynthController& synth, SectionDef def, Options options)
     : synth_(synth), def_(def), options_(std::move(options))
 {
+    // Presses on the card between the controls are the panel's (its long press opens the menu).
+    setInterceptsMouseClicks(false, true);
     title_ = std::make_unique<SectionTitle>(juceString(def_.title), options_.bareTitle, options_.onTitleTap);
     addAndMakeVisible(*title_);
     for (const auto& s : def_.sliders)
@@ -77,7 +79,7 @@ float SectionPanel::rowSpacing() const
     return options_.sliderW >= 33.0f ? 4.0f : 3.0f;
 }
 
-std::vector<SectionPanel::Block> SectionPanel::rowBlocks() const
+std::vector<SectionPanel::Block> SectionPanel::rowBlocks(float track) const
 {
     std::vector<Block> blocks;
     for (size_t i = 0; i < sliders_.size(); ++i)
@@ -126,8 +128,8 @@ std::vector<SectionPanel::Block> SectionPanel::rowBlocks() const
             float cw = 0.0f, ch = 0.0f;
             for (size_t k = 0; k < column.size(); ++k)
             {
-                const auto s = sizeOf(b.isSlider ? *sliders_[static_cast<size_t>(column[k])]
-                                                 : *switches_[static_cast<size_t>(column[k])]);
+                const auto s = b.isSlider ? juce::Point<float>(options_.sliderW, PanelSlider::chromeHeight() + track)
+                                          : sizeOf(*switches_[static_cast<size_t>(column[k])]);
                 cw = std::max(cw, s.x);
                 ch += s.y + (k > 0 ? b.spacing : 0.0f);
             }
@@ -145,7 +147,8 @@ SectionPanel::Layout SectionPanel::layout(juce::Rectangle<float> bounds) const
     out.sliders.resize(sliders_.size());
     out.switches.resize(switches_.size());
     const auto inner = bounds.reduced(inset);
-    const auto blocks = rowBlocks();
+    const float track = fittedTrack(bounds.getHeight());
+    const auto blocks = rowBlocks(track);
     const float spacing = rowSpacing();
     float rowW = 0.0f, rowH = 0.0f;
     for (const auto& b : blocks)
@@ -172,8 +175,8 @@ SectionPanel::Layout SectionPanel::layout(juce::Rectangle<float> bounds) const
             std::vector<juce::Point<float>> sizes;
             for (size_t k = 0; k < column.size(); ++k)
             {
-                sizes.push_back(sizeOf(b.isSlider ? *sliders_[static_cast<size_t>(column[k])]
-                                                  : *switches_[static_cast<size_t>(column[k])]));
+                sizes.push_back(b.isSlider ? juce::Point<float>(options_.sliderW, PanelSlider::chromeHeight() + track)
+                                           : sizeOf(*switches_[static_cast<size_t>(column[k])]));
                 cw = std::max(cw, sizes.back().x);
                 ch += sizes.back().y + (k > 0 ? b.spacing : 0.0f);
             }
@@ -191,23 +194,44 @@ SectionPanel::Layout SectionPanel::layout(juce::Rectangle<float> bounds) const
     return out;
 }
 
-juce::Point<float> SectionPanel::idealSize() const
+juce::Point<float> SectionPanel::sizeWithTrack(float track) const
 {
     float rowW = 0.0f, rowH = 0.0f;
-    for (const auto& b : rowBlocks())
+    const auto blocks = rowBlocks(track);
+    for (const auto& b : blocks)
     {
         rowW += b.size.x;
         rowH = std::max(rowH, b.size.y);
     }
-    const auto blocks = rowBlocks().size();
-    if (blocks > 0) rowW += rowSpacing() * static_cast<float>(blocks - 1);
+    if (!blocks.empty()) rowW += rowSpacing() * static_cast<float>(blocks.size() - 1);
     const auto title = sizeOf(*title_);
     return {std::max(rowW, title.x) + 2.0f * inset, title.y + stackSpacing + rowH + 2.0f * inset};
+}
+
+float SectionPanel::fittedTrack(float height) const
+{
+    const float wanted = options_.trackHeight;
+    const float shortest = std::min(PanelSlider::minimumTrack, wanted);
+    const float chrome = sizeOf(*title_).y + stackSpacing + 2.0f * inset + PanelSlider::chromeHeight();
+    return std::clamp(std::floor(height - chrome), shortest, wanted);
+}
+
+juce::Point<float> SectionPanel::idealSize() const
+{
+    return sizeWithTrack(options_.trackHeight);
+}
+
+juce::Point<float> SectionPanel::minimumSize() const
+{
+    return sizeWithTrack(std::min(PanelSlider::minimumTrack, options_.trackHeight));
 }
 
 void SectionPanel::resized()
 {
     const auto l = layout(getLocalBounds().toFloat());
+    const float track = fittedTrack(static_cast<float>(getHeight()));
+    for (auto& s : sliders_)
+        static_cast<PanelSlider&>(*s).setTrackHeight(track);
     auto place = [](juce::Component& c, juce::Rectangle<float> r)
     { c.setBounds(r.getSmallestIntegerContainer()); };
     place(*title_, l.title);

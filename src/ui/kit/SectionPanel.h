@@ -18,8 +18,9 @@ class SynthController;
 
 // One section of the synthesizer on a rounded, outlined card: its title, then its faders and
 // switches side by side. Switches are chip columns (PanelSwitch) or one-chip cycle switches
-// (CyclePanelSwitch); three or more may be split into two columns. It only composes its
-// controls; they read and write the controller. Main thread only.
+// (CyclePanelSwitch); three or more may be split into two columns. Its faders are as tall as
+// asked when there is room, else as tall as the panel allows. It only composes its controls; they
+// read and write the controller. Main thread only.
 class SectionPanel final : public juce::Component, public SizedView
 {
 public:
@@ -62,13 +63,20 @@ public:
     juce::Component& slider(int i) const { return *sliders_.at(static_cast<size_t>(i)); }
     juce::Component& switchView(int i) const { return *switches_.at(static_cast<size_t>(i)); }
 
+    // The fader track that fits a panel `height` high: the wanted one when there is room, down to
+    // the shortest usable fader.
+    float fittedTrack(float height) const;
+
+    // At the wanted track height; the minimum at the shortest usable one.
     juce::Point<float> idealSize() const override;
+    juce::Point<float> minimumSize() const override;
     void paint(juce::Graphics& g) override;
     void resized() override;
 
 private:
     struct Block; // one item of the control row: a slider, a switch or a stack of switches
-    std::vector<Block> rowBlocks() const;
+    std::vector<Block> rowBlocks(float track) const;
+    juce::Point<float> sizeWithTrack(float track) const;
 
     SynthController& synth_;
     SectionDef def_;

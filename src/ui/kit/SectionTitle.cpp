@@ -22,6 +22,8 @@ juce::Font titleFont()
 SectionTitle::SectionTitle(juce::String title, bool bare, std::function<void()> onTap)
     : title_(std::move(title)), bare_(bare), onTap_(std::move(onTap))
 {
+    // A title without an action leaves presses to the panel behind it.
+    setInterceptsMouseClicks(onTap_ != nullptr, false);
 }
 
 float SectionTitle::textWidth() const
@@ -88,6 +90,7 @@ void SectionTitle::paint(juce::Graphics& g)
 
 void SectionTitle::mouseUp(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     if (onTap_ && isTap(e, getLocalBounds().toFloat())) onTap_();
 }
 

@@ -1,4 +1,5 @@
 #include "ui/kit/VolumeSlider.h"
+#include "ui/support/PanelGestures.h"
 
 #include <cmath>
 
@@ -98,16 +99,19 @@ bool VolumeSlider::hitTest(int x, int y)
 
 void VolumeSlider::mouseDown(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     write(e.position.x);
 }
 
 void VolumeSlider::mouseDrag(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     write(e.position.x);
 }
 
 void VolumeSlider::mouseUp(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     if (e.getNumberOfClicks() == 2) synth_.setMasterVolume(1.0);
 }
 

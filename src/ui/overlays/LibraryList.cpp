@@ -1,8 +1,12 @@
 #include "ui/overlays/LibraryList.h"
-#include "ui/support/PanelText.h"
+
+#include <map>
+#include <set>
 
 #include "app/SynthController.h"
 #include "core/FactoryPatches.h"
+#include "ui/frontpanel/EaseOut.h"
+#include "ui/support/PanelText.h"
 #include "ui/kit/OverlayButtons.h"
 #include "ui/kit/StyledTextButton.h"
 #include "ui/support/Palette.h"
@@ -76,6 +80,8 @@ public:
         folded_ = folded;
         repaint();
     }
+    // The chevron's turn now: -90° folded, 0° open, gliding between them on screen.
+    double turn() { return turn_.follow(folded_ ? -juce::MathConstants<double>::halfPi : 0.0, isShowing()); }
     static int height() { return headerTopPad + roundedLineHeight(groupFont()); }
 
 private:
@@ -100,9 +106,8 @@ private:
         // "chevron.down", turned to point to the trailing side while folded.
         const auto box = chevron.toFloat();
         juce::Graphics::ScopedSaveState turned(g);
-        if (folded_)
-            g.addTransform(juce::AffineTransform::rotation(-juce::MathConstants<float>::halfPi,
-                                                           box.getCentreX(), box.getCentreY()));
+        g.addTransform(
+            juce::AffineTransform::rotation(static_cast<float>(turn()), box.getCentreX(), box.getCentreY()));
         drawSymbol(g, Symbol::chevronDown, box, chevronSize, FontWeight::bold, Palette::dim());
     }
     void clicked() override { onTap_(); }
@@ -111,6 +116,7 @@ private:
     std::function<void()> onTap_;
     std::size_t count_ = 0;
     bool folded_ = false;
+    EaseOut turn_{[this] { repaint(); }, LibraryList::foldMilliseconds / 1000.0};
 };
 
 LibraryList::Row::Row(Patch p, bool isUser, std::string date, std::function<void()> onLoad,
@@ -206,18 +212,54 @@ juce::Button* LibraryList::groupHeader(const std::string& title) const
     return nullptr;
 }
 
-void LibraryList::refresh(int width)
+void LibraryList::refresh(int width, bool animate)
 {
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+    // Where each header and row stood, to glide from; rows that go fade out where they were.
+    std::map<std::string, juce::Rectangle<int>> before;
+    for (const auto& h : headers_)
+        before["header " + h->title()] = h->getBounds();
+    for (const auto& r : rows_)
+        before[r->key()] = r->getBounds();
+    auto leaving = std::move(rows_);
+    const auto glide = [&](juce::Component& c, const std::string& key, juce::Rectangle<int> to)
+    {
+        const auto from = before.find(key);
+        if (!animate || from == before.end() || from->second.isEmpty())
+        {
+            if (animate && from == before.end())
+            {
+                c.setAlpha(0.0f);
+                c.setBounds(to);
+                animator.animateComponent(&c, to, 1.0f, foldMilliseconds, false, 2.0, 0.0);
+            }
+            else
+                c.setBounds(to);
+            return;
+        }
+        c.setBounds(from->second);
+        animator.animateComponent(&c, to, 1.0f, foldMilliseconds, false, 2.0, 0.0);
+    };
     rows_.clear();
+    // Rows that stay are made afresh; only those of a folded group fade out.
+    const auto fadeLeaving = [&]
+    {
+        std::set<std::string> staying;
+        for (const auto& r : rows_)
+            staying.insert(r->key());
+        for (const auto& r : leaving)
+            if (animate && staying.count(r->key()) == 0) animator.fadeOut(r.get(), foldMilliseconds);
+        leaving.clear();
+    };
     emptyLine_ = {};
     const auto folded = owner_.foldedGroups();
     int y = 0;
     const auto placeRow = [&](std::unique_ptr<Row> row)
     {
         y += spacing;
-        row->setBounds(0, y, width, Row::height());
-        y += Row::height();
         addAndMakeVisible(*row);
+        glide(*row, row->key(), {0, y, width, Row::height()});
+        y += Row::height();
         rows_.push_back(std::move(row));
     };
 
@@ -228,7 +270,7 @@ void LibraryList::refresh(int width)
         const auto patches = isUser ? synth_.userLibrary() : factoryPatchesInCategory(header->title());
         const bool isFolded = folded.count(header->title()) > 0;
         header->set(patches.size(), isFolded);
-        header->setBounds(0, y, width, GroupHeader::height());
+        glide(*header, "header " + header->title(), {0, y, width, GroupHeader::height()});
         y += GroupHeader::height();
         if (isFolded) continue;
         if (isUser && patches.empty())
@@ -248,6 +290,7 @@ void LibraryList::refresh(int width)
                                            std::move(onDelete), std::move(onCloud)));
         }
     }
+    fadeLeaving();
     setSize(width, y);
     repaint();
 }

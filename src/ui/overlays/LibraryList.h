@@ -37,8 +37,13 @@ public:
     LibraryList(Owner owner, SynthController& synth);
     ~LibraryList() override;
 
-    // Rebuilds headers and rows for the current library and folds, `width` points wide.
-    void refresh(int width);
+    // A fold opens or closes with an ease-out of this long.
+    static constexpr int foldMilliseconds = 150;
+
+    // Rebuilds headers and rows for the current library and folds, `width` points wide. With
+    // `animate` (a fold toggled) headers and rows glide to their places, new rows fade in and
+    // rows that go fade out.
+    void refresh(int width, bool animate = false);
 
     void paint(juce::Graphics& g) override;
 
@@ -64,6 +69,8 @@ struct LibraryList::Row : public juce::Component
     ~Row() override;
 
     static int height();
+    // Tells rows apart across rebuilds: user or factory, and the name.
+    std::string key() const { return (user ? "user " : "factory ") + patch.name; }
     void paint(juce::Graphics& g) override;
     void resized() override;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <locale.h>
 
 #include "app/SynthController.h"
 #include "platform/SettingsSuite.h"
@@ -60,8 +61,16 @@ std::string LibraryOverlay::savedDateText(std::optional<double> ts)
     std::tm local{};
     if (localtime_r(&seconds, &local) == nullptr) return {};
     char text[64];
-    // The locale's short date, without a time.
-    const auto n = std::strftime(text, sizeof text, "%x", &local);
+    // The user's short date (LC_ALL, LC_TIME or LANG), without a time, read through a locale of
+    // our own: a host's process locale stays as it is.
+    static const locale_t user = []
+    {
+        const locale_t fromEnvironment = ::newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
+        return fromEnvironment != static_cast<locale_t>(nullptr)
+                   ? fromEnvironment
+                   : ::newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(nullptr));
+    }();
+    const auto n = ::strftime_l(text, sizeof text, "%x", &local, user);
     return std::string(text, n);
 }
 
@@ -102,17 +111,17 @@ std::string LibraryOverlay::foldedCSV() const
 void LibraryOverlay::toggleFolded(const std::string& name)
 {
     settings_.set(foldedKey, SettingsValue(toggledFolded(foldedCSV(), name)));
-    refresh();
+    refresh(true); // the fold glides
 }
 
-void LibraryOverlay::refresh()
+void LibraryOverlay::refresh(bool animate)
 {
     sendAll_->setVisible(!synth_.userLibrary().empty());
     panel_.resized();
-    list_->refresh(viewport_.getMaximumVisibleWidth());
+    list_->refresh(viewport_.getMaximumVisibleWidth(), animate);
     // With a scroll bar now shown the list has less width.
     if (list_->getWidth() != viewport_.getMaximumVisibleWidth())
-        list_->refresh(viewport_.getMaximumVisibleWidth());
+        list_->refresh(viewport_.getMaximumVisibleWidth(), animate);
     panel_.repaint();
 }
 

@@ -36,8 +36,8 @@ public:
     LibraryOverlay(SynthController& synth, SettingsSuite& settings);
     ~LibraryOverlay() override;
 
-    // Follows the controller's library.
-    void refresh();
+    // Follows the controller's library; `animate` lets a fold glide.
+    void refresh(bool animate = false);
 
     void resized() override;
 

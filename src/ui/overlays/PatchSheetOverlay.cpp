@@ -101,15 +101,23 @@ void PatchSheetOverlay::exportImage()
     // The chooser belongs to this overlay: closing the overlay ends it, and then nothing is written.
     chooser_->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
                               juce::FileBrowserComponent::warnAboutOverwriting,
-                          [patch, width](const juce::FileChooser& chooser)
+                          [patch, width, self = juce::Component::SafePointer<PatchSheetOverlay>(this)](
+                              const juce::FileChooser& chooser)
                           {
                               auto file = chooser.getResult();
                               if (file == juce::File()) return;
                               if (!file.hasFileExtension("png")) file = file.withFileExtension("png");
                               if (!writePng(patch, width, file))
-                                  juce::AlertWindow::showMessageBoxAsync(
-                                      juce::MessageBoxIconType::WarningIcon, "PNG not saved",
-                                      "The patch sheet could not be written to " + file.getFullPathName());
+                                  // Drawn in the panel's look when the overlay is still there.
+                                  juce::AlertWindow::showAsync(
+                                      juce::MessageBoxOptions()
+                                          .withIconType(juce::MessageBoxIconType::WarningIcon)
+                                          .withTitle("PNG not saved")
+                                          .withMessage("The patch sheet could not be written to " +
+                                                       file.getFullPathName())
+                                          .withButton("OK")
+                                          .withAssociatedComponent(self.getComponent()),
+                                      nullptr);
                           });
 }
 

@@ -72,6 +72,9 @@ public:
     static constexpr float padX = 8.0f;
     static constexpr float padY = 7.0f;
 
+    // Presses on the frame between its rows are the panel's.
+    PanelDrawer() { setInterceptsMouseClicks(false, true); }
+
     // The height the rows need.
     float idealHeight() const;
 

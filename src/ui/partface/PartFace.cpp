@@ -39,6 +39,23 @@ SectionPanel::Options panelOptions(double trackHeight, double sliderWidth)
     return o;
 }
 
+// Widens every share below its minimum, taking the difference from the shares with room to spare
+// in proportion to that room. Shares that add up to less than the minimums stay at the minimums.
+void fitWidths(std::vector<float>& widths, const std::vector<float>& minimums)
+{
+    float deficit = 0.0f, spare = 0.0f;
+    for (std::size_t i = 0; i < widths.size(); ++i)
+    {
+        deficit += std::max(minimums[i] - widths[i], 0.0f);
+        spare += std::max(widths[i] - minimums[i], 0.0f);
+    }
+    if (deficit <= 0.0f) return;
+    const float take = spare > 0.0f ? std::min(deficit / spare, 1.0f) : 0.0f;
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        widths[i] = widths[i] < minimums[i] ? minimums[i]
+                                            : std::floor(widths[i] - (widths[i] - minimums[i]) * take);
+}
+
 } // namespace
 
 PageChip::PageChip(juce::String label, bool lit, std::function<void()> action)
@@ -55,7 +72,12 @@ void PageChip::setLit(bool lit)
 
 juce::Point<float> PageChip::idealSize() const
 {
-    return {textLineWidth(pageFont(), label_), height};
+    return {textLineWidth(pageFont(), label_) + 8.0f, height};
+}
+
+juce::Point<float> PageChip::minimumSize() const
+{
+    return {textLineWidth(pageFont(), label_) * 0.7f + 8.0f, height};
 }
 
 void PageChip::paint(juce::Graphics& g)
@@ -159,7 +181,11 @@ void PartFace::resized()
 {
     const double w = getWidth(), h = getHeight();
     followDrawers();
-    geometry_ = partface::geometry(w, h, drawers_.anyOpen(), partPage_);
+    float drawerHeight = 0.0f;
+    for (PanelDrawer* drawer :
+         {static_cast<PanelDrawer*>(keyDrawer_.get()), static_cast<PanelDrawer*>(arpDrawer_.get())})
+        if (drawer != nullptr) drawerHeight = drawer->idealHeight();
+    geometry_ = partface::geometry(w, h, drawerHeight, partPage_);
     const auto& g = geometry_;
     auto area = getLocalBounds().toFloat().reduced(pad);
 
@@ -190,6 +216,15 @@ void PartFace::resized()
             drawer->setBounds(area.removeFromBottom(drawer->idealHeight()).toNearestInt());
             area.removeFromBottom(pad);
         }
+
+    if (!g.sectionsShown)
+    {
+        chips_.clear();
+        chipSignature_.clear();
+        panels_.clear();
+        panelSignature_.clear();
+        return;
+    }
 
     if (!g.grid)
     {
@@ -234,11 +269,8 @@ void PartFace::resized()
         }
     }
 
-    // The shown rows. A drawer taller than its allowance takes the room from the rows.
-    const int n = g.shownRows();
-    const double fit = (area.getHeight() - pad * (n - 1)) / std::max(n, 1);
-    const float rowHeight =
-        static_cast<float>(std::max(std::min(g.rowHeight, fit), partface::minimumRowHeight));
+    // The shown rows.
+    const float rowHeight = static_cast<float>(g.rowHeight);
     std::vector<std::vector<partface::RowCell>> rows;
     std::string signature = "grid";
     const auto& grouping = partface::grouping(w);
@@ -257,16 +289,22 @@ void PartFace::resized()
     float y = area.getY();
     for (const auto& row : rows)
     {
-        float total = 0.0f;
-        for (const auto& cell : row)
-            total += static_cast<float>(cell.width);
-        total += rowSpacing * static_cast<float>(row.empty() ? 0 : row.size() - 1);
-        float x = area.getX() + (area.getWidth() - total) / 2.0f;
-        for (const auto& cell : row)
+        // The row's shares, each at least as wide as its panel needs; the rest give the difference.
+        std::vector<float> widths, minimums;
+        for (std::size_t i = 0; i < row.size(); ++i)
         {
-            panels_[next++]->setBounds(
-                juce::Rectangle<float>(x, y, static_cast<float>(cell.width), rowHeight).toNearestInt());
-            x += static_cast<float>(cell.width) + rowSpacing;
+            widths.push_back(static_cast<float>(row[i].width));
+            minimums.push_back(std::ceil(panels_[next + i]->minimumSize().x));
+        }
+        fitWidths(widths, minimums);
+        float total = rowSpacing * static_cast<float>(row.empty() ? 0 : row.size() - 1);
+        for (const auto width : widths)
+            total += width;
+        float x = area.getX() + (area.getWidth() - total) / 2.0f;
+        for (const auto width : widths)
+        {
+            panels_[next++]->setBounds(juce::Rectangle<float>(x, y, width, rowHeight).toNearestInt());
+            x += width + rowSpacing;
         }
         y += rowHeight + pad;
     }

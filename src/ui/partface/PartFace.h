@@ -33,6 +33,8 @@ public:
     void setLit(bool lit);
     bool isLit() const { return lit_; }
     juce::Point<float> idealSize() const override;
+    // Its label shrinks to 70 % before it is cut.
+    juce::Point<float> minimumSize() const override;
     void paint(juce::Graphics& g) override;
 
 private:

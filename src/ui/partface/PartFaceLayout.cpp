@@ -52,7 +52,33 @@ int keyCount(double width)
     return 13;
 }
 
-Geometry geometry(double width, double height, bool drawerOpen, int partPage)
+namespace
+{
+
+// Rows per page, pages, the rows shown and their height for the sections' height S.
+void paginate(Geometry& g, int perPage)
+{
+    g.pages = (g.rowCount + perPage - 1) / perPage;
+    g.rowsPerPage = (g.rowCount + g.pages - 1) / g.pages;
+    g.page = std::max(std::min(g.page, g.pages - 1), 0);
+    g.firstRow = g.page * g.rowsPerPage;
+    g.endRow = std::min((g.page + 1) * g.rowsPerPage, g.rowCount);
+    g.chipAllowance = g.pages >= 2 ? chipRowAllowance : 0.0;
+    const int n = g.shownRows();
+    g.rowHeight = (g.sections - g.chipAllowance - padding * (n - 1)) / std::max(n, 1);
+}
+
+// The height a full page's rows get with `perPage` rows a page.
+double fullPageRowHeight(const Geometry& g, int perPage)
+{
+    const int pages = (g.rowCount + perPage - 1) / perPage;
+    const int k = (g.rowCount + pages - 1) / pages;
+    return (g.sections - (pages >= 2 ? chipRowAllowance : 0.0) - padding * (k - 1)) / k;
+}
+
+} // namespace
+
+Geometry geometry(double width, double height, double drawerHeight, int partPage)
 {
     Geometry g;
     g.width = width;
@@ -81,28 +107,43 @@ Geometry geometry(double width, double height, bool drawerOpen, int partPage)
     }
     g.compactDisplay = height <= 900.0 || g.grid;
 
-    g.drawer = drawerOpen ? drawerAllowance : 0.0;
+    // The open drawer takes its own height and the gap above it.
+    g.drawer = drawerHeight > 0.0 ? drawerHeight + padding : 0.0;
     g.sections = height - 2 * padding - g.display - clusterHeight - g.keyboard -
                  (g.display > 0.0 ? 24.0 : 16.0) - g.drawer;
 
-    // Paging: as many whole rows as fit, evened out over the pages they need.
+    // Paging: as many whole rows as fit, evened out over the pages they need, and never a row
+    // lower than a section panel can be.
     g.rowsThatFit = static_cast<int>(std::trunc((g.sections + padding) / rowPitch));
-    const int perPage = std::max(std::min(g.rowsThatFit, g.rowCount), 1);
-    g.pages = (g.rowCount + perPage - 1) / perPage;
-    g.rowsPerPage = (g.rowCount + g.pages - 1) / g.pages;
-    g.page = std::max(std::min(partPage, g.pages - 1), 0);
-    g.firstRow = g.page * g.rowsPerPage;
-    g.endRow = std::min((g.page + 1) * g.rowsPerPage, g.rowCount);
-    g.chipAllowance = g.pages >= 2 ? chipRowAllowance : 0.0;
-    const int n = g.shownRows();
-    g.rowHeight = (g.sections - g.chipAllowance - padding * (n - 1)) / std::max(n, 1);
+    g.page = partPage;
+    int perPage = std::max(std::min(g.rowsThatFit, g.rowCount), 1);
+    if (g.grid)
+        while (perPage > 1 && fullPageRowHeight(g, perPage) < minimumRowHeight)
+            --perPage;
+
+    // Not even one row (or the SOUND panel): the keyboard gives room, down to its floor.
+    const auto giveFromKeyboard = [&g](double deficit)
+    {
+        const double keyboard = std::max(g.keyboard - deficit, std::min(g.keyboard, minimumKeyboard));
+        g.sections += g.keyboard - keyboard;
+        g.keyboard = keyboard;
+    };
+    const double need = g.grid ? minimumRowHeight + (g.rowCount >= 2 ? chipRowAllowance : 0.0)
+                               : minimumSoundHeight;
+    const double fullKeyboard = g.keyboard;
+    if (g.sections < need) giveFromKeyboard(need - g.sections);
+    g.sectionsShown = g.sections >= need || g.drawer == 0.0;
+    if (!g.sectionsShown)
+    {
+        // The drawer takes the sections' place and the keyboard its room back, as far as the
+        // drawer leaves it.
+        g.sections -= fullKeyboard - g.keyboard;
+        g.keyboard = fullKeyboard;
+        if (g.sections < 0.0) giveFromKeyboard(-g.sections);
+    }
+    paginate(g, perPage);
     g.keyCount = keyCount(width);
     return g;
-}
-
-double Geometry::laidRowHeight() const
-{
-    return std::max(rowHeight, minimumRowHeight);
 }
 
 double Geometry::soundTrackHeight() const

@@ -18,11 +18,16 @@ namespace partface
 
 constexpr double padding = 8.0;        // around the face and between its stacked parts
 constexpr double clusterHeight = 32.0; // the performance cluster's row
-constexpr double drawerAllowance = 96.0;
 constexpr double rowPitch = 158.0; // a row of sections and its gap, for counting the rows that fit
 constexpr double chipRowHeight = 26.0;
 constexpr double chipRowAllowance = 34.0;
-constexpr double minimumRowHeight = 60.0;
+// The lowest a section panel can be with its title, captions, readouts, 40-point fader tracks and
+// its switches (the tallest, OSCILLATOR's two columns): rows are never laid out lower.
+constexpr double minimumRowHeight = 118.0;
+// The same for the compact layout's SOUND panel.
+constexpr double minimumSoundHeight = 106.0;
+// The keyboard gives up room for one row of sections down to this height.
+constexpr double minimumKeyboard = 40.0;
 
 using Row = std::vector<std::string_view>;
 
@@ -39,8 +44,11 @@ struct Geometry
     bool compactDisplay = false;
     double keyboard = 0.0; // K
     bool grid = false;     // false: the compact SOUND panel
-    double drawer = 0.0;   // R
+    double drawer = 0.0;   // R: the open drawer and its gap
     double sections = 0.0; // S: the height left for the grid or the SOUND panel
+    // False when not even one row (or the SOUND panel) fits beside the open drawer: the drawer
+    // then takes the sections' place.
+    bool sectionsShown = true;
     int rowsThatFit = 0;   // f
     int pages = 1;         // P
     int rowsPerPage = 1;   // k, after evening out
@@ -53,14 +61,13 @@ struct Geometry
 
     int shownRows() const { return endRow - firstRow; }
     bool showsChips() const { return pages >= 2; }
-    // The height each shown row is laid out at.
-    double laidRowHeight() const;
     // The compact SOUND panel's fader track height and fader column width.
     double soundTrackHeight() const;
     double soundSliderWidth() const;
 };
 
-Geometry geometry(double width, double height, bool drawerOpen, int partPage);
+// `drawerHeight` is the open drawer's own height, 0 while both are closed.
+Geometry geometry(double width, double height, double drawerHeight, int partPage);
 
 // The playing keyboard's key count for a width: 37 above 760, 25 above 520, else 13.
 int keyCount(double width);

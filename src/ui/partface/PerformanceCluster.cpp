@@ -55,6 +55,11 @@ juce::Point<float> ClusterChip::idealSize() const
     return {std::ceil(textLineWidth(chipFont(), label_)) + 20.0f, textLineHeight(chipFont()) + 14.0f};
 }
 
+juce::Point<float> ClusterChip::minimumSize() const
+{
+    return {juce::jmin(idealSize().x, textLineWidth(chipFont(), "KEY") + 20.0f), idealSize().y};
+}
+
 void ClusterChip::paint(juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
@@ -66,7 +71,7 @@ void ClusterChip::paint(juce::Graphics& g)
     g.setColour(lit_ ? litFill_ : Palette::chipEdge());
     g.strokePath(shape, juce::PathStrokeType(1.0f));
     g.setColour(lit_ ? litText_ : Palette::silver());
-    drawLine(g, label_, chipFont(), bounds.reduced(10.0f, 7.0f), juce::Justification::centred);
+    drawLine(g, label_, chipFont(), bounds.reduced(10.0f, 7.0f), juce::Justification::centred, 0.7f);
 }
 
 PerformanceCluster::PerformanceCluster(SynthController& synth, DrawerState& drawers,
@@ -94,6 +99,7 @@ PerformanceCluster::PerformanceCluster(SynthController& synth, DrawerState& draw
           static_cast<juce::Component*>(&key_), static_cast<juce::Component*>(&arp_),
           static_cast<juce::Component*>(&hold_)})
         addAndMakeVisible(*c);
+    setInterceptsMouseClicks(false, true); // the row between the buttons is the panel's
     refresh();
 }
 
@@ -124,10 +130,13 @@ void PerformanceCluster::resized()
     x += readoutW + spacing;
     place(*octUp_, octUp_->idealSize(), x);
 
+    // The chips at the trailing edge; the KEY chip gives up width when the row is short.
     float right = static_cast<float>(getWidth());
+    const float leftEnd = x + octUp_->idealSize().x + minimumGap + spacing;
     for (auto* chip : {&hold_, &arp_, &key_})
     {
-        const auto size = chip->idealSize();
+        auto size = chip->idealSize();
+        if (chip == &key_) size.x = juce::jmax(chip->minimumSize().x, juce::jmin(size.x, right - leftEnd));
         right -= size.x;
         place(*chip, size, right);
         right -= spacing;

@@ -26,6 +26,9 @@ public:
     bool isLit() const { return lit_; }
 
     juce::Point<float> idealSize() const override;
+    // A row too short for the whole label shrinks it to 70 %, then cuts it: the least is a
+    // chip as wide as "KEY".
+    juce::Point<float> minimumSize() const override;
     void paint(juce::Graphics& g) override;
 
 private:
@@ -43,6 +46,7 @@ public:
     static constexpr float height = 32.0f;
     static constexpr float spacing = 5.0f;
     static constexpr float readoutMinWidth = 24.0f;
+    static constexpr float minimumGap = 4.0f; // the spacer between the octave group and the chips
 
     PerformanceCluster(SynthController& synth, DrawerState& drawers, std::function<void()> onDrawersChanged);
     ~PerformanceCluster() override;

@@ -1,4 +1,5 @@
 #include "ui/pattern/PatternBarCells.h"
+#include "ui/support/PanelGestures.h"
 
 #include "app/MainThread.h"
 #include "core/ScaleType.h"
@@ -126,8 +127,9 @@ void PatternMemorySlot::paint(juce::Graphics& g)
     g.drawText(juce::String(index_ + 1), getLocalBounds(), juce::Justification::centred, false);
 }
 
-void PatternMemorySlot::mouseDown(const juce::MouseEvent&)
+void PatternMemorySlot::mouseDown(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     pressed_ = true;
     held_ = false;
     moved_ = false;
@@ -143,6 +145,7 @@ void PatternMemorySlot::mouseDown(const juce::MouseEvent&)
 
 void PatternMemorySlot::mouseDrag(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     if (e.getDistanceFromDragStart() > slop)
     {
         moved_ = true;
@@ -150,8 +153,9 @@ void PatternMemorySlot::mouseDrag(const juce::MouseEvent& e)
     }
 }
 
-void PatternMemorySlot::mouseUp(const juce::MouseEvent&)
+void PatternMemorySlot::mouseUp(const juce::MouseEvent& e)
 {
+    if (isSecondaryClick(e)) return; // the panel's menu, nothing else
     pressed_ = false;
     hold_.reset();
     if (!held_ && !moved_ && onTap_) onTap_();

@@ -2,6 +2,7 @@
 
 #include "app/LayPattern.h"
 #include "app/MainThread.h"
+#include "app/OstrelPatternFile.h"
 #include "app/SynthController.h"
 #include "ui/manual/UserManualView.h"
 #include "ui/overlays/LibraryOverlay.h"
@@ -12,6 +13,7 @@
 #include "ui/pattern/PatternBar.h"
 #include "ui/shell/PanelHeader.h"
 #include "ui/shell/WholeFace.h"
+#include "ui/shell/WholeFaceLayout.h"
 #include "ui/support/Palette.h"
 
 namespace q51
@@ -21,6 +23,7 @@ ContentView::ContentView(const PanelContext& context, FaceMode* containerFace)
     : context_(context), menu_(context.synth, containerFace, [this] { chooseAndImportPattern(); }),
       notice_(std::make_unique<PanelNotice>(context.main)), relay_(context.synth.changes, [this] { sync(); })
 {
+    setLookAndFeel(&look_);
     setWantsKeyboardFocus(true);
     buildFace();
     addChildComponent(*notice_);
@@ -33,12 +36,14 @@ ContentView::ContentView(const PanelContext& context, FaceMode* containerFace)
 ContentView::~ContentView()
 {
     removeMouseListener(&popupListener_);
+    setLookAndFeel(nullptr);
 }
 
 void ContentView::setPartFace(bool part)
 {
     if (part == partFace_) return;
     partFace_ = part;
+    menu_.setOffersPatternEditor(!part);
     buildFace();
     sync();
     resized();
@@ -65,6 +70,12 @@ void ContentView::buildFace()
     addAndMakeVisible(*face);
     face->toBack();
     face->setBounds(getLocalBounds());
+}
+
+int ContentView::wholeFaceHeight() const
+{
+    if (partFace_ || !context_.synth.showPatternEditor()) return wholeHeight;
+    return wholeHeight + static_cast<int>(wholeface::gapAbove) + PatternBar::heightFor(true);
 }
 
 bool ContentView::inHeader(const juce::Component* c) const
@@ -139,6 +150,11 @@ void ContentView::sync()
     if (library_) library_->refresh();
     if (save_) save_->refresh();
     if (changedLayout) resized();
+    if (wholeFaceHeight() != laidWholeHeight_)
+    {
+        laidWholeHeight_ = wholeFaceHeight();
+        if (onWholeFaceHeightChanged) onWholeFaceHeightChanged();
+    }
 }
 
 void ContentView::paint(juce::Graphics& g)
@@ -252,6 +268,8 @@ void ContentView::importPatternFile(const juce::File& file)
     }
     if (!readable)
         notice_->show("COULD NOT READ THAT FILE");
+    else if (!OstrelPatternFile::read({static_cast<const std::uint8_t*>(bytes.getData()), bytes.getSize()}))
+        notice_->show("NOT A MIDI FILE");
     else if (synth.patterns().filledSlots(SynthController::part).size() >= 8)
         notice_->show("NO SLOT FILLED: ALL 8 PATTERN SLOTS HOLD PATTERNS");
     else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -7,6 +8,7 @@
 #include "ui/shell/PanelMenu.h"
 #include "ui/support/ChangeRelay.h"
 #include "ui/support/PanelContext.h"
+#include "ui/support/PanelLookAndFeel.h"
 
 namespace q51
 {
@@ -45,6 +47,14 @@ public:
 
     void setPartFace(bool part);
     bool partFace() const { return partFace_; }
+
+    // The whole face is laid out 1224 wide and 676 high, taller by the pattern bar and its gap
+    // while the bar shows, so that every block keeps its size; its owner scales it to fit.
+    static constexpr int wholeWidth = 1224;
+    static constexpr int wholeHeight = 676;
+    int wholeFaceHeight() const;
+    // Told when wholeFaceHeight() changes.
+    std::function<void()> onWholeFaceHeightChanged;
 
     // Brings the children in line with the controller now (the relay does it on its own later).
     void sync();
@@ -89,9 +99,12 @@ private:
         ContentView& view;
     };
 
+    // JUCE's menu, alerts and scroll bars in the panel's colours, for this view and everything in it.
+    PanelLookAndFeel look_;
     PanelContext context_;
     PanelMenu menu_;
     bool partFace_ = false;
+    int laidWholeHeight_ = wholeHeight;
     std::unique_ptr<WholeFace> whole_;
     std::unique_ptr<PartFace> part_;
     std::unique_ptr<PatternBar> patternBar_;

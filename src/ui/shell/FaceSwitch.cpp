@@ -13,21 +13,26 @@ FaceSwitch::FaceSwitch(FaceMode& mode, ContentView& content)
 {
     setOpaque(true);
     addAndMakeVisible(content_);
+    content_.onWholeFaceHeightChanged = [this] { resized(); };
 }
 
-FaceSwitch::~FaceSwitch() = default;
-
-float FaceSwitch::wholeScale(int width, int height)
+FaceSwitch::~FaceSwitch()
 {
-    return std::max(
-        0.0f, std::min(static_cast<float>(width) / wholeWidth, static_cast<float>(height) / wholeHeight));
+    content_.onWholeFaceHeightChanged = nullptr;
 }
 
-juce::AffineTransform FaceSwitch::wholeTransform(int width, int height)
+float FaceSwitch::wholeScale(int width, int height, int faceHeight)
 {
-    const float scale = wholeScale(width, height);
-    return juce::AffineTransform::scale(scale).translated((width - wholeWidth * scale) / 2.0f,
-                                                          (height - wholeHeight * scale) / 2.0f);
+    return std::max(0.0f, std::min(static_cast<float>(width) / wholeWidth,
+                                   static_cast<float>(height) / static_cast<float>(faceHeight)));
+}
+
+juce::AffineTransform FaceSwitch::wholeTransform(int width, int height, int faceHeight)
+{
+    const float scale = wholeScale(width, height, faceHeight);
+    return juce::AffineTransform::scale(scale).translated(
+        (static_cast<float>(width) - wholeWidth * scale) / 2.0f,
+        (static_cast<float>(height) - static_cast<float>(faceHeight) * scale) / 2.0f);
 }
 
 void FaceSwitch::paint(juce::Graphics& g)
@@ -46,8 +51,9 @@ void FaceSwitch::resized()
     }
     else
     {
-        content_.setBounds(0, 0, wholeWidth, wholeHeight);
-        content_.setTransform(wholeTransform(getWidth(), getHeight()));
+        const int faceHeight = content_.wholeFaceHeight();
+        content_.setBounds(0, 0, wholeWidth, faceHeight);
+        content_.setTransform(wholeTransform(getWidth(), getHeight(), faceHeight));
     }
 }
 

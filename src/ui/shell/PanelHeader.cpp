@@ -31,6 +31,8 @@ juce::Font nameFont()
 }
 
 constexpr float nameMinimumScale = 0.65f;
+constexpr float lampSize = 5.0f;
+constexpr float lampInset = 6.0f;
 constexpr float pressedAlpha = 0.55f;
 
 } // namespace
@@ -53,7 +55,8 @@ void PanelHeader::refresh()
 
 void PanelHeader::resized()
 {
-    wordmark_.setBounds(area(Item::wordmark).getSmallestIntegerContainer());
+    // The mark's anchor; the capitals drawn there stay inside the row.
+    wordmark_.setBounds(area(Item::wordmark).getSmallestIntegerContainer().getIntersection(getLocalBounds()));
 }
 
 PanelHeader::~PanelHeader() = default;
@@ -162,6 +165,18 @@ void PanelHeader::paintStepButton(juce::Graphics& g, juce::Rectangle<float> r, b
                Palette::silver());
 }
 
+juce::Rectangle<float> PanelHeader::lampArea(juce::Rectangle<float> r)
+{
+    return juce::Rectangle<float>(lampSize, lampSize).withCentre({r.getX() + lampInset + lampSize / 2, r.getCentreY()});
+}
+
+juce::Rectangle<float> PanelHeader::nameArea(juce::Rectangle<float> r) const
+{
+    // Clear of the lamp and its glow on both sides, so that the name stays centred.
+    const float side = synth_.isEdited() ? lampInset + lampSize + 4.0f : 10.0f;
+    return r.reduced(juce::jmax(10.0f, side), 5.0f);
+}
+
 void PanelHeader::paintDisplay(juce::Graphics& g, juce::Rectangle<float> r) const
 {
     if (r.isEmpty()) return;
@@ -172,7 +187,7 @@ void PanelHeader::paintDisplay(juce::Graphics& g, juce::Rectangle<float> r) cons
     g.fillPath(shape);
 
     // The name, centred, with a red glow.
-    const auto textArea = r.reduced(10.0f, 5.0f);
+    const auto textArea = nameArea(r);
     const auto fitted = fitLine(juce::String::fromUTF8(synth_.patch().name.c_str()), nameFont(),
                                 textArea.getWidth(), nameMinimumScale);
     if (fitted.text.isNotEmpty())
@@ -192,8 +207,7 @@ void PanelHeader::paintDisplay(juce::Graphics& g, juce::Rectangle<float> r) cons
 
     if (synth_.isEdited())
     {
-        const auto lamp =
-            juce::Rectangle<float>(5.0f, 5.0f).withCentre({r.getX() + 6.0f + 2.5f, r.getCentreY()});
+        const auto lamp = lampArea(r);
         juce::Path dot;
         dot.addEllipse(lamp);
         drawGlow(g, dot, Palette::red().withAlpha(0.7f), 3.0f);

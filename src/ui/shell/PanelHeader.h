@@ -59,6 +59,11 @@ public:
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
 
+    // Where the sound's name is fitted in the display at `r`: clear of the edit lamp while it shows.
+    juce::Rectangle<float> nameArea(juce::Rectangle<float> r) const;
+    // The edit lamp in the display at `r`.
+    static juce::Rectangle<float> lampArea(juce::Rectangle<float> r);
+
 private:
     std::optional<Item> itemAt(juce::Point<float> p) const;
     void paintWordmark(juce::Graphics& g, juce::Rectangle<float> r) const;

@@ -23,9 +23,9 @@ std::vector<PanelMenu::Entry> PanelMenu::entries() const
         {save, juce::String::fromUTF8("SAVE\u2026")},
         {sounds, "SOUNDS"},
         {patchSheet, "PATCH SHEET"},
-        {patternEditor, "PATTERN EDITOR", synth_.showPatternEditor()},
-        {importPattern, juce::String::fromUTF8("IMPORT PATTERN\u2026")},
     };
+    if (offersPatternEditor_) list.push_back({patternEditor, "PATTERN EDITOR", synth_.showPatternEditor()});
+    list.push_back({importPattern, juce::String::fromUTF8("IMPORT PATTERN\u2026")});
     if (face_ != nullptr)
     {
         list.push_back({wholeFace, "WHOLE FACE", !face_->part()});
@@ -67,6 +67,7 @@ void PanelMenu::perform(int item)
 void PanelMenu::show(juce::Component& over)
 {
     juce::PopupMenu menu;
+    menu.setLookAndFeel(&over.getLookAndFeel()); // the panel's colours, not JUCE's grey
     for (const auto& entry : entries())
     {
         if (entry.item == wholeFace) menu.addSeparator();

@@ -37,6 +37,10 @@ public:
     // `face` is the container's choice of face; none in a plugin host.
     PanelMenu(SynthController& synth, FaceMode* face, std::function<void()> importPattern);
 
+    // Whether the face shown has the pattern editor (the part face has none): only then does the
+    // menu offer it.
+    void setOffersPatternEditor(bool offers) { offersPatternEditor_ = offers; }
+
     // The entries as they stand now; a separator goes before the face entries.
     std::vector<Entry> entries() const;
     void perform(int item);
@@ -50,6 +54,7 @@ private:
     SynthController& synth_;
     FaceMode* face_;
     std::function<void()> importPattern_;
+    bool offersPatternEditor_ = true;
 };
 
 } // namespace q51

@@ -85,13 +85,14 @@ juce::Font PanelFonts::condensed(float points, FontWeight weight)
 juce::Font PanelFonts::mono(float points, FontWeight weight)
 {
     using namespace Q51Resources;
+    // Readouts (regular, medium) in Noto Mono, whose zero is open; the heavier cuts of the titles
+    // in JetBrains Mono. Both advance 0.6 em a character.
     static const Family family(
-        {{JetBrainsMonoRegular_ttf, JetBrainsMonoRegular_ttfSize, FontWeight::regular},
-         {JetBrainsMonoMedium_ttf, JetBrainsMonoMedium_ttfSize, FontWeight::medium},
+        {{NotoMonoRegular_ttf, NotoMonoRegular_ttfSize, FontWeight::regular},
          {JetBrainsMonoSemiBold_ttf, JetBrainsMonoSemiBold_ttfSize, FontWeight::semibold},
          {JetBrainsMonoBold_ttf, JetBrainsMonoBold_ttfSize, FontWeight::bold},
          {JetBrainsMonoExtraBold_ttf, JetBrainsMonoExtraBold_ttfSize, FontWeight::heavy}},
-        {0, 1, 2, 3, 4}, PanelTypeface::Width::monospaced);
+        {0, 0, 1, 2, 3}, PanelTypeface::Width::monospaced);
     return family.font(points, weight);
 }
 

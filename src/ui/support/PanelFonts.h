@@ -16,8 +16,10 @@ enum class FontWeight
 };
 
 // The panel's three families, embedded at build time: Roboto Condensed for the condensed system
-// font (it has no SemiBold face, so semibold draws Medium), JetBrains Mono for the monospaced
-// design and Roboto for the plain system font. Sizes are in points: the em of the face, as on
+// font (it has no SemiBold face, so semibold draws Medium), for the monospaced design Noto Mono
+// at the regular and medium weights of the readouts (its open zero never reads as an eight at
+// 9 pt on a 1× screen; JetBrains Mono's dotted one does) and JetBrains Mono's SemiBold, Bold and
+// ExtraBold above them and Roboto for the plain system font. Sizes are in points: the em of the face, as on
 // the panel's original platform, not JUCE's ascent-plus-descent height. Characters a face lacks
 // (the sharp sign, arrows, math and box symbols) are drawn from DejaVu Sans (PanelTypeface), so
 // no text ever shows a missing-glyph box.

@@ -8,6 +8,12 @@ namespace q51
 // A tap ends within this distance (points) of where it began; further, it was a drag.
 inline constexpr float tapSlop = 10.0f;
 
+// A right click (or Ctrl-click): it opens the panel's menu and works no control.
+inline bool isSecondaryClick(const juce::MouseEvent& e)
+{
+    return e.mods.isPopupMenu();
+}
+
 // True when a press that ended with `e` counts as a tap on `area` (component coordinates).
 inline bool isTap(const juce::MouseEvent& e, juce::Rectangle<float> area)
 {

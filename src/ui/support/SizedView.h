@@ -6,12 +6,14 @@ namespace q51
 {
 
 // A view that tells the layouts placing it how big it wants to be, in points: its ideal size when
-// nothing is proposed, and its height when given a width.
+// nothing is proposed, the least it works in, and its height when given a width.
 class SizedView
 {
 public:
     virtual ~SizedView() = default;
     virtual juce::Point<float> idealSize() const = 0;
+    // The smallest frame it still works in: below it, it is cut. Its ideal size unless it shrinks.
+    virtual juce::Point<float> minimumSize() const { return idealSize(); }
     virtual float heightForWidth(float width) const
     {
         juce::ignoreUnused(width);

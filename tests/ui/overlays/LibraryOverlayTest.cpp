@@ -1,5 +1,7 @@
 #include "ui/overlays/LibraryOverlay.h"
 
+#include <clocale>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -44,6 +46,8 @@ TEST(LibraryFolds, SplitToggleSortAndKeepUnknownPieces)
 
 TEST(LibraryDates, ShortLocalDateUnderTheTimeZone)
 {
+    // The user's date format is read without touching the process's locale (a host's).
+    const std::string processLocale = std::setlocale(LC_ALL, nullptr);
     const char* old = std::getenv("TZ");
     const std::string saved = old ? old : "";
     ::setenv("TZ", "UTC", 1);
@@ -58,6 +62,7 @@ TEST(LibraryDates, ShortLocalDateUnderTheTimeZone)
     else
         ::unsetenv("TZ");
     ::tzset();
+    EXPECT_EQ(std::setlocale(LC_ALL, nullptr), processLocale);
 }
 
 class LibraryOverlayTest : public UiPanelTest
@@ -117,6 +122,25 @@ TEST_F(LibraryOverlayTest, FoldingHidesRowsAndIsRemembered)
     auto again = overlay(); // a new overlay reads the stored folds
     EXPECT_EQ(rowsOf(again->list(), true), 0);
     EXPECT_EQ(rowsOf(again->list(), false), factory - bass);
+}
+
+TEST_F(LibraryOverlayTest, AFoldGlidesWithAnEaseOutOfAThirdOfHalfASecond)
+{
+    auto o = overlay();
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+    auto* lead = o->list().groupHeader("LEAD");
+    const auto before = lead->getBounds();
+    o->list().groupHeader("BASS")->triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return standard->string(LibraryOverlay::foldedKey) == "BASS"; }));
+    // The header under the folded group moves up, not at once.
+    EXPECT_TRUE(animator.isAnimating(lead));
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE(pumpUntil([&] { return !animator.isAnimating(lead); }, 2000));
+    const double took = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_LT(lead->getY(), before.getY());
+    EXPECT_GT(took, LibraryList::foldMilliseconds * 0.5);
+    EXPECT_LT(took, LibraryList::foldMilliseconds * 4.0);
+    EXPECT_FLOAT_EQ(lead->getAlpha(), 1.0f);
 }
 
 TEST_F(LibraryOverlayTest, LoadClosesDeleteRemovesCloseAndBackdropClose)

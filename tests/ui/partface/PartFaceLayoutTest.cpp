@@ -14,7 +14,7 @@ using partface::geometry;
 struct SizeCase
 {
     double w, h;
-    bool drawer;
+    double drawer; // the open drawer's height, 0 for none
     int page;
     // expectations
     int rows;
@@ -32,30 +32,30 @@ TEST(PartFaceLayout, SizesRowsAndPagesFollowTheGeometry)
 {
     const SizeCase cases[] = {
         // One page of two rows, no display.
-        {1000, 700, false, 0, 2, 0, true, 170, true, 466, 3, 1, 0, 2, 229, 37},
+        {1000, 700, 0, 0, 2, 0, true, 170, true, 466, 3, 1, 0, 2, 229, 37},
         // Four rows in two pages; page 0 shows OSCILLATOR and FILTER.
-        {600, 700, false, 0, 4, 0, true, 182, true, 454, 2, 2, 0, 2, 206, 25},
-        // A drawer takes 96: rows shrink, the pages stay.
-        {600, 700, true, 0, 4, 0, true, 182, true, 358, 2, 2, 0, 2, 158, 25},
+        {600, 700, 0, 0, 4, 0, true, 182, true, 454, 2, 2, 0, 2, 206, 25},
+        // An 88-point drawer takes 96 with its gap: rows shrink, the pages stay.
+        {600, 700, 88, 0, 4, 0, true, 182, true, 358, 2, 2, 0, 2, 158, 25},
         // A stored page past the last shows the last.
-        {600, 700, false, 3, 4, 0, true, 182, true, 454, 2, 2, 2, 4, 206, 25},
+        {600, 700, 0, 3, 4, 0, true, 182, true, 454, 2, 2, 2, 4, 206, 25},
         // Compact class with a compact display.
-        {600, 500, false, 0, 4, 48, true, 150, false, 230, 1, 4, 0, 1, 196, 25},
-        {400, 900, false, 0, 4, 48, true, 230, false, 550, 3, 2, 0, 2, 254, 13},
+        {600, 500, 0, 0, 4, 48, true, 150, false, 230, 1, 4, 0, 1, 196, 25},
+        {400, 900, 0, 0, 4, 48, true, 230, false, 550, 3, 2, 0, 2, 254, 13},
         // Wide and low: no display, a keyboard of 0.36 × H.
-        {900, 350, false, 0, 2, 0, true, 126, false, 160, 1, 2, 0, 1, 126, 37},
+        {900, 350, 0, 0, 2, 0, true, 126, false, 160, 1, 2, 0, 1, 126, 37},
         // The grid's display appears above H = 820 only.
-        {1000, 820, false, 0, 2, 0, true, 170, true, 586, 3, 1, 0, 2, 289, 37},
-        {1000, 820.5, false, 0, 2, 48, true, 170, true, 530.5, 3, 1, 0, 2, 261.25, 37},
+        {1000, 820, 0, 0, 2, 0, true, 170, true, 586, 3, 1, 0, 2, 289, 37},
+        {1000, 820.5, 0, 0, 2, 48, true, 170, true, 530.5, 3, 1, 0, 2, 261.25, 37},
         // A tall compact face: the large, full display.
-        {400, 1000, false, 0, 4, 150, false, 300, false, 478, 3, 2, 0, 2, 218, 13},
+        {400, 1000, 0, 0, 4, 150, false, 300, false, 478, 3, 2, 0, 2, 218, 13},
         // The middle class: wide, between 380 and 620 high.
-        {800, 500, false, 0, 2, 0, true, 150, true, 286, 1, 2, 0, 1, 252, 37},
+        {800, 500, 0, 0, 2, 0, true, 150, true, 286, 1, 2, 0, 1, 252, 37},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message()
-                     << c.w << " x " << c.h << (c.drawer ? " drawer" : "") << " page " << c.page);
+                     << c.w << " x " << c.h << " drawer " << c.drawer << " page " << c.page);
         const auto g = geometry(c.w, c.h, c.drawer, c.page);
         EXPECT_EQ(g.rowCount, c.rows);
         EXPECT_DOUBLE_EQ(g.display, c.display);
@@ -104,20 +104,47 @@ TEST(PartFaceLayout, CompactSoundPanelSizes)
     };
     for (const auto& c : cases)
     {
-        const auto g = geometry(c.w, c.h, false, 0);
+        const auto g = geometry(c.w, c.h, 0, 0);
         EXPECT_FALSE(g.grid);
         EXPECT_DOUBLE_EQ(g.soundTrackHeight(), c.track) << c.w << " x " << c.h;
         EXPECT_DOUBLE_EQ(g.soundSliderWidth(), c.slider) << c.w << " x " << c.h;
     }
 }
 
-TEST(PartFaceLayout, TinyFaceStillShowsOneRowPerPageAndAFloorHeight)
+TEST(PartFaceLayout, ShortRoomTakesMorePagesThenKeyboardRoomThenGivesTheDrawerTheSections)
 {
-    const auto g = geometry(500, 200, false, 0);
-    EXPECT_EQ(g.rowsThatFit, 0);
-    EXPECT_EQ(g.pages, 4);
-    EXPECT_EQ(g.shownRows(), 1);
-    EXPECT_DOUBLE_EQ(g.laidRowHeight(), partface::minimumRowHeight);
+    struct Case
+    {
+        double w, h, drawer;
+        int pages;
+        double keyboard, rowHeight;
+        bool shown;
+    };
+    const Case cases[] = {
+        // The drawer's own 150 points (not a 96-point allowance) leave one row a page.
+        {700, 620, 150, 2, 170, 228 - 34, true},
+        // One row a page is still 94 high: the keyboard gives 24.
+        {900, 500, 150, 2, 126, partface::minimumRowHeight, true},
+        // The SOUND panel beside a drawer: the keyboard gives 34.
+        {600, 500, 150, 4, 116, partface::minimumSoundHeight, true},
+        // The smallest promised face without a drawer.
+        {330, 214, 0, 4, 44, partface::minimumSoundHeight, true},
+        // No room for a row even with the keyboard at its floor: the drawer takes its place and
+        // the keyboard keeps its height.
+        {700, 380, 150, 2, 114, 44 - 34, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " drawer " << c.drawer);
+        const auto g = geometry(c.w, c.h, c.drawer, 0);
+        EXPECT_EQ(g.pages, c.pages);
+        EXPECT_DOUBLE_EQ(g.keyboard, c.keyboard);
+        EXPECT_EQ(g.sectionsShown, c.shown);
+        if (g.grid)
+            EXPECT_DOUBLE_EQ(g.rowHeight, c.rowHeight);
+        else
+            EXPECT_DOUBLE_EQ(g.sections, c.rowHeight);
+    }
 }
 
 TEST(PartFaceLayout, SoundSectionHoldsSixFadersAndTheChorus)

@@ -117,11 +117,12 @@ TEST_F(PartFaceTest, KeyAndArpChipsOpenOneDrawerAtATime)
     tap(f.cluster().arpChip());
     ASSERT_NE(f.arpDrawer(), nullptr);
     EXPECT_EQ(f.keyDrawer(), nullptr);
-    EXPECT_LT(f.sectionPanels()[0]->getHeight(), rowsBefore);
-    EXPECT_EQ(f.pageChips().size(), 2u); // the pages stay
+    // The drawer's own height leaves room for one row a page, over more pages.
+    EXPECT_EQ(f.sectionPanels().size(), 1u);
+    EXPECT_EQ(f.pageChips().size(), 4u);
     // The drawer sits between the grid and the cluster.
     EXPECT_LE(f.arpDrawer()->getBottom(), f.cluster().getY());
-    EXPECT_GE(f.arpDrawer()->getY(), f.sectionPanels()[1]->getBottom());
+    EXPECT_GE(f.arpDrawer()->getY(), f.sectionPanels().back()->getBottom());
 
     tap(f.cluster().keyChip());
     EXPECT_NE(f.keyDrawer(), nullptr);

@@ -211,6 +211,8 @@ TEST_F(ContentViewTest, ImportedAndDroppedMidiFilesLandInASlotOrSayWhyNot)
 
     v->importPatternFile(writeFile("empty.mid", midi::header(96)));
     EXPECT_EQ(v->notice().text(), "NO SLOT FILLED: NO NOTES IN THAT FILE");
+    v->importPatternFile(writeFile("letter.mid", {'D', 'e', 'a', 'r', ' ', 'S', 'i', 'r', ',', '\n'}));
+    EXPECT_EQ(v->notice().text(), "NOT A MIDI FILE");
     v->importPatternFile(juce::File(home.root.string()).getChildFile("missing.mid"));
     EXPECT_EQ(v->notice().text(), "COULD NOT READ THAT FILE");
     for (int i = 1; i < 8; ++i)

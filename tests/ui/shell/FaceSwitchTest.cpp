@@ -4,7 +4,10 @@
 
 #include "UiPanelFixture.h"
 #include "app/FaceMode.h"
+#include "ui/frontpanel/JunoPanel.h"
+#include "ui/pattern/PatternBar.h"
 #include "ui/shell/ContentView.h"
+#include "ui/shell/WholeFace.h"
 
 namespace q51::test
 {
@@ -66,6 +69,29 @@ TEST_F(FaceSwitchTest, ShowsTheChosenFaceAndFollowsTheMode)
     const auto image = paintToImage(root);
     EXPECT_EQ(colourAt(image, 300, 50), juce::Colours::black);
     EXPECT_NE(colourAt(image, 300, 300), juce::Colours::black);
+}
+
+TEST_F(FaceSwitchTest, PatternEditorLengthensTheWholeFaceWhichScalesToFit)
+{
+    make();
+    FaceMode mode;
+    ContentView content(context());
+    FaceSwitch root(mode, content);
+    laidOut(root, 1224, 676);
+    synth().setShowPatternEditor(true);
+    content.sync();
+    const int tall = 676 + 6 + PatternBar::heightFor(true);
+    EXPECT_EQ(content.wholeFaceHeight(), tall);
+    EXPECT_EQ(content.getBounds(), juce::Rectangle<int>(0, 0, 1224, tall));
+    const float scale = 676.0f / static_cast<float>(tall);
+    EXPECT_FLOAT_EQ(FaceSwitch::wholeScale(1224, 676, tall), scale);
+    EXPECT_EQ(content.getBoundsInParent().getHeight(), 676);
+    // The front panel keeps its fixed rows: the bar takes its own room.
+    EXPECT_EQ(content.wholeFace()->frontPanel().getHeight(), 676 - 50 - 6 - 104 - 8);
+
+    synth().setShowPatternEditor(false);
+    content.sync();
+    EXPECT_EQ(content.getBounds(), juce::Rectangle<int>(0, 0, 1224, 676));
 }
 
 } // namespace
