@@ -5,6 +5,7 @@
 #include "ui/support/FrontPanelPaint.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
+#include "ui/support/ShownOnScreen.h"
 
 #include <vector>
 
@@ -186,7 +187,7 @@ ScopeTrace::~ScopeTrace()
 
 void ScopeTrace::followVisibility()
 {
-    if (isShowing())
+    if (shownOnScreen(*this))
     {
         if (!isTimerRunning()) startTimerHz(framesPerSecond);
     }
@@ -196,7 +197,7 @@ void ScopeTrace::followVisibility()
 
 void ScopeTrace::timerCallback()
 {
-    if (!isShowing())
+    if (!shownOnScreen(*this))
     {
         stopTimer();
         return;
