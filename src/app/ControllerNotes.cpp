@@ -44,6 +44,7 @@ void SynthController::noteOn(int midi, float velocity)
 
     const float level = std::isnan(velocity) ? 0.05f : std::clamp(velocity, 0.05f, 1.0f);
     engine_->postEvent(SynthEngine::EventKind::noteOn, midi, level);
+    if (onNoteQueued) onNoteQueued(midi, true);
     heldNotes_.insert(midi);
     changes.sendChange();
 
@@ -79,6 +80,7 @@ void SynthController::noteOn(int midi, float velocity)
 void SynthController::noteOff(int midi)
 {
     engine_->postEvent(SynthEngine::EventKind::noteOff, midi, 1.0f);
+    if (onNoteQueued) onNoteQueued(midi, false);
     heldNotes_.erase(midi);
     changes.sendChange();
 

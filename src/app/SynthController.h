@@ -159,6 +159,9 @@ public:
     // ---- Keyboard, capture and patterns ------------------------------------------------------
     void noteOn(int midi, float velocity);
     void noteOff(int midi);
+    // For measurements and end-to-end tests only: told of each note that noteOn and noteOff have
+    // just put in the engine's event queue (`on` false for a release).
+    std::function<void(int midi, bool on)> onNoteQueued;
     void tapTempo();
     static std::vector<double> tapIntervals(const std::vector<double>& taps);
     void pushPatternToEngine();

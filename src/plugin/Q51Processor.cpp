@@ -1,8 +1,13 @@
 #include "plugin/Q51Processor.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include "app/Q51AUViewController.h"
+#include "app/SynthController.h"
 #include "core/Patch.h"
 #include "plugin/PanelEditor.h"
 #include "plugin/PluginParameter.h"
@@ -157,6 +162,28 @@ void Q51Processor::renderSlices(juce::AudioBuffer<float>& buffer, int frames)
     } while (offset < total);
 }
 
+namespace
+{
+// End-to-end tests of the standalone app set Q51_NOTE_QUEUE_LOG to a file: each note the panel
+// queues for the engine is appended to it as "<steady-clock µs> on|off <note>".
+void logQueuedNotes(SynthController& controller)
+{
+    const char* path = std::getenv("Q51_NOTE_QUEUE_LOG");
+    if (path == nullptr || *path == '\0') return;
+    std::FILE* opened = std::fopen(path, "a");
+    if (opened == nullptr) return;
+    const std::shared_ptr<std::FILE> file(opened, [](std::FILE* f) { std::fclose(f); });
+    controller.onNoteQueued = [file](int midi, bool on)
+    {
+        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+        std::fprintf(file.get(), "%lld %s %d\n", static_cast<long long>(us), on ? "on" : "off", midi);
+        std::fflush(file.get());
+    };
+}
+} // namespace
+
 juce::AudioProcessorEditor* Q51Processor::createEditor()
 {
     // The standalone app is the container application; every plugin format is a plugin host.
@@ -167,7 +194,12 @@ juce::AudioProcessorEditor* Q51Processor::createEditor()
             std::make_unique<Q51AUViewController>(std::make_unique<JuceMainThread>(), !containerApp);
         viewController_->adopt(unit_, false);
     }
-    return new PanelEditor(*this, *viewController_, containerApp);
+    auto* editor = new PanelEditor(*this, *viewController_, containerApp);
+    // The editor loads the panel, which makes the controller.
+    if (auto* controller = viewController_->controller();
+        containerApp && controller && !controller->onNoteQueued)
+        logQueuedNotes(*controller);
+    return editor;
 }
 
 int Q51Processor::getNumPrograms()

@@ -5,6 +5,7 @@
 #include "ui/support/FrontPanelPaint.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
+#include "ui/support/ShownOnScreen.h"
 
 #include <vector>
 
@@ -203,7 +204,7 @@ ScopeTrace::~ScopeTrace()
 
 void ScopeTrace::followVisibility()
 {
-    if (isShowing())
+    if (shownOnScreen(*this))
     {
         if (!isTimerRunning()) startTimerHz(framesPerSecond);
     }
@@ -213,7 +214,7 @@ void ScopeTrace::followVisibility()
 
 void ScopeTrace::timerCallback()
 {
-    if (!isShowing())
+    if (!shownOnScreen(*this))
     {
         stopTimer();
         return;

@@ -5,6 +5,7 @@
 #include "ui/support/JunoWidgetMaths.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
+#include "ui/support/ShownOnScreen.h"
 
 namespace q51
 {
@@ -54,7 +55,7 @@ float JunoStepFader::capOffset()
         return static_cast<float>(junoMaths::stepCapOffset(trackHeight_, *dragFraction_));
     }
     const double target = junoMaths::stepCapOffset(trackHeight_, junoMaths::fractionOfStep(value, steps_));
-    return static_cast<float>(cap_.follow(target, isShowing()));
+    return static_cast<float>(cap_.follow(target, shownOnScreen(*this)));
 }
 
 void JunoStepFader::paint(juce::Graphics& g)

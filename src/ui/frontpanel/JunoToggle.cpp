@@ -5,6 +5,7 @@
 #include "ui/support/JunoWidgetMaths.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
+#include "ui/support/ShownOnScreen.h"
 
 namespace q51
 {
@@ -107,7 +108,7 @@ void JunoToggle::paintLever(juce::Graphics& g)
     g.strokePath(slot, juce::PathStrokeType(1.0f));
 
     const double target = junoMaths::leverOffset(o_.rowH, currentIndex());
-    const float offset = static_cast<float>(lever_.follow(target, isShowing()));
+    const float offset = static_cast<float>(lever_.follow(target, shownOnScreen(*this)));
     const juce::Rectangle<float> lever(column.getX(), column.getY() + offset, leverWidth, o_.rowH - 4.0f);
     const auto shape = frontPaint::rounded(lever, 2.0f);
     frontPaint::shadow(g, shape, juce::Colours::black.withAlpha(0.7f), 1.5f, {0.0f, 1.0f});

@@ -71,8 +71,6 @@ void KeyboardPlayer::releaseAllHeld()
     const auto notes = heldNotes_;
     heldNotes_.clear();
     touchNotes_.clear();
-    for (auto& entry : typed_)
-        entry.second.reset();
     if (noteOff)
         for (const int note : notes)
             noteOff(note);

@@ -35,15 +35,16 @@ public:
     void touchEnded(int touch);
     bool holdsTouch(int touch) const { return touchNotes_.contains(touch); }
 
-    // Ends every held note, typed ones included; a typed key still down then plays nothing more.
+    // Ends every held note, typed ones included; a typed key still down keeps its note and sends
+    // its note-off again at its key-up.
     void releaseAllHeld();
 
     // ---- Typing ---------------------------------------------------------------------------------------
     // Turning typing off ends the typed notes.
     void setTyping(bool on);
     bool typing() const { return typing_; }
-    // A key went down (or repeated); true when the keyboard used it. `modified`: Ctrl, Alt or
-    // Super is down, and the key is left to others.
+    // A key went down (a press already held is a repeat and does nothing); true when the keyboard
+    // used it. `modified`: Ctrl, Alt or Super is down, and the key is left to others.
     bool keyDown(char32_t character, bool modified);
     // A key went up; true when it ended a typed note.
     bool keyUp(char32_t character);
@@ -65,8 +66,7 @@ private:
     int keyCount_ = 17;
     bool typing_ = false;
     std::map<int, int> touchNotes_;
-    // A typed key maps to the note it sounds, or to none once that note was ended by other means
-    // (so that its repeats and key-up stay silent).
+    // A typed key maps to the note it started, or to none when that note is outside 0 … 127.
     std::map<char32_t, std::optional<int>> typed_;
     std::set<int> heldNotes_;
     int typeOctave_ = 0;

@@ -7,6 +7,7 @@
 #include "ui/support/JunoWidgetMaths.h"
 #include "ui/support/PanelFonts.h"
 #include "ui/support/PatchReadings.h"
+#include "ui/support/ShownOnScreen.h"
 
 namespace q51
 {
@@ -30,25 +31,10 @@ juce::Colour tinted(juce::Colour c, double t)
                                        mix(c.getFloatBlue(), brassTint.getFloatBlue()), 1.0f);
 }
 
-KeyboardView::KeyState juceKeyState()
-{
-    return {[](char32_t key) { return juce::KeyPress::isKeyCurrentlyDown(static_cast<int>(key)); },
-            []
-            {
-#if JUCE_LINUX
-                // JUCE's X11 key codes for keysyms 0xffxx; Super_L and Super_R are 0xffeb and 0xffec.
-                constexpr int extended = 0x10000000;
-                return juce::KeyPress::isKeyCurrentlyDown(extended | 0xeb) ||
-                       juce::KeyPress::isKeyCurrentlyDown(extended | 0xec);
-#else
-                return false;
-#endif
-            }};
-}
 } // namespace
 
 KeyboardView::KeyboardView(const PanelContext& context, int keyCount, int baseOffset, bool typing)
-    : synth_(context.synth), keyCount_(keyCount), baseOffset_(baseOffset), keyState_(juceKeyState()),
+    : synth_(context.synth), keyCount_(keyCount), baseOffset_(baseOffset),
       reclaim_(context.main, [this] { claimFocus(); }), relay_(context.synth.changes, [this] { refresh(); })
 {
     auto& synth = context.synth;
@@ -66,6 +52,7 @@ KeyboardView::KeyboardView(const PanelContext& context, int keyCount, int baseOf
 KeyboardView::~KeyboardView()
 {
     juce::Desktop::getInstance().removeFocusChangeListener(this);
+    if (keys_) keys_->detach();
     player_.redraw = nullptr;
     player_.releaseAllHeld();
 }
@@ -86,13 +73,33 @@ void KeyboardView::setTyping(bool on)
         // Watching text editing is set up once and kept.
         juce::Desktop::getInstance().removeFocusChangeListener(this);
         juce::Desktop::getInstance().addFocusChangeListener(this);
+        typingKeys().attach(*this);
+        down_ = typingKeys().keysDown();
         claimFocus();
     }
     else
     {
         reclaim_.cancel();
+        if (keys_) keys_->detach();
         if (hasKeyboardFocus(false)) giveAwayKeyboardFocus();
     }
+}
+
+void KeyboardView::setKeyState(std::unique_ptr<TypingKeyState> state)
+{
+    if (keys_) keys_->detach();
+    keys_ = std::move(state);
+    if (player_.typing())
+    {
+        keys_->attach(*this);
+        down_ = keys_->keysDown();
+    }
+}
+
+TypingKeyState& KeyboardView::typingKeys()
+{
+    if (!keys_) keys_ = platformTypingKeys();
+    return *keys_;
 }
 
 void KeyboardView::setKeyCount(int count)
@@ -243,22 +250,45 @@ void KeyboardView::mouseUp(const juce::MouseEvent& e)
 
 bool KeyboardView::keyPressed(const juce::KeyPress& key)
 {
+    if (!player_.typing()) return false;
+    followKeys(); // the state change that came with this press, if it came on its own
     const auto mods = key.getModifiers();
-    const bool modified = mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown() ||
-                          (keyState_.superDown && keyState_.superDown());
-    const int code = key.getKeyCode();
-    const char32_t character = code > 0 && code < 0x110000 ? static_cast<char32_t>(code)
-                                                           : static_cast<char32_t>(key.getTextCharacter());
-    return player_.keyDown(character, modified);
+    if (mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown() || typingKeys().modifiersDown())
+        return false;
+    // A typing key that is down was used at its press; its repeats are used up here.
+    const auto typingKey = typingKeys().keyOf(key);
+    return typingKey && down_.contains(*typingKey);
 }
 
 bool KeyboardView::keyStateChanged(bool)
 {
-    // JUCE tells that some key changed, not which: every typed key that is no longer down ends.
+    if (!player_.typing()) return false;
+    return followKeys();
+}
+
+bool KeyboardView::followKeys()
+{
+    const auto now = typingKeys().keysDown();
     bool used = false;
-    for (const char32_t key : player_.typedKeys())
-        if (!keyState_.isDown || !keyState_.isDown(key)) used = player_.keyUp(key) || used;
+    for (auto at = down_.begin(); at != down_.end();)
+    {
+        if (now.contains(*at))
+        {
+            ++at;
+            continue;
+        }
+        used = player_.keyUp(*at) || used;
+        at = down_.erase(at);
+    }
+    for (const char32_t key : now)
+        if (down_.insert(key).second) used = player_.keyDown(key, typingKeys().modifiersDown()) || used;
     return used;
+}
+
+void KeyboardView::focusGained(FocusChangeType)
+{
+    // Keys already down when the focus comes belong to whoever had it: they play nothing.
+    if (player_.typing()) down_ = typingKeys().keysDown();
 }
 
 void KeyboardView::focusLost(FocusChangeType)
@@ -269,14 +299,16 @@ void KeyboardView::focusLost(FocusChangeType)
 
 void KeyboardView::globalFocusChanged(juce::Component* focused)
 {
-    const bool wasEditing = dynamic_cast<juce::TextEditor*>(lastFocused_.getComponent()) != nullptr;
-    if (wasEditing && focused != lastFocused_.getComponent() && player_.typing()) textEditingEnded();
+    // The text field may already be gone (deleted with its overlay): what it was is kept here.
+    if (lastWasEditing_ && focused != lastFocused_ && player_.typing()) textEditingEnded();
     lastFocused_ = focused;
+    lastWasEditing_ = dynamic_cast<juce::TextEditor*>(focused) != nullptr;
 }
 
 void KeyboardView::claimFocus()
 {
-    if (player_.typing() && isShowing() && !hasKeyboardFocus(false)) grabKeyboardFocus();
+    if (player_.typing() && shownOnScreen(*this) && (!focusGate_ || focusGate_()) && !hasKeyboardFocus(false))
+        grabKeyboardFocus();
 }
 
 } // namespace q51

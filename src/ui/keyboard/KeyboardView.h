@@ -11,6 +11,7 @@
 #include "ui/keyboard/FocusReclaim.h"
 #include "ui/keyboard/KeyboardLayout.h"
 #include "ui/keyboard/KeyboardPlayer.h"
+#include "ui/keyboard/TypingKeyState.h"
 #include "ui/support/ChangeRelay.h"
 #include "ui/support/PanelContext.h"
 
@@ -27,14 +28,6 @@ class SynthController;
 class KeyboardView final : public juce::Component, private juce::FocusChangeListener
 {
 public:
-    // How the view asks about keys that are down; the default asks JUCE (and the X server for
-    // the Super keys, which JUCE does not report as a modifier).
-    struct KeyState
-    {
-        std::function<bool(char32_t key)> isDown;
-        std::function<bool()> superDown;
-    };
-
     // The context's main thread runs the focus reclaim's clock.
     KeyboardView(const PanelContext& context, int keyCount, int baseOffset, bool typing);
     ~KeyboardView() override;
@@ -47,9 +40,14 @@ public:
     // Takes the controller's octave, range, held notes and scale; assigns only what changed.
     void refresh();
 
-    void setKeyState(KeyState state) { keyState_ = std::move(state); }
+    // Where the view learns about the computer keys; the platform's unless a test gives its own.
+    void setKeyState(std::unique_ptr<TypingKeyState> state);
     // The user finished editing text somewhere: the focus comes back 0.2 s later.
     void textEditingEnded() { reclaim_.textEditingEnded(); }
+    // The owner's say on whether the view may take the key focus now (not while a sheet is up).
+    void setFocusGate(std::function<bool()> allowed) { focusGate_ = std::move(allowed); }
+    // Takes the key focus when typing is on, the view is on screen and the gate allows.
+    void claimFocus();
 
     std::vector<keyboard::Key> keys() const;
     const KeyboardPlayer& player() const { return player_; }
@@ -66,13 +64,17 @@ public:
     void mouseUp(const juce::MouseEvent& e) override;
     bool keyPressed(const juce::KeyPress& key) override;
     bool keyStateChanged(bool isKeyDown) override;
+    void focusGained(FocusChangeType cause) override;
     void focusLost(FocusChangeType cause) override;
     void parentHierarchyChanged() override { claimFocus(); }
     void visibilityChanged() override { claimFocus(); }
 
 private:
     void globalFocusChanged(juce::Component* focused) override;
-    void claimFocus();
+    TypingKeyState& typingKeys();
+    // Brings the typing keys in line with the keys down: each new press acts once, each release
+    // ends its note; a key that stays down (repeating) does nothing more. True when a key was used.
+    bool followKeys();
     void requestRepaint();
     std::optional<keyboard::Hit> hitAt(juce::Point<float> p) const;
 
@@ -86,9 +88,13 @@ private:
     std::optional<int> scaleRoot_;
     int repaints_ = 0;
 
-    KeyState keyState_;
+    std::unique_ptr<TypingKeyState> keys_;
+    std::set<char32_t> down_; // the typing keys down, as last seen
     FocusReclaim reclaim_;
-    juce::Component::SafePointer<juce::Component> lastFocused_;
+    std::function<bool()> focusGate_;
+    // Identity only (it may be gone): the last focused component and whether it edited text.
+    const juce::Component* lastFocused_ = nullptr;
+    bool lastWasEditing_ = false;
     ChangeRelay relay_;
 };
 

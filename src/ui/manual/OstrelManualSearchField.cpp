@@ -85,7 +85,15 @@ void OstrelManualSearchField::setQuery(const juce::String& text)
 
 void OstrelManualSearchField::endSearch()
 {
-    editor_.giveAwayKeyboardFocus();
+    // The focus stays with the nearest enclosing view that takes keys (the page, which closes on
+    // Escape); only without one does it go.
+    auto* keeper = getParentComponent();
+    while (keeper != nullptr && !keeper->getWantsKeyboardFocus())
+        keeper = keeper->getParentComponent();
+    if (keeper != nullptr && editor_.hasKeyboardFocus(false))
+        keeper->grabKeyboardFocus();
+    else
+        editor_.giveAwayKeyboardFocus();
     searching_ = false;
     repaint();
 }

@@ -2,6 +2,7 @@
 
 #include "app/SynthController.h"
 #include "ui/support/Palette.h"
+#include "ui/support/ShownOnScreen.h"
 
 namespace q51
 {
@@ -48,7 +49,7 @@ void UserManualSheet::follow(juce::Component& editor, SynthController& controlle
         editor.addAndMakeVisible(*slot);
         slot->setBounds(editor.getLocalBounds());
         slot->toFront(true);
-        if (slot->isShowing()) slot->grabKeyboardFocus();
+        if (shownOnScreen(*slot)) slot->grabKeyboardFocus();
     }
     else if (!controller.showManual() && slot != nullptr)
         slot.reset();

@@ -5,6 +5,7 @@
 #include "ui/kit/StyledTextButton.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
+#include "ui/support/ShownOnScreen.h"
 
 namespace q51
 {
@@ -95,11 +96,16 @@ void SaveOverlay::resized()
 void SaveOverlay::parentHierarchyChanged()
 {
     // The field has the keyboard focus as soon as the dialog shows.
-    if (!focused_ && isShowing())
+    if (!focused_ && shownOnScreen(*this))
     {
         focused_ = true;
-        nameField_.grabKeyboardFocus();
+        focusName();
     }
+}
+
+void SaveOverlay::focusName()
+{
+    if (shownOnScreen(nameField_) && !nameField_.hasKeyboardFocus(false)) nameField_.grabKeyboardFocus();
 }
 
 void SaveOverlay::Panel::paint(juce::Graphics& g)

@@ -30,6 +30,8 @@ public:
 
     void resized() override;
     void parentHierarchyChanged() override;
+    // Gives the name field the key focus.
+    void focusName();
 
     juce::TextEditor& nameField() { return nameField_; }
     juce::Component& panel() { return panel_; }

@@ -4,6 +4,7 @@
 #include "app/MainThread.h"
 #include "app/OstrelPatternFile.h"
 #include "app/SynthController.h"
+#include "ui/keyboard/KeyboardView.h"
 #include "ui/manual/UserManualView.h"
 #include "ui/overlays/LibraryOverlay.h"
 #include "ui/overlays/PanelNotice.h"
@@ -15,6 +16,7 @@
 #include "ui/shell/WholeFace.h"
 #include "ui/shell/WholeFaceLayout.h"
 #include "ui/support/Palette.h"
+#include "ui/support/ShownOnScreen.h"
 
 namespace q51
 {
@@ -30,13 +32,43 @@ ContentView::ContentView(const PanelContext& context, FaceMode* containerFace)
     // Presses on the panel's background come here (long press); right clicks on its controls
     // reach the menu through the listener.
     addMouseListener(&popupListener_, true);
+    juce::Desktop::getInstance().addFocusChangeListener(this);
     sync();
 }
 
 ContentView::~ContentView()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
     removeMouseListener(&popupListener_);
     setLookAndFeel(nullptr);
+}
+
+bool ContentView::focusIsIdle() const
+{
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    return focused == nullptr || focused == this || focused->isParentOf(this);
+}
+
+void ContentView::globalFocusChanged(juce::Component*)
+{
+    // An overlay, sheet, menu or chooser that had the focus went away (or a press on the panel
+    // took it): it goes back home. With the save dialog up a press elsewhere keeps it there.
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == nullptr || (focusIsIdle() && !save_)) returnFocus();
+}
+
+void ContentView::returnFocus()
+{
+    if (!shownOnScreen(*this)) return;
+    if (save_)
+        save_->focusName();
+    else if (manualSheet_)
+    {
+        if (shownOnScreen(*manualSheet_) && !manualSheet_->hasKeyboardFocus(true))
+            manualSheet_->grabKeyboardFocus();
+    }
+    else if (whole_)
+        whole_->keyboard().claimFocus();
 }
 
 void ContentView::setPartFace(bool part)
@@ -68,6 +100,8 @@ void ContentView::buildFace()
     // Presses on the face's background fall through to this view (the long press for the menu).
     face->setInterceptsMouseClicks(false, true);
     addAndMakeVisible(*face);
+    // Nothing behind the field manual takes the focus while it is up.
+    if (whole_) whole_->keyboard().setFocusGate([this] { return manualSheet_ == nullptr; });
     face->toBack();
     face->setBounds(getLocalBounds());
 }
@@ -118,6 +152,7 @@ void ContentView::sync()
     if (patternBar_) patternBar_->refresh();
 
     // Overlays, bottom to top: patch sheet, library, save. Each is made afresh when shown.
+    bool closed = false;
     const auto follow = [&](auto& overlay, bool wanted, auto make)
     {
         if (wanted == (overlay != nullptr)) return;
@@ -127,7 +162,10 @@ void ContentView::sync()
             addAndMakeVisible(*overlay);
         }
         else
+        {
             overlay.reset();
+            closed = true;
+        }
         changedLayout = true;
     };
     follow(sheet_, synth.showSheet(), [&] { return std::make_unique<PatchSheetOverlay>(synth); });
@@ -140,11 +178,15 @@ void ContentView::sync()
         if (c != nullptr) c->toFront(false);
 
     // Only the whole face presents the field manual.
+    const bool manualWasUp = manualSheet_ != nullptr;
     if (partFace_)
         manualSheet_.reset();
     else
         UserManualSheet::follow(getParentComponent() != nullptr ? *getParentComponent() : *this, synth,
                                 manualSheet_);
+    closed = closed || (manualWasUp && manualSheet_ == nullptr);
+    // Whatever went away, the focus it held (or left idle) comes back at once.
+    if (closed && focusIsIdle()) returnFocus();
 
     if (sheet_) sheet_->refresh();
     if (library_) library_->refresh();
@@ -201,7 +243,7 @@ void ContentView::PopupListener::mouseDown(const juce::MouseEvent& e)
 void ContentView::mouseDown(const juce::MouseEvent& e)
 {
     pressTimer_.reset();
-    if (isShowing()) grabKeyboardFocus(); // so that Ctrl+S reaches the panel
+    if (shownOnScreen(*this)) grabKeyboardFocus(); // so that Ctrl+S reaches the panel
     if (anyOverlay()) return;
     if (e.mods.isPopupMenu())
     {

@@ -31,7 +31,9 @@ class WholeFace;
 // panel's background or the sound's name) opens them; Ctrl+S opens SAVE; a Standard MIDI File
 // dropped on it is laid into a pattern slot. Follows the controller through one ChangeRelay.
 // Main thread.
-class ContentView : public juce::Component, public juce::FileDragAndDropTarget
+class ContentView : public juce::Component,
+                    public juce::FileDragAndDropTarget,
+                    private juce::FocusChangeListener
 {
 public:
     static constexpr auto longPress = std::chrono::milliseconds(500);
@@ -84,8 +86,15 @@ public:
     UserManualSheet* manualSheet() const { return manualSheet_.get(); }
     bool menuPending() const { return pressTimer_ != nullptr; }
 
+    // Puts the key focus where it belongs when nothing else holds it: the save dialog's name
+    // field, else the field manual, else the playing keyboard (when it takes typing).
+    void returnFocus();
+
 private:
     bool anyOverlay() const { return sheet_ || library_ || save_; }
+    // Nothing in particular has the focus: none, this view or the window around it.
+    bool focusIsIdle() const;
+    void globalFocusChanged(juce::Component* focused) override;
     void buildFace();
     void placePatternBar();
     // True for a press within the whole face's header, which asks for the menu itself.

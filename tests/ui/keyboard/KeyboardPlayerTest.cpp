@@ -193,7 +193,7 @@ TEST_F(PlayerFixture, TypingOffEndsTypedNotes)
     EXPECT_FALSE(player.keyUp(U'a')); // passed on
 }
 
-TEST_F(PlayerFixture, AfterReleasingAllAStillHeldKeyStaysSilent)
+TEST_F(PlayerFixture, AfterReleasingAllAStillHeldKeySendsASecondNoteOffAtItsRelease)
 {
     player.setTyping(true);
     type(U"a");
@@ -201,8 +201,10 @@ TEST_F(PlayerFixture, AfterReleasingAllAStillHeldKeyStaysSilent)
     EXPECT_EQ(sent.back(), "off 48");
     sent.clear();
     type(U"a"); // its repeat starts nothing
+    EXPECT_TRUE(sent.empty());
     EXPECT_TRUE(player.keyUp(U'a'));
-    EXPECT_TRUE(sent.empty()); // and its release sends no second note-off
+    EXPECT_EQ(sent, (std::vector<std::string>{"off 48"})); // the second note-off
+    sent.clear();
     type(U"a");
     EXPECT_EQ(sent, (std::vector<std::string>{"on 60 800"}));
 }

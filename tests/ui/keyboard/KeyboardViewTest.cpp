@@ -3,6 +3,7 @@
 #include <set>
 
 #include "FrontPanelTestSupport.h"
+#include "XKeyFeed.h"
 #include "ui/keyboard/FocusReclaim.h"
 #include "ui/keyboard/KeyboardView.h"
 
@@ -14,29 +15,40 @@ namespace
 class KeyboardViewTest : public UiControllerFixture
 {
 protected:
-    std::unique_ptr<KeyboardView> view;
-    std::set<char32_t> down; // the keys the injected keyboard reports as held
-    bool super = false;
+    XKeyFeed x; // the X server's key events as JUCE hands them on
+    unsigned long time = 1000;
+    std::vector<std::pair<int, bool>> queued; // notes handed to the engine's queue, in order
+    std::unique_ptr<KeyboardView> view;       // last: it reports to the above as it goes
 
     KeyboardView& build(int keyCount, int baseOffset, bool typing, int width = 800, int height = 100)
     {
         if (!controller) make();
+        controller->onNoteQueued = [this](int midi, bool on) { queued.emplace_back(midi, on); };
         view = std::make_unique<KeyboardView>(PanelContext{*controller, main, *standard}, keyCount,
                                               baseOffset, typing);
-        view->setKeyState({[this](char32_t k) { return down.contains(k); }, [this] { return super; }});
+        view->setKeyState(x.keyState());
         view->setSize(width, height);
         return *view;
     }
     const std::set<int>& held() { return controller->heldNotes(); }
-    void press(char32_t c, juce::ModifierKeys mods = {})
+    // One key event, read from the server on its own.
+    void press(char32_t key, juce::ModifierKeys mods = {})
     {
-        down.insert(c);
-        view->keyPressed(juce::KeyPress(static_cast<int>(c), mods, static_cast<juce::juce_wchar>(c)));
+        x.deliver(*view, {{true, codeOf(key), time += 50}}, mods);
     }
-    bool release(char32_t c)
+    void release(char32_t key) { x.deliver(*view, {{false, codeOf(key), time += 50}}); }
+    // X's key repeat without detectable repeat: a release and a press with one time stamp, read
+    // together; with detectable repeat (asked for on X11): the press alone.
+    void repeat(char32_t key, bool detectable = false, int times = 20)
     {
-        down.erase(c);
-        return view->keyStateChanged(false);
+        for (int i = 0; i < times; ++i)
+        {
+            time += 33;
+            if (detectable)
+                x.deliver(*view, {{true, codeOf(key), time}});
+            else
+                x.deliver(*view, {{false, codeOf(key), time}, {true, codeOf(key), time}});
+        }
     }
 };
 } // namespace
@@ -145,72 +157,175 @@ TEST_F(KeyboardViewTest, LitAndTintedKeys)
     EXPECT_EQ(view->scaleRoot(), 2);
 }
 
-TEST_F(KeyboardViewTest, TypingPlaysByCharacter)
+TEST_F(KeyboardViewTest, TypingPlaysByPlace)
 {
     build(13, 0, true);
     press(U'a');
-    press(U'a'); // a repeat
     press(U'k');
     EXPECT_EQ(held(), (std::set<int>{48, 60}));
-    EXPECT_TRUE(release(U'a'));
+    release(U'a');
     EXPECT_EQ(held(), (std::set<int>{60}));
-    EXPECT_FALSE(release(U'q'));
-    EXPECT_TRUE(release(U'k'));
+    press(U'q'); // not a typing key: passed on
+    release(U'q');
+    release(U'k');
     EXPECT_TRUE(held().empty());
 
     press(U';');
     EXPECT_EQ(held(), (std::set<int>{64})); // beyond the 13 keys shown: sounds, lights nothing
     release(U';');
+    EXPECT_EQ(queued, (std::vector<std::pair<int, bool>>{
+                          {48, true}, {60, true}, {48, false}, {60, false}, {64, true}, {64, false}}));
 }
 
-TEST_F(KeyboardViewTest, ModifiedKeysPassThrough)
+TEST_F(KeyboardViewTest, EveryLayoutPlaysTheSamePlaces)
+{
+    struct Case
+    {
+        const char* name;
+        XLayout layout;
+    };
+    for (const auto& c :
+         {Case{"US", usLayout()}, Case{"German", germanLayout()}, Case{"French", frenchLayout()}})
+    {
+        SCOPED_TRACE(c.name);
+        x.setLayout(c.layout);
+        build(13, 0, true);
+        press(U'a'); // the place of the US a, whatever it types
+        EXPECT_EQ(held(), (std::set<int>{48}));
+        release(U'a');
+        press(U'z'); // German y, French w: the octave goes down
+        release(U'z');
+        EXPECT_EQ(view->player().typeOctave(), -1);
+        press(U';'); // French m
+        EXPECT_EQ(held(), (std::set<int>{52}));
+        release(U';');
+    }
+}
+
+TEST_F(KeyboardViewTest, AHeldKeyPlaysOneNoteThroughItsRepeats)
+{
+    for (const bool detectable : {false, true})
+    {
+        SCOPED_TRACE(detectable ? "detectable repeat" : "release and press pairs");
+        queued.clear();
+        build(13, 0, true);
+        press(U'a');
+        repeat(U'a', detectable);
+        EXPECT_EQ(held(), (std::set<int>{48}));
+        release(U'a');
+        EXPECT_EQ(queued, (std::vector<std::pair<int, bool>>{{48, true}, {48, false}}));
+    }
+}
+
+TEST_F(KeyboardViewTest, HeldControlKeysActOncePerPress)
 {
     build(13, 0, true);
-    EXPECT_FALSE(view->keyPressed(juce::KeyPress('a', juce::ModifierKeys::ctrlModifier, 'a')));
-    EXPECT_FALSE(view->keyPressed(juce::KeyPress('s', juce::ModifierKeys::altModifier, 's')));
-    super = true;
-    EXPECT_FALSE(view->keyPressed(juce::KeyPress('d', {}, 'd')));
-    super = false;
-    EXPECT_TRUE(view->keyPressed(juce::KeyPress('A', juce::ModifierKeys::shiftModifier, 'A')));
-    EXPECT_FALSE(view->keyPressed(juce::KeyPress('q', {}, 'q')));
-    EXPECT_EQ(held(), (std::set<int>{48}));
+    press(U'x');
+    repeat(U'x');
+    release(U'x');
+    EXPECT_EQ(view->player().typeOctave(), 1);
+    press(U'v');
+    repeat(U'v', true);
+    release(U'v');
+    EXPECT_FLOAT_EQ(view->player().typeVelocity(), 0.9f);
+    press(U'z');
+    release(U'z');
+    press(U'z');
+    release(U'z');
+    EXPECT_EQ(view->player().typeOctave(), -1);
 }
 
-TEST_F(KeyboardViewTest, TypingOffPassesEverythingOn)
-{
-    build(13, 0, false);
-    EXPECT_FALSE(view->getWantsKeyboardFocus());
-    EXPECT_FALSE(view->keyPressed(juce::KeyPress('a', {}, 'a')));
-    view->setTyping(true);
-    EXPECT_TRUE(view->getWantsKeyboardFocus());
-    press(U'a');
-    press(U'd');
-    view->setTyping(false);
-    EXPECT_TRUE(held().empty()); // both typed notes end at once
-    EXPECT_FALSE(release(U'a'));
-}
-
-TEST_F(KeyboardViewTest, TypedNotesEndWhenTheFocusGoes)
+TEST_F(KeyboardViewTest, OctaveKeyWhileANoteIsHeldEndsItAndTheRepeatsDoNotRestartIt)
 {
     build(13, 0, true);
     press(U'a');
-    view->focusLost(juce::Component::focusChangedDirectly);
+    repeat(U'a', false, 3);
+    press(U'x'); // X repeats the last key pressed: from here on x would repeat, not a
+    release(U'x');
     EXPECT_TRUE(held().empty());
-    EXPECT_FALSE(release(U'a'));
+    repeat(U'a', false, 3);
+    EXPECT_TRUE(held().empty());
+    release(U'a'); // typed no longer holds it: nothing more
+    EXPECT_EQ(queued, (std::vector<std::pair<int, bool>>{{48, true}, {48, false}}));
 }
 
-TEST_F(KeyboardViewTest, ReleasedTypedKeySendsNoSecondNoteOff)
+TEST_F(KeyboardViewTest, PanelOctaveChangeWhileANoteIsHeldSendsASecondNoteOffAtKeyUp)
 {
     build(13, 0, true);
     press(U'a');
     controller->setOctave(1);
     view->refresh(); // ends the typed note
     EXPECT_TRUE(held().empty());
+    repeat(U'a');
+    EXPECT_TRUE(held().empty()); // the repeating key does not start it again
     press(U's');
     EXPECT_EQ(held(), (std::set<int>{62}));
-    controller->noteOn(48, 1.0f); // the same note held elsewhere must not be ended by a's release
-    EXPECT_TRUE(release(U'a'));
-    EXPECT_TRUE(held().contains(48));
+    release(U'a');
+    EXPECT_EQ(queued, (std::vector<std::pair<int, bool>>{{48, true}, {48, false}, {62, true}, {48, false}}));
+}
+
+TEST_F(KeyboardViewTest, TwoKeysReadInOneGoBothPlayAtOnce)
+{
+    build(13, 0, true);
+    x.deliver(*view, {{true, codeOf(U'a'), 2000}, {true, codeOf(U'd'), 2012}});
+    EXPECT_EQ(queued, (std::vector<std::pair<int, bool>>{{48, true}, {52, true}}));
+    x.deliver(*view, {{false, codeOf(U'a'), 2300}, {false, codeOf(U'd'), 2300}});
+    EXPECT_TRUE(held().empty());
+}
+
+TEST_F(KeyboardViewTest, ModifiedKeysPassThrough)
+{
+    build(13, 0, true);
+    const auto pressed = [&](char32_t key, juce::ModifierKeys mods)
+    {
+        x.deliver(*view, {{true, codeOf(key), time += 10}}, mods);
+        const bool used =
+            view->keyPressed(juce::KeyPress(static_cast<int>(key), mods, static_cast<juce::juce_wchar>(key)));
+        x.deliver(*view, {{false, codeOf(key), time += 10}});
+        return used;
+    };
+    EXPECT_FALSE(pressed(U'a', juce::ModifierKeys::ctrlModifier));
+    EXPECT_FALSE(pressed(U's', juce::ModifierKeys::altModifier));
+    x.super = true;
+    EXPECT_FALSE(pressed(U'd', {}));
+    x.super = false;
+    EXPECT_TRUE(held().empty());
+    EXPECT_FALSE(pressed(U'q', {}));
+    x.deliver(*view, {{true, codeOf(U'a'), time += 10}}, juce::ModifierKeys::shiftModifier);
+    EXPECT_EQ(held(), (std::set<int>{48})); // Shift counts for nothing
+}
+
+TEST_F(KeyboardViewTest, TypingOffPassesEverythingOn)
+{
+    build(13, 0, false);
+    EXPECT_FALSE(view->getWantsKeyboardFocus());
+    press(U'a');
+    EXPECT_FALSE(view->keyPressed(juce::KeyPress('a', {}, 'a')));
+    release(U'a');
+    view->setTyping(true);
+    EXPECT_TRUE(view->getWantsKeyboardFocus());
+    press(U'a');
+    press(U'd');
+    view->setTyping(false);
+    EXPECT_TRUE(held().empty()); // both typed notes end at once
+    EXPECT_FALSE(view->keyStateChanged(false));
+    EXPECT_EQ(queued.size(), 4u);
+}
+
+TEST_F(KeyboardViewTest, AKeyHeldAcrossAFocusChangePlaysNothing)
+{
+    // An overlay takes the focus while a is down and goes away before a is released.
+    build(13, 0, true);
+    press(U'a');
+    view->focusLost(juce::Component::focusChangedDirectly);
+    EXPECT_TRUE(held().empty());
+    repeat(U'a', true, 2); // went to the overlay
+    view->focusGained(juce::Component::focusChangedDirectly);
+    repeat(U'a', true, 2);
+    release(U'a');
+    EXPECT_EQ(queued, (std::vector<std::pair<int, bool>>{{48, true}, {48, false}}));
+    press(U'a'); // a new press plays again
+    EXPECT_EQ(held(), (std::set<int>{48}));
 }
 
 TEST(FocusReclaimTest, ReclaimsOnceAfterTheDelay)

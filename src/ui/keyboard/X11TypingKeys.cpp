@@ -1,0 +1,201 @@
+// JUCE's own switch for using its X11 window system from outside the module (the display and
+// the symbols it loaded); it must come before anything includes the module.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "ui/keyboard/TypingKeyState.h"
+
+#if JUCE_LINUX || JUCE_BSD
+
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
+#include <dlfcn.h>
+
+#include <array>
+#include <cstring>
+
+#include "ui/keyboard/TypingKeys.h"
+
+namespace q51
+{
+namespace
+{
+// The XKB calls JUCE does not load, from the same libX11 it loaded.
+struct XkbCalls
+{
+    using SetDetectableAutoRepeat = Bool (*)(Display*, Bool, Bool*);
+    using GetMap = XkbDescPtr (*)(Display*, unsigned int, unsigned int);
+    using GetNames = Status (*)(Display*, unsigned int, XkbDescPtr);
+    using FreeKeyboard = void (*)(XkbDescPtr, unsigned int, Bool);
+
+    SetDetectableAutoRepeat setDetectableAutoRepeat = nullptr;
+    GetMap getMap = nullptr;
+    GetNames getNames = nullptr;
+    FreeKeyboard freeKeyboard = nullptr;
+
+    static const XkbCalls& get()
+    {
+        static const XkbCalls calls = []
+        {
+            XkbCalls c;
+            if (void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL))
+            {
+                c.setDetectableAutoRepeat =
+                    reinterpret_cast<SetDetectableAutoRepeat>(dlsym(lib, "XkbSetDetectableAutoRepeat"));
+                c.getMap = reinterpret_cast<GetMap>(dlsym(lib, "XkbGetMap"));
+                c.getNames = reinterpret_cast<GetNames>(dlsym(lib, "XkbGetNames"));
+                c.freeKeyboard = reinterpret_cast<FreeKeyboard>(dlsym(lib, "XkbFreeKeyboard"));
+            }
+            return c;
+        }();
+        return calls;
+    }
+};
+
+::Display* juceDisplay()
+{
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    return system != nullptr ? system->getDisplay() : nullptr;
+}
+
+// The key code of each typing key's place: by the XKB key name where the server names its keys,
+// else the evdev code.
+std::array<KeyCode, typing::keyCount> placeCodes(::Display* display)
+{
+    std::array<KeyCode, typing::keyCount> codes{};
+    const auto& places = typing::places();
+    for (std::size_t i = 0; i < places.size(); ++i)
+        codes[i] = static_cast<KeyCode>(places[i].evdevCode);
+
+    const auto& xkb = XkbCalls::get();
+    if (xkb.getMap == nullptr || xkb.getNames == nullptr || xkb.freeKeyboard == nullptr) return codes;
+    XkbDescPtr desc = xkb.getMap(display, 0, XkbUseCoreKbd);
+    if (desc == nullptr) return codes;
+    if (xkb.getNames(display, XkbKeyNamesMask, desc) == Success && desc->names != nullptr &&
+        desc->names->keys != nullptr)
+        for (std::size_t i = 0; i < places.size(); ++i)
+            for (int code = desc->min_key_code; code <= desc->max_key_code; ++code)
+                if (const char* name = desc->names->keys[code].name;
+                    std::strncmp(name, places[i].xkbName.data(), XkbKeyNameLength) == 0)
+                {
+                    codes[i] = static_cast<KeyCode>(code);
+                    break;
+                }
+    xkb.freeKeyboard(desc, 0, True);
+    return codes;
+}
+
+// Key events that an X call outside the display's own callback read off the socket (JUCE's
+// paint bookkeeping does, at every frame) wait in Xlib's queue until more X traffic arrives.
+// Once per frame, after the frame's work, this hands any such events to JUCE's callback.
+class QueueDrain
+{
+public:
+    explicit QueueDrain(juce::Component& c)
+        : vblank_(&c, [] { juce::MessageManager::callAsync([] { drainQueued(); }); })
+    {
+    }
+
+    static void drainQueued()
+    {
+        auto* display = juceDisplay();
+        if (display == nullptr) return;
+        auto* x = juce::X11Symbols::getInstance();
+        if (x->xEventsQueued(display, QueuedAlready) > 0)
+            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(x->xConnectionNumber(display));
+    }
+
+private:
+    juce::VBlankAttachment vblank_;
+};
+
+// The keys by their place, read from JUCE's own record of which key codes are down (kept from
+// the X events in the order they are handled). JUCE asks that record by key symbol; each place's
+// symbol in the first group leads back to its code.
+class X11Keys final : public TypingKeyState
+{
+public:
+    explicit X11Keys(::Display* display) : display_(display), codes_(placeCodes(display)) {}
+
+    std::set<char32_t> keysDown() const override
+    {
+        std::set<char32_t> down;
+        auto* x = juce::X11Symbols::getInstance();
+        const auto& places = typing::places();
+        for (std::size_t i = 0; i < places.size(); ++i)
+        {
+            const KeySym sym = x->xkbKeycodeToKeysym(display_, codes_[i], 0, 0);
+            if (sym == NoSymbol || sym >= 0x10000000 || x->xKeysymToKeycode(display_, sym) != codes_[i])
+                continue;
+            if (juce::KeyPress::isKeyCurrentlyDown(static_cast<int>(sym))) down.insert(places[i].key);
+        }
+        return down;
+    }
+
+    std::optional<char32_t> keyOf(const juce::KeyPress& press) const override
+    {
+        const auto c = static_cast<KeySym>(press.getTextCharacter());
+        if (c == 0) return std::nullopt;
+        const KeySym wanted[] = {c, 0x01000000 | c};
+        auto* x = juce::X11Symbols::getInstance();
+        const auto& places = typing::places();
+        for (std::size_t i = 0; i < places.size(); ++i)
+            for (unsigned group = 0; group < 4; ++group)
+                for (unsigned level = 0; level < 2; ++level)
+                {
+                    const KeySym sym = x->xkbKeycodeToKeysym(display_, codes_[i], group, level);
+                    if (sym != NoSymbol && (sym == wanted[0] || sym == wanted[1])) return places[i].key;
+                }
+        return std::nullopt;
+    }
+
+    bool modifiersDown() const override
+    {
+        // JUCE keeps Super out of its modifiers; its key state has the Super keys.
+        const auto mods = juce::ModifierKeys::currentModifiers;
+        return mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown() ||
+               juce::KeyPress::isKeyCurrentlyDown(extended | (XK_Super_L & 0xff)) ||
+               juce::KeyPress::isKeyCurrentlyDown(extended | (XK_Super_R & 0xff));
+    }
+
+    void attach(juce::Component& view) override
+    {
+        // A held key then repeats as presses alone, with no release between them.
+        if (const auto& xkb = XkbCalls::get(); xkb.setDetectableAutoRepeat != nullptr)
+        {
+            Bool supported = False;
+            xkb.setDetectableAutoRepeat(display_, True, &supported);
+        }
+        drain_ = std::make_unique<QueueDrain>(view);
+    }
+
+    void detach() override { drain_.reset(); }
+
+private:
+    static constexpr int extended = 0x10000000; // JUCE's flag for key symbols 0xffxx
+    ::Display* display_;
+    std::array<KeyCode, typing::keyCount> codes_;
+    std::unique_ptr<QueueDrain> drain_;
+};
+} // namespace
+
+std::unique_ptr<TypingKeyState> x11TypingKeys()
+{
+    auto* display = juceDisplay();
+    if (display == nullptr) return nullptr;
+    return std::make_unique<X11Keys>(display);
+}
+
+} // namespace q51
+
+#else
+
+namespace q51
+{
+std::unique_ptr<TypingKeyState> x11TypingKeys()
+{
+    return nullptr;
+}
+} // namespace q51
+
+#endif
