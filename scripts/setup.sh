@@ -8,7 +8,7 @@ packages=(
   nlohmann-json3-dev libsndfile1-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   juce-modules-source
-  libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
+  libx11-dev libxtst-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
   fonts-roboto-unhinted fonts-jetbrains-mono fonts-dejavu-core fonts-dejavu-extra fonts-noto-mono
   lv2-dev liblilv-dev lilv-utils sordi jalv jackd2
