@@ -56,7 +56,7 @@ stage() {
   "$@"
   local took=$((SECONDS - start))
   local line
-  line="$(printf '%-34s %3d min %02d s' "$name" $((took / 60)) $((took % 60)))"
+  line="$(printf '%-38s %3d min %02d s' "$name" $((took / 60)) $((took % 60)))"
   echo "-- $line"
   stage_times+=("$line")
 }

@@ -49,4 +49,4 @@ stage "release tests" run_tests build
 
 print_stage_times
 took=$((SECONDS - total_start))
-printf '   %-34s %3d min %02d s\n' "total" $((took / 60)) $((took % 60))
+printf '   %-38s %3d min %02d s\n' "total" $((took / 60)) $((took % 60))
