@@ -48,10 +48,12 @@ public:
     static juce::Colour mutedInk(); // #6b6558
 
 private:
-    // Walks the chart top to bottom, drawing when given a context; returns its height.
-    int lay(juce::Graphics* g, int width) const;
+    // The chart laid out at one width: what paint() draws, in order, and its height.
+    struct Chart;
+    Chart layChart(int width) const;
 
     Patch patch_;
+    std::unique_ptr<Chart> chart_;
     std::unique_ptr<StyledTextButton> export_;
     std::unique_ptr<StyledTextButton> close_;
 };
