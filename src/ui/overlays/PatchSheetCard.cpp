@@ -138,11 +138,11 @@ PatchSheetCard::PatchSheetCard(Patch patch, std::function<void()> onExport, std:
     if (onExport)
     {
         // "PNG ↓": the arrow is drawn, the condensed font has none.
-        export_ = std::make_unique<StyledTextButton>("PNG",
-                                                     TextButtonStyle{buttonFont(), Palette::paper(),
-                                                                     Palette::paperInk(), std::nullopt, 4.0f,
-                                                                     10.0f, 7.0f, ButtonSymbol::arrowDown},
-                                                     std::move(onExport));
+        export_ = std::make_unique<StyledTextButton>(
+            "PNG",
+            TextButtonStyle{buttonFont(), Palette::paper(), Palette::paperInk(), std::nullopt, 4.0f, 10.0f,
+                            7.0f, ButtonSymbol::arrowDown, 0.6f},
+            std::move(onExport));
         addAndMakeVisible(*export_);
     }
     if (onClose)
@@ -150,7 +150,7 @@ PatchSheetCard::PatchSheetCard(Patch patch, std::function<void()> onExport, std:
         close_ = std::make_unique<StyledTextButton>("CLOSE",
                                                     TextButtonStyle{buttonFont(), Palette::paperInk(),
                                                                     Palette::paperRule2(), std::nullopt, 4.0f,
-                                                                    10.0f, 7.0f},
+                                                                    10.0f, 7.0f, ButtonSymbol::none, 0.6f},
                                                     std::move(onClose));
         addAndMakeVisible(*close_);
     }

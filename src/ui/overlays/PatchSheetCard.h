@@ -36,8 +36,8 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    juce::Button* exportButton() const { return export_.get(); }
-    juce::Button* closeButton() const { return close_.get(); }
+    StyledTextButton* exportButton() const { return export_.get(); }
+    StyledTextButton* closeButton() const { return close_.get(); }
 
     // What the chart prints. Figures that can't be printed (not finite, out of range) give none.
     static std::optional<long long> faderFigure(double value); // round(v × 100)
