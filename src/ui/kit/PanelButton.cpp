@@ -12,6 +12,11 @@ void PanelButton::setActionEnabled(bool enabled)
     repaint();
 }
 
+void PanelButton::triggerClick()
+{
+    if (enabled_ && action_) action_();
+}
+
 void PanelButton::mouseDown(const juce::MouseEvent& e)
 {
     if (isSecondaryClick(e)) return; // the panel's menu, nothing else

@@ -20,9 +20,15 @@ public:
     // A disabled button ignores presses (and is drawn as its subclass says).
     void setActionEnabled(bool enabled);
     bool actionEnabled() const { return enabled_; }
+    // Runs the action as a tap would, unless the button is disabled.
+    void triggerClick();
 
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
+
+protected:
+    // A press that began on the button is held.
+    bool isDown() const { return pressed_; }
 
 private:
     std::function<void()> action_;

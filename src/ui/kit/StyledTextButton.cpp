@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "ui/support/PanelShapes.h"
+#include "ui/support/PanelText.h"
+
 namespace q51
 {
 
@@ -15,9 +18,8 @@ int roundedTextWidth(const juce::Font& font, const juce::String& text)
     return static_cast<int>(std::ceil(font.getStringWidthFloat(text)));
 }
 
-StyledTextButton::StyledTextButton(const juce::String& label, TextButtonStyle style,
-                                   std::function<void()> action)
-    : juce::Button(label), style_(std::move(style)), action_(std::move(action))
+StyledTextButton::StyledTextButton(juce::String label, TextButtonStyle style, std::function<void()> action)
+    : PanelButton(std::move(action)), label_(std::move(label)), style_(std::move(style))
 {
     setToNaturalSize();
 }
@@ -26,12 +28,12 @@ float StyledTextButton::symbolWidth() const
 {
     if (style_.symbol == ButtonSymbol::none) return 0.0f;
     const float mark = style_.font.getHeight() * 0.55f;
-    return getButtonText().isEmpty() ? mark : mark + style_.font.getHeight() * 0.3f;
+    return label_.isEmpty() ? mark : mark + style_.font.getHeight() * 0.3f;
 }
 
 int StyledTextButton::naturalWidth() const
 {
-    return roundedTextWidth(style_.font, getButtonText()) +
+    return roundedTextWidth(style_.font, label_) +
            static_cast<int>(std::ceil(symbolWidth() + 2.0f * style_.padX));
 }
 
@@ -40,24 +42,40 @@ int StyledTextButton::naturalHeight() const
     return roundedLineHeight(style_.font) + static_cast<int>(std::ceil(2.0f * style_.padY));
 }
 
-void StyledTextButton::paintButton(juce::Graphics& g, bool, bool down)
+juce::Point<float> StyledTextButton::idealSize() const
+{
+    return {textLineWidth(style_.font, label_) + symbolWidth() + 2.0f * style_.padX,
+            textLineHeight(style_.font) + 2.0f * style_.padY};
+}
+
+void StyledTextButton::paint(juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
+    const auto shape = roundedRect(bounds, style_.radius);
+    juce::Graphics::ScopedSaveState saved(g);
     g.setColour(style_.fill);
-    g.fillRoundedRectangle(bounds, style_.radius);
     if (style_.edge)
     {
+        // Stroked on the shape and clipped to it: the outline lies inside.
+        g.reduceClipRegion(shape);
+        g.fillPath(shape);
         g.setColour(*style_.edge);
-        g.drawRoundedRectangle(bounds.reduced(0.5f), style_.radius, 1.0f);
+        g.strokePath(shape, juce::PathStrokeType(1.0f));
     }
-    const auto ink = down ? style_.text.withMultipliedAlpha(0.6f) : style_.text;
-    g.setColour(ink);
-    g.setFont(style_.font);
-    const float text = style_.font.getStringWidthFloat(getButtonText());
-    const float whole = text + symbolWidth();
-    auto line = bounds.withSizeKeepingCentre(whole, bounds.getHeight());
-    g.drawText(getButtonText(), line.removeFromLeft(text), juce::Justification::centred, false);
-    if (style_.symbol == ButtonSymbol::none) return;
+    else
+        g.fillPath(shape);
+
+    g.setColour(isDown() ? style_.text.withMultipliedAlpha(style_.pressedTextAlpha) : style_.text);
+    const auto area = bounds.reduced(style_.padX, style_.padY);
+    if (style_.symbol == ButtonSymbol::none)
+    {
+        drawLine(g, label_, style_.font, area, juce::Justification::centred);
+        return;
+    }
+    // Text and mark centred together.
+    const float text = textLineWidth(style_.font, label_);
+    auto line = area.withSizeKeepingCentre(text + symbolWidth(), area.getHeight());
+    drawLine(g, label_, style_.font, line.removeFromLeft(text), juce::Justification::centred);
 
     const float mark = style_.font.getHeight() * 0.55f;
     const auto box = line.removeFromRight(mark).withSizeKeepingCentre(mark, mark);
@@ -72,9 +90,16 @@ void StyledTextButton::paintButton(juce::Graphics& g, bool, bool down)
         p, juce::PathStrokeType(mark * 0.16f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
 }
 
-void StyledTextButton::clicked()
+void StyledTextButton::mouseDown(const juce::MouseEvent& e)
 {
-    if (action_) action_();
+    PanelButton::mouseDown(e);
+    if (style_.pressedTextAlpha != 1.0f) repaint();
+}
+
+void StyledTextButton::mouseUp(const juce::MouseEvent& e)
+{
+    PanelButton::mouseUp(e);
+    if (style_.pressedTextAlpha != 1.0f) repaint();
 }
 
 } // namespace q51

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/kit/PanelButton.h"
+
 namespace q51
 {
 
@@ -15,40 +17,44 @@ enum class ButtonSymbol
     arrowDown, // ↓
 };
 
-// How a plain-style text button looks: one line of text on a rounded fill, an optional outline.
+// How a text button looks: one line of text on a rounded fill, an optional outline.
 struct TextButtonStyle
 {
     juce::Font font;
     juce::Colour text;
     juce::Colour fill;
-    std::optional<juce::Colour> edge; // 1-pt outline
+    std::optional<juce::Colour> edge; // 1-pt outline inside the shape
     float radius = 4.0f;
     float padX = 10.0f;
     float padY = 7.0f;
     ButtonSymbol symbol = ButtonSymbol::none;
+    float pressedTextAlpha = 1.0f; // the text's alpha while the button is held down
 };
 
-// A text button drawn in the panel's own style rather than the look-and-feel's. A click runs
-// `action`. Main thread.
-class StyledTextButton : public juce::Button
+// The panel's text button, in the style it is given: its line of text (and mark) centred on a
+// rounded fill, padded by the style. Presses are PanelButton's: a tap runs `action`. Main thread.
+class StyledTextButton : public PanelButton
 {
 public:
-    StyledTextButton(const juce::String& label, TextButtonStyle style, std::function<void()> action);
+    StyledTextButton(juce::String label, TextButtonStyle style, std::function<void()> action);
 
-    // The size that holds the text on one line with the padding around it.
+    const juce::String& getButtonText() const { return label_; }
+
+    // The size that holds the text on one line with the padding around it, in whole points.
     int naturalWidth() const;
     int naturalHeight() const;
     void setToNaturalSize() { setSize(naturalWidth(), naturalHeight()); }
+    juce::Point<float> idealSize() const override;
 
-protected:
-    void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
-    void clicked() override;
+    void paint(juce::Graphics& g) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
 
 private:
     float symbolWidth() const;
 
+    juce::String label_;
     TextButtonStyle style_;
-    std::function<void()> action_;
 };
 
 // One line's height of a font, rounded up to whole points.

@@ -25,6 +25,18 @@ int ceilHeight(float h)
 }
 } // namespace
 
+int OstrelManualBlock::heightForWidth(int width)
+{
+    const int height = layFor(width);
+    if (width != getWidth() && getWidth() > 0) layFor(getWidth());
+    return height;
+}
+
+void OstrelManualBlock::resized()
+{
+    layFor(getWidth());
+}
+
 // ---- Thesis -------------------------------------------------------------------------------------
 
 namespace
@@ -82,7 +94,7 @@ void OstrelManualThesisBlock::layout(float width)
     height_ = y + thesisInnerPad + thesisOuterBottom;
 }
 
-int OstrelManualThesisBlock::heightForWidth(int width)
+int OstrelManualThesisBlock::layFor(int width)
 {
     layout(static_cast<float>(width));
     return ceilHeight(height_);
@@ -90,7 +102,6 @@ int OstrelManualThesisBlock::heightForWidth(int width)
 
 void OstrelManualThesisBlock::paint(juce::Graphics& g)
 {
-    layout(static_cast<float>(getWidth()));
     g.setColour(ink_.accent);
     g.fillRect(juce::Rectangle<float>(0.0f, thesisOuterTop, thesisBarWidth,
                                       height_ - thesisOuterTop - thesisOuterBottom));
@@ -146,7 +157,7 @@ void OstrelManualEmptyResult::layout(float width)
     height_ = 20.0f + heading_.layout(width) + 8.0f + hintParagraph_.layout(width) + 20.0f;
 }
 
-int OstrelManualEmptyResult::heightForWidth(int width)
+int OstrelManualEmptyResult::layFor(int width)
 {
     layout(static_cast<float>(width));
     return ceilHeight(height_);
@@ -154,7 +165,6 @@ int OstrelManualEmptyResult::heightForWidth(int width)
 
 void OstrelManualEmptyResult::paint(juce::Graphics& g)
 {
-    layout(static_cast<float>(getWidth()));
     heading_.draw(g, {0.0f, 20.0f});
     hintParagraph_.draw(g, {0.0f, 20.0f + heading_.height() + 8.0f});
 }
@@ -187,7 +197,7 @@ void OstrelManualGroupHeader::layout(float width)
     height_ = 18.0f + rowBottom + 9.0f + 1.0f + 2.0f;
 }
 
-int OstrelManualGroupHeader::heightForWidth(int width)
+int OstrelManualGroupHeader::layFor(int width)
 {
     layout(static_cast<float>(width));
     return ceilHeight(height_);
@@ -195,7 +205,6 @@ int OstrelManualGroupHeader::heightForWidth(int width)
 
 void OstrelManualGroupHeader::paint(juce::Graphics& g)
 {
-    layout(static_cast<float>(getWidth()));
     numeral_.draw(g, {0.0f, 18.0f + baseline_ - numeral_.firstBaseline()});
     title_.draw(g, {numeralWidth_ + 12.0f, 18.0f + baseline_ - title_.firstBaseline()});
     g.setColour(OstrelManualShade::rule());
@@ -211,15 +220,16 @@ OstrelManualClosingText::OstrelManualClosingText(const std::string& colophon)
     setComponentID("closing-text");
 }
 
-int OstrelManualClosingText::heightForWidth(int width)
+int OstrelManualClosingText::layFor(int width)
 {
+    if (static_cast<float>(width) == laidOut_) return height_;
     laidOut_ = static_cast<float>(width);
-    return ceilHeight(14.0f + text_.layout(laidOut_) + 4.0f);
+    height_ = ceilHeight(14.0f + text_.layout(laidOut_) + 4.0f);
+    return height_;
 }
 
 void OstrelManualClosingText::paint(juce::Graphics& g)
 {
-    if (laidOut_ != static_cast<float>(getWidth())) heightForWidth(getWidth());
     text_.draw(g, {0.0f, 14.0f});
 }
 

@@ -13,11 +13,17 @@ namespace q51
 {
 
 // The rows of the manual's column besides the entry cards: each lays itself out for a width and
-// says how tall it is.
+// says how tall it is. resized() lays out for the width shown, and paint() draws that layout.
 class OstrelManualBlock : public juce::Component
 {
 public:
-    virtual int heightForWidth(int width) = 0;
+    // How tall the block is at `width`; what it shows stays laid out for its own width.
+    int heightForWidth(int width);
+    void resized() override;
+
+protected:
+    // Lays out for `width` (again only when it changed) and gives the height there.
+    virtual int layFor(int width) = 0;
 };
 
 // The book's opening: heading, paragraphs and line, with an accent bar down its leading edge.
@@ -25,7 +31,7 @@ class OstrelManualThesisBlock final : public OstrelManualBlock
 {
 public:
     OstrelManualThesisBlock(const OstrelManualBook::Thesis& thesis, const OstrelManualInk& ink);
-    int heightForWidth(int width) override;
+    int layFor(int width) override;
     void paint(juce::Graphics& g) override;
     void mouseUp(const juce::MouseEvent& e) override;
     std::function<void(const juce::String& url)> onLink;
@@ -45,7 +51,7 @@ class OstrelManualEmptyResult final : public OstrelManualBlock
 {
 public:
     OstrelManualEmptyResult(const juce::String& query, const juce::String& hint);
-    int heightForWidth(int width) override;
+    int layFor(int width) override;
     void paint(juce::Graphics& g) override;
     const juce::String& heading() const { return headingText_; }
     const juce::String& hint() const { return hintText_; }
@@ -65,7 +71,7 @@ class OstrelManualGroupHeader final : public OstrelManualBlock
 {
 public:
     OstrelManualGroupHeader(const OstrelManualBook::Group& group, const OstrelManualInk& ink);
-    int heightForWidth(int width) override;
+    int layFor(int width) override;
     void paint(juce::Graphics& g) override;
 
 private:
@@ -80,12 +86,13 @@ class OstrelManualClosingText final : public OstrelManualBlock
 {
 public:
     explicit OstrelManualClosingText(const std::string& colophon);
-    int heightForWidth(int width) override;
+    int layFor(int width) override;
     void paint(juce::Graphics& g) override;
 
 private:
     OstrelManualParagraph text_;
     float laidOut_ = -1.0f;
+    int height_ = 0;
 };
 
 } // namespace q51

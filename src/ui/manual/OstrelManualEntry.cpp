@@ -118,7 +118,9 @@ void OstrelManualEntry::layout(float width)
 int OstrelManualEntry::heightForWidth(int width)
 {
     layout(static_cast<float>(width));
-    return static_cast<int>(std::ceil(height_));
+    const int height = static_cast<int>(std::ceil(height_));
+    if (width != getWidth() && getWidth() > 0) layout(static_cast<float>(getWidth()));
+    return height;
 }
 
 void OstrelManualEntry::resized()
@@ -132,7 +134,6 @@ void OstrelManualEntry::resized()
 
 void OstrelManualEntry::paint(juce::Graphics& g)
 {
-    layout(static_cast<float>(getWidth()));
     const auto card = getLocalBounds().toFloat();
     {
         juce::Graphics::ScopedSaveState clip(g);

@@ -25,6 +25,7 @@ public:
                       std::unique_ptr<OstrelManualFigure> figure);
 
     const OstrelManualBook::Entry& entry() const { return entry_; }
+    // How tall the card is at `width`; what it shows stays laid out for its own width.
     int heightForWidth(int width);
 
     std::function<void(const juce::String& url)> onLink;

@@ -163,14 +163,8 @@ void LibraryOverlay::fileToCloud(const Patch& patch)
                         });
 }
 
-void LibraryOverlay::Panel::paint(juce::Graphics& g)
+void LibraryOverlay::Panel::paintContent(juce::Graphics& g)
 {
-    const auto bounds = getLocalBounds().toFloat();
-    g.setColour(Palette::sectionFill());
-    g.fillRoundedRectangle(bounds, 8.0f);
-    g.setColour(juce::Colour::fromRGB(0x2f, 0x32, 0x38));
-    g.drawRoundedRectangle(bounds.reduced(0.5f), 8.0f, 1.0f);
-
     auto inner = getLocalBounds().reduced(padding);
     const int headerHeight = std::max(roundedLineHeight(titleFont()), wholeSize(*owner_.close_).getHeight());
     g.setFont(titleFont());

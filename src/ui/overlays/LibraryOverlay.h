@@ -11,6 +11,7 @@
 
 #include "core/Patch.h"
 #include "ui/kit/OverlayButtons.h"
+#include "ui/overlays/OverlayFrame.h"
 #include "ui/overlays/Scrim.h"
 
 namespace q51
@@ -58,11 +59,11 @@ public:
     juce::Component& panel() { return panel_; }
 
 private:
-    class Panel : public juce::Component
+    class Panel : public OverlayFrame
     {
     public:
         explicit Panel(LibraryOverlay& owner) : owner_(owner) {}
-        void paint(juce::Graphics& g) override;
+        void paintContent(juce::Graphics& g) override;
         void resized() override;
 
     private:

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <limits>
+#include <variant>
+#include <vector>
 
 #include "core/PanelSections.h"
 #include "core/ScaleType.h"
@@ -95,17 +97,52 @@ int wrappedHeight(const juce::AttributedString& s, int width)
 
 } // namespace
 
+struct PatchSheetCard::Chart
+{
+    struct Text
+    {
+        juce::String text;
+        juce::Font font;
+        juce::Colour colour;
+        juce::Rectangle<int> area;
+        juce::Justification justification;
+    };
+    struct Rule
+    {
+        juce::Rectangle<int> area;
+    };
+    struct Words
+    {
+        juce::AttributedString words;
+        juce::Rectangle<float> area;
+    };
+    struct Cell
+    {
+        juce::Rectangle<float> area;
+    };
+    // A fader's bar: its track and how much of it is filled (0…2 of the track's width).
+    struct Track
+    {
+        juce::Rectangle<float> area;
+        double fill;
+    };
+    using Mark = std::variant<Text, Rule, Words, Cell, Track>;
+
+    std::vector<Mark> marks;
+    int height = 0;
+};
+
 PatchSheetCard::PatchSheetCard(Patch patch, std::function<void()> onExport, std::function<void()> onClose)
-    : patch_(std::move(patch))
+    : patch_(std::move(patch)), chart_(std::make_unique<Chart>())
 {
     if (onExport)
     {
         // "PNG ↓": the arrow is drawn, the condensed font has none.
-        export_ = std::make_unique<StyledTextButton>("PNG",
-                                                     TextButtonStyle{buttonFont(), Palette::paper(),
-                                                                     Palette::paperInk(), std::nullopt, 4.0f,
-                                                                     10.0f, 7.0f, ButtonSymbol::arrowDown},
-                                                     std::move(onExport));
+        export_ = std::make_unique<StyledTextButton>(
+            "PNG",
+            TextButtonStyle{buttonFont(), Palette::paper(), Palette::paperInk(), std::nullopt, 4.0f, 10.0f,
+                            7.0f, ButtonSymbol::arrowDown, 0.6f},
+            std::move(onExport));
         addAndMakeVisible(*export_);
     }
     if (onClose)
@@ -113,7 +150,7 @@ PatchSheetCard::PatchSheetCard(Patch patch, std::function<void()> onExport, std:
         close_ = std::make_unique<StyledTextButton>("CLOSE",
                                                     TextButtonStyle{buttonFont(), Palette::paperInk(),
                                                                     Palette::paperRule2(), std::nullopt, 4.0f,
-                                                                    10.0f, 7.0f},
+                                                                    10.0f, 7.0f, ButtonSymbol::none, 0.6f},
                                                     std::move(onClose));
         addAndMakeVisible(*close_);
     }
@@ -125,6 +162,7 @@ void PatchSheetCard::setPatch(Patch patch)
 {
     if (patch == patch_) return;
     patch_ = std::move(patch);
+    *chart_ = layChart(getWidth());
     repaint();
 }
 
@@ -167,16 +205,49 @@ bool PatchSheetCard::showsSequence(const Patch& patch)
 
 int PatchSheetCard::heightForWidth(int width) const
 {
-    return lay(nullptr, width);
+    return layChart(width).height;
 }
 
 void PatchSheetCard::paint(juce::Graphics& g)
 {
-    lay(&g, getWidth());
+    for (const auto& mark : chart_->marks)
+    {
+        if (const auto* t = std::get_if<Chart::Text>(&mark))
+        {
+            g.setFont(t->font);
+            g.setColour(t->colour);
+            g.drawText(t->text, t->area, t->justification, true);
+        }
+        else if (const auto* rule = std::get_if<Chart::Rule>(&mark))
+        {
+            g.setColour(Palette::paperInk());
+            g.fillRect(rule->area);
+        }
+        else if (const auto* words = std::get_if<Chart::Words>(&mark))
+            words->words.draw(g, words->area);
+        else if (const auto* cell = std::get_if<Chart::Cell>(&mark))
+        {
+            g.setColour(Palette::paperRule().withMultipliedAlpha(0.5f));
+            g.fillRoundedRectangle(cell->area, 3.0f);
+        }
+        else if (const auto* track = std::get_if<Chart::Track>(&mark))
+        {
+            juce::Graphics::ScopedSaveState saved(g);
+            juce::Path clip;
+            clip.addRoundedRectangle(track->area, 2.0f);
+            g.reduceClipRegion(clip);
+            g.setColour(Palette::paperRule());
+            g.fillRect(track->area);
+            g.setColour(Palette::paperInk());
+            g.fillRect(track->area.withWidth(static_cast<float>(track->fill * track->area.getWidth())));
+        }
+    }
 }
 
 void PatchSheetCard::resized()
 {
+    *chart_ = layChart(getWidth());
+
     // The buttons stand at the trailing end of the title row, centred on its two titles.
     const int titleHeight = roundedLineHeight(kicker()) + 2 + roundedLineHeight(nameFont());
     int right = getWidth() - padding;
@@ -189,25 +260,19 @@ void PatchSheetCard::resized()
     }
 }
 
-int PatchSheetCard::lay(juce::Graphics* g, int width) const
+PatchSheetCard::Chart PatchSheetCard::layChart(int width) const
 {
+    Chart chart;
     const int inner = std::max(width - 2 * padding, 0);
     const int x = padding;
     int y = padding;
 
     const auto text = [&](const juce::String& s, const juce::Font& font, juce::Colour colour,
-                          juce::Rectangle<int> area, juce::Justification just)
-    {
-        if (g == nullptr) return;
-        g->setFont(font);
-        g->setColour(colour);
-        g->drawText(s, area, just, true);
+                          juce::Rectangle<int> area, juce::Justification just) {
+        chart.marks.emplace_back(Chart::Text{s, font, colour, area, just});
     };
-    const auto rule = [&](int top, int height)
-    {
-        if (g == nullptr) return;
-        g->setColour(Palette::paperInk());
-        g->fillRect(x, top, inner, height);
+    const auto rule = [&](int top, int height) {
+        chart.marks.emplace_back(Chart::Rule{{x, top, inner, height}});
     };
     const auto heading = [&](const juce::String& title)
     {
@@ -234,7 +299,7 @@ int PatchSheetCard::lay(juce::Graphics* g, int width) const
     // Instruction.
     const auto words = wrapped(juce::String::fromUTF8(instruction), instructionFont(), mutedInk());
     const int wordsHeight = wrappedHeight(words, inner);
-    if (g != nullptr) words.draw(*g, juce::Rectangle<int>(x, y, inner, wordsHeight).toFloat());
+    chart.marks.emplace_back(Chart::Words{words, juce::Rectangle<int>(x, y, inner, wordsHeight).toFloat()});
     y += wordsHeight;
 
     // Sequence.
@@ -259,17 +324,14 @@ int PatchSheetCard::lay(juce::Graphics* g, int width) const
             const juce::Rectangle<float> cell(static_cast<float>(x) + column * (cellWidth + gridGap),
                                               static_cast<float>(y + row * (cellHeight + gridGap)), cellWidth,
                                               static_cast<float>(cellHeight));
-            if (g == nullptr) continue;
-            g->setColour(Palette::paperRule().withMultipliedAlpha(0.5f));
-            g->fillRoundedRectangle(cell, 3.0f);
+            chart.marks.emplace_back(Chart::Cell{cell});
             const auto e = i < static_cast<int>(steps.size()) ? steps[static_cast<std::size_t>(i)] : -1;
             auto area = cell.toNearestInt().reduced(0, cellPadY);
             text(juce::String(i + 1), stepNumberFont(), mutedInk(),
                  area.removeFromTop(roundedLineHeight(stepNumberFont())), juce::Justification::centred);
             const auto note = readings::stepNote(e);
-            text(note ? juceString(noteName(*note)) : juce::String::fromUTF8("\u00b7"),
-                 stepNoteFont(), note ? Palette::paperAccent() : mutedInk(), area,
-                 juce::Justification::centred);
+            text(note ? juceString(noteName(*note)) : juce::String::fromUTF8("\u00b7"), stepNoteFont(),
+                 note ? Palette::paperAccent() : mutedInk(), area, juce::Justification::centred);
         }
         y += 2 * cellHeight + gridGap;
     }
@@ -288,21 +350,11 @@ int PatchSheetCard::lay(juce::Graphics* g, int width) const
                  juce::Justification::centredLeft);
             const int trackX = x + labelWidth + rowSpacing;
             const int trackWidth = std::max(inner - labelWidth - valueWidth - 2 * rowSpacing, 0);
-            if (g != nullptr)
-            {
-                const juce::Rectangle<float> track(static_cast<float>(trackX),
-                                                   static_cast<float>(y + (rowHeight - trackHeight) / 2),
-                                                   static_cast<float>(trackWidth), trackHeight);
-                juce::Graphics::ScopedSaveState saved(*g);
-                juce::Path clip;
-                clip.addRoundedRectangle(track, 2.0f);
-                g->reduceClipRegion(clip);
-                g->setColour(Palette::paperRule());
-                g->fillRect(track);
-                const double fill = std::isfinite(v) ? std::max(v, 0.0) : 0.0;
-                g->setColour(Palette::paperInk());
-                g->fillRect(track.withWidth(static_cast<float>(std::min(fill, 2.0) * trackWidth)));
-            }
+            const juce::Rectangle<float> track(static_cast<float>(trackX),
+                                               static_cast<float>(y + (rowHeight - trackHeight) / 2),
+                                               static_cast<float>(trackWidth), trackHeight);
+            const double fill = std::isfinite(v) ? std::max(v, 0.0) : 0.0;
+            chart.marks.emplace_back(Chart::Track{track, std::min(fill, 2.0)});
             const auto figure = faderFigure(v);
             text(figure ? juce::String(*figure) : juce::String::fromUTF8("\u2014"), figureFont(),
                  Palette::paperInk(), {trackX + trackWidth + rowSpacing, y, valueWidth, rowHeight},
@@ -322,7 +374,8 @@ int PatchSheetCard::lay(juce::Graphics* g, int width) const
             y += rowHeight;
         }
     }
-    return y + padding;
+    chart.height = y + padding;
+    return chart;
 }
 
 } // namespace q51

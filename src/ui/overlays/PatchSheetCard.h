@@ -36,8 +36,8 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    juce::Button* exportButton() const { return export_.get(); }
-    juce::Button* closeButton() const { return close_.get(); }
+    StyledTextButton* exportButton() const { return export_.get(); }
+    StyledTextButton* closeButton() const { return close_.get(); }
 
     // What the chart prints. Figures that can't be printed (not finite, out of range) give none.
     static std::optional<long long> faderFigure(double value); // round(v × 100)
@@ -48,10 +48,12 @@ public:
     static juce::Colour mutedInk(); // #6b6558
 
 private:
-    // Walks the chart top to bottom, drawing when given a context; returns its height.
-    int lay(juce::Graphics* g, int width) const;
+    // The chart laid out at one width: what paint() draws, in order, and its height.
+    struct Chart;
+    Chart layChart(int width) const;
 
     Patch patch_;
+    std::unique_ptr<Chart> chart_;
     std::unique_ptr<StyledTextButton> export_;
     std::unique_ptr<StyledTextButton> close_;
 };

@@ -108,14 +108,8 @@ void SaveOverlay::focusName()
     if (shownOnScreen(nameField_) && !nameField_.hasKeyboardFocus(false)) nameField_.grabKeyboardFocus();
 }
 
-void SaveOverlay::Panel::paint(juce::Graphics& g)
+void SaveOverlay::Panel::paintContent(juce::Graphics& g)
 {
-    const auto bounds = getLocalBounds().toFloat();
-    g.setColour(Palette::sectionFill());
-    g.fillRoundedRectangle(bounds, 8.0f);
-    g.setColour(juce::Colour::fromRGB(47, 50, 56));
-    g.drawRoundedRectangle(bounds.reduced(0.5f), 8.0f, 1.0f);
-
     auto inner = getLocalBounds().reduced(padding);
     g.setFont(titleFont());
     g.setColour(Palette::accent());

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/kit/OverlayButtons.h"
+#include "ui/overlays/OverlayFrame.h"
 #include "ui/overlays/Scrim.h"
 
 namespace q51
@@ -39,11 +40,11 @@ public:
     juce::Component& saveButton() { return *save_; }
 
 private:
-    class Panel : public juce::Component
+    class Panel : public OverlayFrame
     {
     public:
         explicit Panel(SaveOverlay& owner) : owner_(owner) {}
-        void paint(juce::Graphics& g) override;
+        void paintContent(juce::Graphics& g) override;
         void resized() override;
 
     private:

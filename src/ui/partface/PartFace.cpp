@@ -52,8 +52,8 @@ void fitWidths(std::vector<float>& widths, const std::vector<float>& minimums)
     if (deficit <= 0.0f) return;
     const float take = spare > 0.0f ? std::min(deficit / spare, 1.0f) : 0.0f;
     for (std::size_t i = 0; i < widths.size(); ++i)
-        widths[i] = widths[i] < minimums[i] ? minimums[i]
-                                            : std::floor(widths[i] - (widths[i] - minimums[i]) * take);
+        widths[i] =
+            widths[i] < minimums[i] ? minimums[i] : std::floor(widths[i] - (widths[i] - minimums[i]) * take);
 }
 
 } // namespace
@@ -177,19 +177,37 @@ void PartFace::buildSections(const std::string& signature,
     }
 }
 
-void PartFace::resized()
+PartFace::ShownSections PartFace::shownSections() const
 {
-    const double w = getWidth(), h = getHeight();
-    followDrawers();
-    float drawerHeight = 0.0f;
-    for (PanelDrawer* drawer :
-         {static_cast<PanelDrawer*>(keyDrawer_.get()), static_cast<PanelDrawer*>(arpDrawer_.get())})
-        if (drawer != nullptr) drawerHeight = drawer->idealHeight();
-    geometry_ = partface::geometry(w, h, drawerHeight, partPage_);
     const auto& g = geometry_;
-    auto area = getLocalBounds().toFloat().reduced(pad);
+    ShownSections shown;
+    if (!g.sectionsShown) return shown;
+    if (!g.grid)
+    {
+        const auto track = g.soundTrackHeight(), slider = g.soundSliderWidth();
+        const auto width = getLocalBounds().toFloat().reduced(pad).getWidth();
+        shown.signature = "sound " + std::to_string(track) + " " + std::to_string(slider);
+        shown.rows = {{partface::RowCell{partface::soundSection(), track, slider, width}}};
+        return shown;
+    }
+    const double w = getWidth();
+    const auto& grouping = partface::grouping(w);
+    shown.signature = "grid";
+    for (int r = g.firstRow; r < g.endRow; ++r)
+    {
+        shown.rows.push_back(partface::layoutRow(
+            partface::resolve(grouping[static_cast<std::size_t>(r)], panelSections()),
+            w - 2 * partface::padding, static_cast<double>(static_cast<float>(g.rowHeight))));
+        for (const auto& cell : shown.rows.back())
+            shown.signature += " " + std::string(cell.def.title) + ":" + std::to_string(cell.trackHeight) +
+                               ":" + std::to_string(cell.sliderWidth);
+    }
+    return shown;
+}
 
-    // Display on top.
+void PartFace::followGeometry(const ShownSections& shown)
+{
+    const auto& g = geometry_;
     if (g.display > 0.0)
     {
         if (!display_ || display_->isCompact() != g.compactDisplay)
@@ -197,11 +215,55 @@ void PartFace::resized()
             display_ = std::make_unique<SoundDisplay>(synth_, g.compactDisplay);
             addAndMakeVisible(*display_);
         }
-        display_->setBounds(area.removeFromTop(static_cast<float>(g.display)).toNearestInt());
-        area.removeFromTop(pad);
     }
     else
         display_.reset();
+
+    // Page chips. A chip stays while its page is chosen (it is the one being tapped), only its
+    // light moves.
+    std::string chipSignature;
+    if (g.sectionsShown && g.grid && g.showsChips())
+        chipSignature = std::to_string(g.pages) + "/" + std::to_string(static_cast<double>(getWidth()));
+    if (chipSignature != chipSignature_)
+    {
+        chips_.clear();
+        const auto& rows = partface::grouping(getWidth());
+        for (int i = 0; !chipSignature.empty() && i < g.pages; ++i)
+        {
+            chips_.push_back(std::make_unique<PageChip>(
+                juce::String::fromUTF8(partface::pageLabel(rows, i, g.rowsPerPage).c_str()), i == g.page,
+                [this, i] { setPartPage(i); }));
+            addAndMakeVisible(*chips_.back());
+        }
+        chipSignature_ = chipSignature;
+    }
+    for (std::size_t i = 0; i < chips_.size(); ++i)
+        chips_[i]->setLit(static_cast<int>(i) == g.page);
+
+    buildSections(shown.signature, shown.rows);
+}
+
+void PartFace::resized()
+{
+    followDrawers();
+    float drawerHeight = 0.0f;
+    for (PanelDrawer* drawer :
+         {static_cast<PanelDrawer*>(keyDrawer_.get()), static_cast<PanelDrawer*>(arpDrawer_.get())})
+        if (drawer != nullptr) drawerHeight = drawer->idealHeight();
+    geometry_ = partface::geometry(getWidth(), getHeight(), drawerHeight, partPage_);
+    const auto shown = shownSections();
+    // The size decides which children there are; they are made here, then placed.
+    followGeometry(shown);
+
+    const auto& g = geometry_;
+    auto area = getLocalBounds().toFloat().reduced(pad);
+
+    // Display on top.
+    if (display_)
+    {
+        display_->setBounds(area.removeFromTop(static_cast<float>(g.display)).toNearestInt());
+        area.removeFromTop(pad);
+    }
 
     // Keyboard, cluster and the open drawer from the bottom up.
     keyboard_->setKeyCount(g.keyCount);
@@ -217,45 +279,13 @@ void PartFace::resized()
             area.removeFromBottom(pad);
         }
 
-    if (!g.sectionsShown)
-    {
-        chips_.clear();
-        chipSignature_.clear();
-        panels_.clear();
-        panelSignature_.clear();
-        return;
-    }
-
+    if (!g.sectionsShown) return;
     if (!g.grid)
     {
-        chips_.clear();
-        chipSignature_.clear();
-        const auto track = g.soundTrackHeight(), slider = g.soundSliderWidth();
-        const partface::RowCell cell{partface::soundSection(), track, slider, area.getWidth()};
-        buildSections("sound " + std::to_string(track) + " " + std::to_string(slider), {{cell}});
         panels_.front()->setBounds(area.toNearestInt());
         return;
     }
 
-    // Page chips.
-    std::string chipSignature;
-    if (g.showsChips()) chipSignature = std::to_string(g.pages) + "/" + std::to_string(w);
-    if (chipSignature != chipSignature_)
-    {
-        chips_.clear();
-        const auto& rows = partface::grouping(w);
-        for (int i = 0; g.showsChips() && i < g.pages; ++i)
-        {
-            chips_.push_back(std::make_unique<PageChip>(
-                juce::String::fromUTF8(partface::pageLabel(rows, i, g.rowsPerPage).c_str()), i == g.page,
-                [this, i] { setPartPage(i); }));
-            addAndMakeVisible(*chips_.back());
-        }
-        chipSignature_ = chipSignature;
-    }
-    // A chip stays while its page is chosen (it is the one being tapped), only its light moves.
-    for (std::size_t i = 0; i < chips_.size(); ++i)
-        chips_[i]->setLit(static_cast<int>(i) == g.page);
     if (!chips_.empty())
     {
         auto chipRow = area.removeFromTop(static_cast<float>(partface::chipRowHeight));
@@ -271,23 +301,9 @@ void PartFace::resized()
 
     // The shown rows.
     const float rowHeight = static_cast<float>(g.rowHeight);
-    std::vector<std::vector<partface::RowCell>> rows;
-    std::string signature = "grid";
-    const auto& grouping = partface::grouping(w);
-    for (int r = g.firstRow; r < g.endRow; ++r)
-    {
-        rows.push_back(
-            partface::layoutRow(partface::resolve(grouping[static_cast<std::size_t>(r)], panelSections()),
-                                w - 2 * partface::padding, rowHeight));
-        for (const auto& cell : rows.back())
-            signature += " " + std::string(cell.def.title) + ":" + std::to_string(cell.trackHeight) + ":" +
-                         std::to_string(cell.sliderWidth);
-    }
-    buildSections(signature, rows);
-
     std::size_t next = 0;
     float y = area.getY();
-    for (const auto& row : rows)
+    for (const auto& row : shown.rows)
     {
         // The row's shares, each at least as wide as its panel needs; the rest give the difference.
         std::vector<float> widths, minimums;

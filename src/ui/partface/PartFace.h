@@ -76,6 +76,16 @@ public:
 private:
     void drawersChanged();
     void followDrawers();
+    // The section rows the geometry shows, and a signature that changes when any panel would.
+    struct ShownSections
+    {
+        std::string signature;
+        std::vector<std::vector<partface::RowCell>> rows;
+    };
+    ShownSections shownSections() const;
+    // Makes and drops the children the geometry calls for: the display, the page chips, the
+    // section panels. Only resized() calls it, before it places them.
+    void followGeometry(const ShownSections& shown);
     // Makes the section panels afresh when the rows or their sizes changed.
     void buildSections(const std::string& signature, const std::vector<std::vector<partface::RowCell>>& rows);
 

@@ -84,7 +84,7 @@ void PatternStepCell::clicked()
 
 PatternMemorySlot::PatternMemorySlot(int index, MainThread& main, std::function<void()> onTap,
                                      std::function<void()> onHold)
-    : index_(index), main_(main), onTap_(std::move(onTap)), onHold_(std::move(onHold))
+    : index_(index), onTap_(std::move(onTap)), hold_(main, holdTime, std::move(onHold), slop)
 {
     setSize(width, height);
 }
@@ -130,35 +130,20 @@ void PatternMemorySlot::paint(juce::Graphics& g)
 void PatternMemorySlot::mouseDown(const juce::MouseEvent& e)
 {
     if (isSecondaryClick(e)) return; // the panel's menu, nothing else
-    pressed_ = true;
-    held_ = false;
-    moved_ = false;
-    // The timer repeats until the press ends; only its first tick counts.
-    hold_ = main_.startTimer(holdTime,
-                             [this]
-                             {
-                                 if (!pressed_ || moved_ || held_) return;
-                                 held_ = true;
-                                 if (onHold_) onHold_();
-                             });
+    hold_.press(e.position);
 }
 
 void PatternMemorySlot::mouseDrag(const juce::MouseEvent& e)
 {
     if (isSecondaryClick(e)) return; // the panel's menu, nothing else
-    if (e.getDistanceFromDragStart() > slop)
-    {
-        moved_ = true;
-        hold_.reset();
-    }
+    hold_.drag(e.position);
 }
 
 void PatternMemorySlot::mouseUp(const juce::MouseEvent& e)
 {
     if (isSecondaryClick(e)) return; // the panel's menu, nothing else
-    pressed_ = false;
-    hold_.reset();
-    if (!held_ && !moved_ && onTap_) onTap_();
+    hold_.cancel();
+    if (!hold_.held() && !hold_.moved() && onTap_) onTap_();
 }
 
 } // namespace q51

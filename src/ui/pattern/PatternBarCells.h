@@ -7,10 +7,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/support/LongPress.h"
+
 namespace q51
 {
 class MainThread;
-class RepeatingTimer;
 
 // One step of the pattern bar: its number, its note ("·" for a rest), the selection outline, the
 // playhead fill and, every fourth step, a beat mark. A click runs `onTap`. Main thread.
@@ -70,13 +71,8 @@ public:
 
 private:
     int index_;
-    MainThread& main_;
     std::function<void()> onTap_;
-    std::function<void()> onHold_;
-    std::unique_ptr<RepeatingTimer> hold_;
-    bool pressed_ = false;
-    bool held_ = false;  // the hold fired in this press
-    bool moved_ = false; // the press moved beyond the slop
+    LongPress hold_;
     bool filled_ = false;
     bool flashing_ = false;
 };

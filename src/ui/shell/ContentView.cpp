@@ -1,8 +1,6 @@
 #include "ui/shell/ContentView.h"
 
-#include "app/LayPattern.h"
 #include "app/MainThread.h"
-#include "app/OstrelPatternFile.h"
 #include "app/SynthController.h"
 #include "ui/keyboard/KeyboardView.h"
 #include "ui/manual/UserManualView.h"
@@ -13,6 +11,7 @@
 #include "ui/partface/PartFace.h"
 #include "ui/pattern/PatternBar.h"
 #include "ui/shell/PanelHeader.h"
+#include "ui/shell/PatternFileImport.h"
 #include "ui/shell/WholeFace.h"
 #include "ui/shell/WholeFaceLayout.h"
 #include "ui/support/Palette.h"
@@ -22,8 +21,11 @@ namespace q51
 {
 
 ContentView::ContentView(const PanelContext& context, FaceMode* containerFace)
-    : context_(context), menu_(context.synth, containerFace, [this] { chooseAndImportPattern(); }),
-      notice_(std::make_unique<PanelNotice>(context.main)), relay_(context.synth.changes, [this] { sync(); })
+    : context_(context), menu_(context.synth, containerFace, [this] { import_->chooseAndImport(); }),
+      notice_(std::make_unique<PanelNotice>(context.main)),
+      import_(std::make_unique<PatternFileImport>(context.synth, *notice_)),
+      press_(context.main, longPress, [this] { menu_.show(*this); }),
+      relay_(context.synth.changes, [this] { sync(); })
 {
     setLookAndFeel(&look_);
     setWantsKeyboardFocus(true);
@@ -242,7 +244,7 @@ void ContentView::PopupListener::mouseDown(const juce::MouseEvent& e)
 
 void ContentView::mouseDown(const juce::MouseEvent& e)
 {
-    pressTimer_.reset();
+    press_.cancel();
     if (shownOnScreen(*this)) grabKeyboardFocus(); // so that Ctrl+S reaches the panel
     if (anyOverlay()) return;
     if (e.mods.isPopupMenu())
@@ -250,88 +252,39 @@ void ContentView::mouseDown(const juce::MouseEvent& e)
         menu_.show(*this);
         return;
     }
-    pressAt_ = e.getPosition();
-    pressTimer_ = context_.main.startTimer(longPress,
-                                           [this]
-                                           {
-                                               if (pressTimer_ == nullptr) return;
-                                               // Stopped before the menu runs: it may outlive this press.
-                                               context_.main.post(
-                                                   [self = juce::Component::SafePointer<ContentView>(this)]
-                                                   {
-                                                       if (self == nullptr || self->pressTimer_ == nullptr)
-                                                           return;
-                                                       self->pressTimer_.reset();
-                                                       self->menu_.show(*self);
-                                                   });
-                                           });
+    press_.press(e.position);
 }
 
 void ContentView::mouseDrag(const juce::MouseEvent& e)
 {
-    if (pressTimer_ && e.getPosition().getDistanceFrom(pressAt_) > longPressSlop) pressTimer_.reset();
+    press_.drag(e.position);
 }
 
 void ContentView::mouseUp(const juce::MouseEvent&)
 {
-    pressTimer_.reset();
+    press_.cancel();
 }
 
 bool ContentView::isInterestedInFileDrag(const juce::StringArray& files)
 {
     for (const auto& path : files)
-        if (juce::File(path).hasFileExtension("mid;midi;smf")) return true;
+        if (PatternFileImport::isPatternFile(juce::File(path))) return true;
     return false;
 }
 
 void ContentView::filesDropped(const juce::StringArray& files, int, int)
 {
     for (const auto& path : files)
-        if (juce::File(path).hasFileExtension("mid;midi;smf"))
+        if (PatternFileImport::isPatternFile(juce::File(path)))
         {
-            importPatternFile(juce::File(path));
+            import_->importFile(juce::File(path));
             return;
         }
 }
 
 void ContentView::importPatternFile(const juce::File& file)
 {
-    auto& synth = context_.synth;
-    juce::MemoryBlock bytes;
-    const bool readable =
-        file.existsAsFile() && file.getSize() <= maxPatternFileBytes && file.loadFileAsData(bytes);
-    std::optional<std::string> slot;
-    if (readable)
-        slot = layPattern(synth, {static_cast<const std::uint8_t*>(bytes.getData()), bytes.getSize()}, 0);
-    if (slot)
-    {
-        notice_->show("PATTERN IN " + juce::String(*slot));
-        return;
-    }
-    if (!readable)
-        notice_->show("COULD NOT READ THAT FILE");
-    else if (!OstrelPatternFile::read({static_cast<const std::uint8_t*>(bytes.getData()), bytes.getSize()}))
-        notice_->show("NOT A MIDI FILE");
-    else if (synth.patterns().filledSlots(SynthController::part).size() >= 8)
-        notice_->show("NO SLOT FILLED: ALL 8 PATTERN SLOTS HOLD PATTERNS");
-    else
-        notice_->show("NO SLOT FILLED: NO NOTES IN THAT FILE");
-}
-
-void ContentView::chooseAndImportPattern()
-{
-    auto folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
-    if (!folder.isDirectory()) folder = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
-    chooser_ = std::make_unique<juce::FileChooser>("Import a pattern (Standard MIDI File)", folder,
-                                                   "*.mid;*.midi;*.smf");
-    // The chooser belongs to this view: when the view goes, so does the request.
-    chooser_->launchAsync(
-        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-        [self = juce::Component::SafePointer<ContentView>(this)](const juce::FileChooser& chooser)
-        {
-            const auto file = chooser.getResult();
-            if (self != nullptr && file != juce::File()) self->importPatternFile(file);
-        });
+    import_->importFile(file);
 }
 
 } // namespace q51

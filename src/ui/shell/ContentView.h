@@ -7,6 +7,7 @@
 
 #include "ui/shell/PanelMenu.h"
 #include "ui/support/ChangeRelay.h"
+#include "ui/support/LongPress.h"
 #include "ui/support/PanelContext.h"
 #include "ui/support/PanelLookAndFeel.h"
 
@@ -15,10 +16,10 @@ namespace q51
 class FaceMode;
 class LibraryOverlay;
 class PanelNotice;
-class RepeatingTimer;
 class PartFace;
 class PatchSheetOverlay;
 class PatternBar;
+class PatternFileImport;
 class SaveOverlay;
 class UserManualSheet;
 class WholeFace;
@@ -37,10 +38,7 @@ class ContentView : public juce::Component,
 {
 public:
     static constexpr auto longPress = std::chrono::milliseconds(500);
-    static constexpr float longPressSlop = 10.0f;
     static constexpr int noticeTop = 56; // below the header's row
-    // Files larger than this are no pattern files; they are refused before reading.
-    static constexpr juce::int64 maxPatternFileBytes = 4 * 1024 * 1024;
 
     // `containerFace` is the container application's face choice (its menu offers both faces);
     // none in a plugin host.
@@ -63,8 +61,6 @@ public:
 
     // Lays the file into the first empty pattern slot and says which, or why none.
     void importPatternFile(const juce::File& file);
-    // Asks for a file with the platform's chooser, then imports it.
-    void chooseAndImportPattern();
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -84,7 +80,7 @@ public:
     WholeFace* wholeFace() const { return whole_.get(); }
     PartFace* partFaceView() const { return part_.get(); }
     UserManualSheet* manualSheet() const { return manualSheet_.get(); }
-    bool menuPending() const { return pressTimer_ != nullptr; }
+    bool menuPending() const { return press_.pending(); }
 
     // Puts the key focus where it belongs when nothing else holds it: the save dialog's name
     // field, else the field manual, else the playing keyboard (when it takes typing).
@@ -123,9 +119,8 @@ private:
     // The field manual, over the whole editor (this view's parent), not scaled with the face.
     std::unique_ptr<UserManualSheet> manualSheet_;
     std::unique_ptr<PanelNotice> notice_;
-    std::unique_ptr<juce::FileChooser> chooser_;
-    std::unique_ptr<RepeatingTimer> pressTimer_;
-    juce::Point<int> pressAt_;
+    std::unique_ptr<PatternFileImport> import_;
+    LongPress press_;
     PopupListener popupListener_{*this};
     ChangeRelay relay_;
 };

@@ -1,6 +1,5 @@
 #include "ui/shell/PanelHeader.h"
 
-#include "app/MainThread.h"
 #include "app/SynthController.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
@@ -39,7 +38,13 @@ constexpr float pressedAlpha = 0.55f;
 
 PanelHeader::PanelHeader(const PanelContext& context, std::function<void()> onTape,
                          std::function<void()> onMenu)
-    : synth_(context.synth), main_(context.main), onTape_(std::move(onTape)), onMenu_(std::move(onMenu)),
+    : synth_(context.synth), onTape_(std::move(onTape)), onMenu_(std::move(onMenu)),
+      press_(context.main, longPress,
+             [this]
+             {
+                 menuShown_ = true;
+                 if (onMenu_) onMenu_();
+             }),
       mark_(wordmark_, context.settings, [this] { synth_.setShowManual(true); })
 {
     wordmark_.setInterceptsMouseClicks(false, false);
@@ -167,7 +172,8 @@ void PanelHeader::paintStepButton(juce::Graphics& g, juce::Rectangle<float> r, b
 
 juce::Rectangle<float> PanelHeader::lampArea(juce::Rectangle<float> r)
 {
-    return juce::Rectangle<float>(lampSize, lampSize).withCentre({r.getX() + lampInset + lampSize / 2, r.getCentreY()});
+    return juce::Rectangle<float>(lampSize, lampSize)
+        .withCentre({r.getX() + lampInset + lampSize / 2, r.getCentreY()});
 }
 
 juce::Rectangle<float> PanelHeader::nameArea(juce::Rectangle<float> r) const
@@ -229,7 +235,7 @@ void PanelHeader::paintTape(juce::Graphics& g, juce::Rectangle<float> r) const
 
 void PanelHeader::mouseDown(const juce::MouseEvent& e)
 {
-    pressTimer_.reset();
+    press_.cancel();
     menuShown_ = false;
     pressed_ = itemAt(e.position);
     if (pressed_ == Item::display)
@@ -241,21 +247,7 @@ void PanelHeader::mouseDown(const juce::MouseEvent& e)
             if (onMenu_) onMenu_();
             return;
         }
-        pressTimer_ = main_.startTimer(longPress,
-                                       [this]
-                                       {
-                                           // One shot: the menu may run a loop of its own, so the
-                                           // timer goes first.
-                                           main_.post(
-                                               [self = juce::Component::SafePointer<PanelHeader>(this)]
-                                               {
-                                                   if (self == nullptr || self->pressTimer_ == nullptr)
-                                                       return;
-                                                   self->pressTimer_.reset();
-                                                   self->menuShown_ = true;
-                                                   if (self->onMenu_) self->onMenu_();
-                                               });
-                                       });
+        press_.press(e.position);
     }
     if (e.mods.isPopupMenu()) pressed_.reset();
     repaint();
@@ -263,12 +255,12 @@ void PanelHeader::mouseDown(const juce::MouseEvent& e)
 
 void PanelHeader::mouseDrag(const juce::MouseEvent& e)
 {
-    if (pressTimer_ && e.position.getDistanceFrom(e.mouseDownPosition) > tapSlop) pressTimer_.reset();
+    press_.drag(e.position);
 }
 
 void PanelHeader::mouseUp(const juce::MouseEvent& e)
 {
-    pressTimer_.reset();
+    press_.cancel();
     const auto item = pressed_;
     pressed_.reset();
     repaint();

@@ -8,11 +8,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/manual/OstrelManualMark.h"
+#include "ui/support/LongPress.h"
 #include "ui/support/PanelContext.h"
 
 namespace q51
 {
-class RepeatingTimer;
 
 // The whole face's top row, left to right: the Q-51 wordmark (opens the field manual), previous,
 // the sound's name in a red display (opens the library; a right click or a long press asks for
@@ -72,11 +72,10 @@ private:
     void paintTape(juce::Graphics& g, juce::Rectangle<float> r) const;
 
     SynthController& synth_;
-    MainThread& main_;
     std::function<void()> onTape_;
     std::function<void()> onMenu_;
     std::optional<Item> pressed_;
-    std::unique_ptr<RepeatingTimer> pressTimer_;
+    LongPress press_;
     bool menuShown_ = false;
     juce::Component wordmark_; // the marked view: where the wordmark is
     OstrelManualMark mark_;

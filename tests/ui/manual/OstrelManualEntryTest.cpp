@@ -44,6 +44,23 @@ TEST(OstrelManualEntry, HeadingRowWithAndWithoutTheWhereTag)
     EXPECT_GE(plain->titleArea().getX(), plain->numberArea().getRight() + 10.0f - 0.01f);
 }
 
+TEST(OstrelManualEntry, MeasuringAnotherWidthLeavesWhatItShows)
+{
+    auto c = card(entry("A title long enough to wrap on a narrow card",
+                        {"A body that wraps as well, given room."}, "pad"),
+                  {}, false, 500);
+    const auto title = c->titleArea();
+    const auto tag = c->tagArea();
+    const auto before = test::paintToImage(*c);
+    EXPECT_GT(c->heightForWidth(200), c->getHeight()) << "narrower, taller";
+    EXPECT_EQ(c->titleArea(), title);
+    EXPECT_EQ(c->tagArea(), tag);
+    const auto after = test::paintToImage(*c);
+    for (int y = 0; y < before.getHeight(); y += 3)
+        for (int x = 0; x < before.getWidth(); x += 3)
+            ASSERT_EQ(before.getPixelAt(x, y), after.getPixelAt(x, y)) << x << ", " << y;
+}
+
 TEST(OstrelManualEntry, LongTitleWrapsWhileTheTagStaysOnOneLine)
 {
     auto c = card(

@@ -1,0 +1,23 @@
+#include "ui/overlays/OverlayFrame.h"
+
+#include "ui/support/Palette.h"
+
+namespace q51
+{
+
+juce::Colour OverlayFrame::edge()
+{
+    return juce::Colour::fromRGB(47, 50, 56);
+}
+
+void OverlayFrame::paint(juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    g.setColour(Palette::sectionFill());
+    g.fillRoundedRectangle(bounds, cornerRadius);
+    g.setColour(edge());
+    g.drawRoundedRectangle(bounds.reduced(0.5f), cornerRadius, 1.0f);
+    paintContent(g);
+}
+
+} // namespace q51

@@ -1,0 +1,61 @@
+#include "ui/shell/PatternFileImport.h"
+
+#include "app/LayPattern.h"
+#include "app/OstrelPatternFile.h"
+#include "app/SynthController.h"
+#include "ui/overlays/PanelNotice.h"
+
+namespace q51
+{
+
+PatternFileImport::PatternFileImport(SynthController& synth, PanelNotice& notice)
+    : synth_(synth), notice_(notice)
+{
+}
+
+PatternFileImport::~PatternFileImport() = default;
+
+bool PatternFileImport::isPatternFile(const juce::File& file)
+{
+    return file.hasFileExtension("mid;midi;smf");
+}
+
+void PatternFileImport::importFile(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    const bool readable = file.existsAsFile() && file.getSize() <= maxFileBytes && file.loadFileAsData(bytes);
+    const std::span<const std::uint8_t> data{static_cast<const std::uint8_t*>(bytes.getData()),
+                                             bytes.getSize()};
+    std::optional<std::string> slot;
+    if (readable) slot = layPattern(synth_, data, 0);
+    if (slot)
+    {
+        notice_.show("PATTERN IN " + juce::String(*slot));
+        return;
+    }
+    if (!readable)
+        notice_.show("COULD NOT READ THAT FILE");
+    else if (!OstrelPatternFile::read(data))
+        notice_.show("NOT A MIDI FILE");
+    else if (synth_.patterns().filledSlots(SynthController::part).size() >= 8)
+        notice_.show("NO SLOT FILLED: ALL 8 PATTERN SLOTS HOLD PATTERNS");
+    else
+        notice_.show("NO SLOT FILLED: NO NOTES IN THAT FILE");
+}
+
+void PatternFileImport::chooseAndImport()
+{
+    auto folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    if (!folder.isDirectory()) folder = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    chooser_ = std::make_unique<juce::FileChooser>("Import a pattern (Standard MIDI File)", folder,
+                                                   "*.mid;*.midi;*.smf");
+    // A chooser that goes never calls back, and it goes with this import.
+    chooser_->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [this](const juce::FileChooser& chooser)
+                          {
+                              const auto file = chooser.getResult();
+                              if (file != juce::File()) importFile(file);
+                          });
+}
+
+} // namespace q51
