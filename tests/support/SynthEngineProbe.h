@@ -21,6 +21,9 @@ public:
     const PatternPlayer& pattern() const { return engine_.pattern_; }
     const StepSequencer& sequencer() const { return engine_.sequencer_; }
     const HostSync& host() const { return engine_.host_; }
+    Voice voice(int index) const { return engine_.voices_.load(index); }
+    const EngineControls& controls() const { return engine_.c_; }
+    const PingPongDelay& delay() const { return engine_.delay_; }
 
 private:
     SynthEngine& engine_;
