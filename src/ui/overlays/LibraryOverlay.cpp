@@ -8,6 +8,7 @@
 #include "ui/kit/OverlayButtons.h"
 #include "ui/kit/StyledTextButton.h"
 #include "ui/overlays/LibraryList.h"
+#include "ui/support/FixedColours.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
 
@@ -159,7 +160,7 @@ void LibraryOverlay::Panel::paint(juce::Graphics& g)
     const auto bounds = getLocalBounds().toFloat();
     g.setColour(Palette::sectionFill());
     g.fillRoundedRectangle(bounds, 8.0f);
-    g.setColour(juce::Colour::fromRGB(0x2f, 0x32, 0x38));
+    g.setColour(FixedColours::overlayFrameEdge());
     g.drawRoundedRectangle(bounds.reduced(0.5f), 8.0f, 1.0f);
 
     auto inner = getLocalBounds().reduced(padding);

@@ -3,6 +3,7 @@
 #include "app/SynthController.h"
 #include "ui/kit/OverlayButtons.h"
 #include "ui/kit/StyledTextButton.h"
+#include "ui/support/FixedColours.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
 
@@ -107,7 +108,7 @@ void SaveOverlay::Panel::paint(juce::Graphics& g)
     const auto bounds = getLocalBounds().toFloat();
     g.setColour(Palette::sectionFill());
     g.fillRoundedRectangle(bounds, 8.0f);
-    g.setColour(juce::Colour::fromRGB(47, 50, 56));
+    g.setColour(FixedColours::overlayFrameEdge());
     g.drawRoundedRectangle(bounds.reduced(0.5f), 8.0f, 1.0f);
 
     auto inner = getLocalBounds().reduced(padding);

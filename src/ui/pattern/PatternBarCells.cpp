@@ -3,6 +3,7 @@
 #include "app/MainThread.h"
 #include "core/ScaleType.h"
 #include "ui/kit/StyledTextButton.h"
+#include "ui/support/FixedColours.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
 
@@ -16,7 +17,7 @@ PatternStepCell::PatternStepCell(int index, std::function<void()> onTap)
 
 juce::Colour PatternStepCell::noteFill()
 {
-    return juce::Colour::fromRGB(36, 38, 44);
+    return FixedColours::patternNoteFill();
 }
 
 void PatternStepCell::setLook(const Look& look)
@@ -92,7 +93,7 @@ PatternMemorySlot::~PatternMemorySlot() = default;
 
 juce::Colour PatternMemorySlot::filledFill()
 {
-    return juce::Colour::fromRGB(42, 45, 51);
+    return FixedColours::patternSlotFill();
 }
 
 void PatternMemorySlot::setLook(bool filled, bool flashing)
