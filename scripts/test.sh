@@ -5,6 +5,10 @@ source "$(dirname "$0")/common.sh"
 total_start=$SECONDS
 stage "setup" bash "$root/scripts/setup.sh"
 
+# Checks of the sources themselves, before anything is built (clang-format comes from setup).
+stage "format (clang-format)" bash "$root/scripts/format-check.sh"
+stage "colours only from the tables" bash "$root/scripts/colour-check.sh"
+
 # The layers without JUCE, under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ51_WITH_JUCE=OFF -DQ51_BENCH=OFF -DQ51_SANITIZE=address,undefined)
 stage "sanitizer build (address, undefined)" configure_build build-asan "${asan[@]}"

@@ -38,10 +38,7 @@ std::vector<PatternEvent>& SynthController::currentSlotEvents()
 
 void SynthController::noteOn(int midi, float velocity)
 {
-    auto& tape = engine_->tape();
-    if (tape.reviewing.load(std::memory_order_relaxed))
-        tape.liveRequest.store(true, std::memory_order_relaxed);
-
+    engine_->noteOnPlayed();
     const float level = std::isnan(velocity) ? 0.05f : std::clamp(velocity, 0.05f, 1.0f);
     engine_->postEvent(SynthEngine::EventKind::noteOn, midi, level);
     if (onNoteQueued) onNoteQueued(midi, true);

@@ -75,8 +75,8 @@ SynthController::SynthController(std::shared_ptr<SynthEngine> engine, bool isPlu
 
     pushPatternToEngine();
     engine_->params.masterVol.store(static_cast<float>(masterVolume_), std::memory_order_relaxed);
-    engine_->metroRaw.store(metronome_ ? 1 : 0, std::memory_order_relaxed);
-    engine_->tape().allocate(engine_->sampleRate());
+    engine_->setMetronome(metronome_);
+    engine_->allocateTape(engine_->sampleRate());
     engine_->applyPatch(patch_);
     syncSampleVoice();
     setSpeakerOut(defaults_.boolValue(speakerOutKey));
@@ -219,7 +219,7 @@ void SynthController::setMetronome(bool on)
 
 void SynthController::metronomeChanged()
 {
-    engine_->metroRaw.store(metronome_ ? 1 : 0, std::memory_order_relaxed);
+    engine_->setMetronome(metronome_);
     standard_.set(metronomeKey, metronome_);
 }
 

@@ -55,7 +55,7 @@ public:
         setting_ = s;
         sampleRate_ = sampleRate;
         step_ = CyclePhase::step(static_cast<double>(s.rate) / static_cast<double>(sampleRate));
-        const double longest = (0.0155 + static_cast<double>(s.depth)) * static_cast<double>(sampleRate);
+        const double longest = (rightCentre + static_cast<double>(s.depth)) * static_cast<double>(sampleRate);
         runFitsLine_ = longest + maxRun + 2.0 < static_cast<double>(length);
         // The sway k frames on from any phase: sin(a + bₖ) = sin a·cos bₖ + cos a·sin bₖ, with the
         // turns bₖ of 1…maxRun steps here, so a run needs one sine and one cosine, not one per frame.
@@ -134,8 +134,8 @@ private:
             line_[static_cast<std::size_t>((write_ + i) & mask)] = in[i];
         std::int32_t atL[maxRun], atR[maxRun];
         float fracL[maxRun], fracR[maxRun];
-        tapPositions(sway, frames, 0.012, 1.0, atL, fracL);
-        tapPositions(sway, frames, 0.0155, -1.0, atR, fracR);
+        tapPositions(sway, frames, leftCentre, 1.0, atL, fracL);
+        tapPositions(sway, frames, rightCentre, -1.0, atR, fracR);
         // The reads into arrays of their own first: stores to the outputs could otherwise overwrite
         // the line as far as the compiler knows, and every read would wait for the store before it.
         const float wet = setting_.wet;
@@ -150,8 +150,8 @@ private:
         }
         for (int i = 0; i < frames; ++i)
         {
-            left[i] = in[i] + wet * (a[i] + (b[i] - a[i]) * fracL[i]);
-            right[i] = in[i] + wet * (c[i] + (d[i] - c[i]) * fracR[i]);
+            left[i] = in[i] + wet * between(a[i], b[i], fracL[i]);
+            right[i] = in[i] + wet * between(c[i], d[i], fracR[i]);
         }
         write_ = (write_ + frames) & mask;
     }
@@ -166,29 +166,43 @@ private:
             const float x = in[i];
             line_[static_cast<std::size_t>(write_)] = x;
             const double s = sway[i];
-            left[i] = x + wet * tap(std::max((0.012 + s) * sr, 1.0));
-            right[i] = x + wet * tap(std::max((0.0155 - s) * sr, 1.0));
+            const auto w = static_cast<double>(write_);
+            left[i] = x + wet * tapAt(readPosition(w, s, leftCentre, 1.0, sr));
+            right[i] = x + wet * tapAt(readPosition(w, s, rightCentre, -1.0, sr));
             write_ = (write_ + 1) & mask;
         }
     }
 
-    // Where a tap (centre + sign·sway) seconds behind each frame's write position reads: the sample
-    // before and the fraction of the way to the next; the same arithmetic as tap(), two frames a step.
+    // The taps' centres in seconds; the left swings with the sway, the right against it.
+    static constexpr double leftCentre = 0.012, rightCentre = 0.0155;
+
+    // The one tap: where a tap (centre + sign·sway) seconds behind write position w reads in the
+    // line, at least one sample back and never past the line's end (very high rates would otherwise
+    // read past it). T is double, or Double2 for two frames at once with the very same arithmetic.
+    template <class T> static T readPosition(T w, T sway, double centre, double sign, double sampleRate)
+    {
+        constexpr double longest = length - 2;
+        T delay = (centre + sign * sway) * sampleRate;
+        delay = select(delay < 1.0, splat<T>(1.0), delay);         // std::max(delay, 1.0)
+        delay = select(longest < delay, splat<T>(longest), delay); // std::min(delay, longest)
+        const T r = w - delay;
+        return select(r < 0.0, r + static_cast<double>(length), r);
+    }
+    // The line between the sample before a read position and the next, `f` of the way.
+    static float between(float a, float b, float f) { return a + (b - a) * f; }
+
+    // readPosition for each frame of a run, two frames a step: the sample before (`at`) and the
+    // fraction of the way to the next (`frac`).
     void tapPositions(const double* sway, int frames, double centre, double sign, std::int32_t* at,
                       float* frac) const
     {
         const auto sr = static_cast<double>(sampleRate_);
         constexpr double line = length;
-        constexpr double longest = length - 2; // very high rates would otherwise read past the line
         Double2 w{static_cast<double>(write_), static_cast<double>((write_ + 1) & mask)};
         for (int i = 0; i < frames; i += 2)
         {
             const Double2 s{sway[i], sway[i + 1]};
-            Double2 delay = (centre + sign * s) * sr;
-            delay = select(delay < 1.0, Double2{} + 1.0, delay);         // std::max(delay, 1.0)
-            delay = select(longest < delay, Double2{} + longest, delay); // std::min(delay, longest)
-            Double2 r = w - delay;
-            r = select(r < 0.0, r + line, r);
+            const Double2 r = readPosition(w, s, centre, sign, sr);
             const Double2 whole = wholeOf(r, at + i);
             const Double2 f = r - whole;
             frac[i] = static_cast<float>(f[0]);
@@ -212,16 +226,14 @@ private:
         return Double2{static_cast<double>(at[0]), static_cast<double>(at[1])};
 #endif
     }
-    float tap(double delay) const
+    // The line read at position r (0 ≤ r < length).
+    float tapAt(double r) const
     {
-        // Very high rates would otherwise read past the line.
-        double r = static_cast<double>(write_) - std::min(delay, static_cast<double>(length - 2));
-        if (r < 0.0) r += length;
         const auto i0 = static_cast<std::int64_t>(r);
         const auto f = static_cast<float>(r - static_cast<double>(i0));
         const float a = line_[static_cast<std::size_t>(i0 & mask)];
         const float b = line_[static_cast<std::size_t>((i0 + 1) & mask)];
-        return a + (b - a) * f;
+        return between(a, b, f);
     }
 
     std::vector<float> line_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "dsp/SoundMappings.h"
 #include "dsp/SynthEngine.h"
 #include "dsp/VoiceCutoff.h"
 #include "dsp/VoiceRandom.h"
@@ -101,9 +102,9 @@ void SynthEngine::updateEnvelopeControls()
     const float sr = sampleRate_;
     const float envA = load(p.envA), envD = load(p.envD), envR = load(p.envR);
     const auto coefficient = [sr](float t) { return 1.0f - std::exp(-3.0f / (t * sr)); };
-    c_.attackCoef = attackMemo_.get(envA * envA * 3.0f + 0.003f, coefficient);
-    c_.decayCoef = decayMemo_.get(envD * envD * 6.0f + 0.01f, coefficient);
-    c_.releaseCoef = releaseMemo_.get(envR * envR * 6.0f + 0.01f, coefficient);
+    c_.attackCoef = attackMemo_.get(sound::attackSeconds(envA), coefficient);
+    c_.decayCoef = decayMemo_.get(sound::decaySeconds(envD), coefficient);
+    c_.releaseCoef = releaseMemo_.get(sound::releaseSeconds(envR), coefficient);
     c_.sustainLevel = load(p.envS);
 }
 
@@ -155,11 +156,11 @@ void SynthEngine::updateVoiceFilters()
 {
     const Params& p = params;
     const float sr = sampleRate_;
-    float base = cutoffMemo_.get(load(p.vcfFreq), baseCutoff);
+    float base = cutoffMemo_.get(load(p.vcfFreq), sound::cutoffHz<float>);
     if (tiltDest_ == 0 && tilt_ != 0.0f) base *= std::exp2(2.5f * tilt_);
-    const float envOctaves = load(p.vcfPol) != 0 ? -(5.0f * load(p.vcfEnv)) : 5.0f * load(p.vcfEnv);
+    const float envOctaves = sound::envelopeOctaves(load(p.vcfPol) != 0 ? -load(p.vcfEnv) : load(p.vcfEnv));
     const float lfoHz = c_.filterLfoHz * lfo_.value();
-    const float k = std::max(2.0f - 1.9f * load(p.vcfRes), 0.12f);
+    const float k = sound::damping(load(p.vcfRes));
     const bool smpOn = load(p.smpOn) == 1;
     const float wow = smpOn ? load(p.smpWow) : 0.0f;
     const float wander = smpOn ? load(p.smpWander) : 0.0f;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "dsp/SoundMappings.h"
+
 namespace q51
 {
 
@@ -36,7 +38,7 @@ public:
         if (inputs == inputs_) return;
         inputs_ = inputs;
         const auto lineLength = static_cast<double>(left_.size());
-        const double wanted = std::floor((0.67 * static_cast<double>(time) + 0.03) * sampleRate);
+        const double wanted = std::floor(sound::delaySeconds(static_cast<double>(time)) * sampleRate);
         samples_ = static_cast<std::int64_t>(std::max(std::min(lineLength - 1.0, wanted), 64.0));
         feedback_ = on ? std::clamp(feedback, 0.0f, 0.88f) : 0.0f;
         wet_ = on ? std::clamp(level, 0.0f, 1.0f) : 0.0f;

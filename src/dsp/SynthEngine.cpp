@@ -2,6 +2,7 @@
 
 #include "core/WholeNumbers.h"
 #include "dsp/EngineParamMap.h"
+#include "dsp/SoundMappings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +54,7 @@ void SynthEngine::applyPatch(const Patch& p)
     const double r = p.smpRoot ? (static_cast<double>(*p.smpRoot) - 69.0) / 12.0 : -0.75;
     const double c = p.smpFine ? (*p.smpFine * 200.0 - 100.0) / 1200.0 : 0.0;
     storeContinuous(q.smpRootHz, 440.0 * std::pow(2.0, r + c));
-    storeContinuous(q.seqBPM, p.seqTempo ? *p.seqTempo * 200.0 + 40.0 : 120.0);
+    storeContinuous(q.seqBPM, p.seqTempo ? sound::tempoBpm(*p.seqTempo) : sound::defaultTempoBpm);
     for (std::size_t i = 0; i < q.seqNotes.size(); ++i)
     {
         const bool has = p.pattern && i < p.pattern->size();

@@ -91,11 +91,14 @@ public:
     std::int64_t patSteps() const { return pattern_.steps(); }
     std::int32_t patCycle() const { return pattern_.cycle(); }
 
-    // Metronome on the pattern's beats (1) or off (0); written by the controller.
-    std::atomic<std::int32_t> metroRaw{0};
+    // Metronome on the pattern's beats, or off.
+    void setMetronome(bool on) { metroRaw.store(on ? 1 : 0, std::memory_order_relaxed); }
 
-    TapeCore& tape() { return tape_; }
+    // The tape: read by anyone; its ring is made once by allocateTape; a note played while it is
+    // reviewing takes it back to recording (noteOnPlayed). Any thread.
     const TapeCore& tape() const { return tape_; }
+    void allocateTape(double sampleRate) { tape_.allocate(sampleRate); }
+    void noteOnPlayed() { tape_.noteOnPlayed(); }
     const ScopeRing& scope() const { return scope_; }
     void scopeSnapshot(std::span<float> out) const { scope_.snapshot(out); }
 
@@ -130,23 +133,12 @@ public:
     // 1024 slots are full.
     void postRenderEvent(EventKind kind, std::int32_t midi, float vel);
 
-    // Render-side state, for tests and tools: read on the render thread or while nothing renders.
-    // The clocks' and the allocator's own state is read through their units (tests: SynthEngineProbe).
-    Voice voice(int index) const { return voices_.load(index); }
-    const EngineControls& controls() const { return c_; }
-    float lfoAmp() const { return lfo_.amp(); }
-    bool hostMoving() const { return host_.moving(); }
-    float clickEnv() const { return click_.env(); }
-    float clickHz() const { return click_.hz(); }
-    std::int64_t delayLength() const { return delay_.lineLength(); }
-    const PingPongDelay& delay() const { return delay_; }
-    const Chorus& chorus() const { return chorus_; }
-    const OutputStage& output() const { return output_; }
-    const SampleVoiceData* liveSample() const { return inbox_.liveSample(); }
-
 private:
-    // Tests reach the render thread's own operations through a probe of their own.
+    // Tests reach the render thread's own operations and state through a probe of their own.
     friend class SynthEngineProbe;
+
+    // Metronome on the pattern's beats (1) or off (0).
+    std::atomic<std::int32_t> metroRaw{0};
 
     // ---- Render thread: events and notes ------------------------------------------------------
     // Takes in what other threads handed over and dispatches the block's events.

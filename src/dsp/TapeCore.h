@@ -40,6 +40,12 @@ public:
     // One block after the output is written: records it, or overwrites it while reviewing.
     void process(float* left, float* right, int count);
 
+    // A note played while reviewing takes the tape back to recording. Any thread.
+    void noteOnPlayed()
+    {
+        if (reviewing.load(std::memory_order_relaxed)) liveRequest.store(true, std::memory_order_relaxed);
+    }
+
     // Logs a note start or release at the current `total`; nothing unless trackNotes and allocated.
     void logNote(int midi, bool on);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "dsp/SoundMappings.h"
 #include "dsp/VoiceCutoff.h"
 #include "dsp/VoiceRandom.h"
 
@@ -99,8 +100,8 @@ bool VoiceAllocator::noteOn(std::int32_t midi, float vel)
     // The filter starts where the note's key puts it, before envelope and LFO move it.
     const float keyMult = keyTracking(hz, p.vcfKybd.load(relaxed));
     const float g = cutoffCoefficient(
-        voiceCutoff(baseCutoff(p.vcfFreq.load(relaxed)), keyMult, 0.0f, 0.0f, 0.0f), sampleRate_);
-    const float k = std::max(2.0f - 1.9f * p.vcfRes.load(relaxed), 0.12f);
+        voiceCutoff(sound::cutoffHz(p.vcfFreq.load(relaxed)), keyMult, 0.0f, 0.0f, 0.0f), sampleRate_);
+    const float k = sound::damping(p.vcfRes.load(relaxed));
 
     vb.active[chosen] = true;
     vb.midi[chosen] = midi;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 namespace q51
 {
@@ -85,75 +86,18 @@ struct VoiceBank
     Voice load(int v) const
     {
         Voice x;
-        x.active = active[v] != 0;
-        x.midi = midi[v];
-        x.order = order[v];
-        x.gate = gate[v] != 0;
-        x.baseHz = baseHz[v];
-        x.hzTarget = hzTarget[v];
-        x.level = level[v];
-        x.drift = drift[v];
-        x.phase = phase[v];
-        x.phaseSub = phaseSub[v];
-        x.phaseUp = phaseUp[v];
-        x.phaseDn = phaseDn[v];
-        x.smpPos = smpPos[v];
-        x.wowCount = wowCount[v];
-        x.wowTarget = wowTarget[v];
-        x.wowCur = wowCur[v];
-        x.wowPhase = wowPhase[v];
-        x.wowCents = wowCents[v];
-        x.wandCount = wandCount[v];
-        x.wandTarget = wandTarget[v];
-        x.wandCur = wandCur[v];
-        x.gritAcc = gritAcc[v];
-        x.gritVal = gritVal[v];
-        x.env = {envStage[v], envLevel[v]};
-        x.gateAmp = gateAmp[v];
-        x.f1 = {f1ic1[v], f1ic2[v]};
-        x.f2 = {f2ic1[v], f2ic2[v]};
-        x.g = g[v];
-        x.k = k[v];
-        x.rng = rng[v];
-        x.keyMult = keyMult[v];
+        eachField(*this, x,
+                  [v](auto& field, const auto& lanes)
+                  { field = static_cast<std::remove_cvref_t<decltype(field)>>(lanes[v]); });
         return x;
     }
 
     void store(int v, const Voice& x)
     {
-        active[v] = x.active ? 1 : 0;
-        midi[v] = x.midi;
-        order[v] = x.order;
-        gate[v] = x.gate ? 1 : 0;
-        baseHz[v] = x.baseHz;
-        hzTarget[v] = x.hzTarget;
-        level[v] = x.level;
-        drift[v] = x.drift;
-        phase[v] = x.phase;
-        phaseSub[v] = x.phaseSub;
-        phaseUp[v] = x.phaseUp;
-        phaseDn[v] = x.phaseDn;
-        smpPos[v] = x.smpPos;
-        wowCount[v] = x.wowCount;
-        wowTarget[v] = x.wowTarget;
-        wowCur[v] = x.wowCur;
-        wowPhase[v] = x.wowPhase;
-        wowCents[v] = x.wowCents;
-        wandCount[v] = x.wandCount;
-        wandTarget[v] = x.wandTarget;
-        wandCur[v] = x.wandCur;
-        gritAcc[v] = x.gritAcc;
-        gritVal[v] = x.gritVal;
-        envStage[v] = x.env.stage;
-        envLevel[v] = x.env.level;
-        gateAmp[v] = x.gateAmp;
-        f1ic1[v] = x.f1.ic1;
-        f1ic2[v] = x.f1.ic2;
-        f2ic1[v] = x.f2.ic1;
-        f2ic2[v] = x.f2.ic2;
+        eachField(*this, x,
+                  [v](const auto& field, auto& lanes)
+                  { lanes[v] = static_cast<std::remove_cvref_t<decltype(lanes[v])>>(field); });
         setFilter(v, x.g, x.k);
-        rng[v] = x.rng;
-        keyMult[v] = x.keyMult;
         pitchCents[v] = std::numeric_limits<float>::quiet_NaN();
         pitchMult[v] = 1.0f;
     }
@@ -220,6 +164,47 @@ struct VoiceBank
     alignas(16) Lanes<float> incrementHz;
     alignas(32) Lanes<double> increment, period;
     float incrementRate = 0.0f;
+
+private:
+    // The one list of what a Voice and the lanes share: `f(voice field, lanes)` for each, in the
+    // Voice's order (flags as 0 or 1, the envelope and filter states by their parts).
+    template <class Bank, class V, class F> static void eachField(Bank& b, V& x, F f)
+    {
+        f(x.active, b.active);
+        f(x.midi, b.midi);
+        f(x.order, b.order);
+        f(x.gate, b.gate);
+        f(x.baseHz, b.baseHz);
+        f(x.hzTarget, b.hzTarget);
+        f(x.level, b.level);
+        f(x.drift, b.drift);
+        f(x.phase, b.phase);
+        f(x.phaseSub, b.phaseSub);
+        f(x.phaseUp, b.phaseUp);
+        f(x.phaseDn, b.phaseDn);
+        f(x.smpPos, b.smpPos);
+        f(x.wowCount, b.wowCount);
+        f(x.wowTarget, b.wowTarget);
+        f(x.wowCur, b.wowCur);
+        f(x.wowPhase, b.wowPhase);
+        f(x.wowCents, b.wowCents);
+        f(x.wandCount, b.wandCount);
+        f(x.wandTarget, b.wandTarget);
+        f(x.wandCur, b.wandCur);
+        f(x.gritAcc, b.gritAcc);
+        f(x.gritVal, b.gritVal);
+        f(x.env.stage, b.envStage);
+        f(x.env.level, b.envLevel);
+        f(x.gateAmp, b.gateAmp);
+        f(x.f1.ic1, b.f1ic1);
+        f(x.f1.ic2, b.f1ic2);
+        f(x.f2.ic1, b.f2ic1);
+        f(x.f2.ic2, b.f2ic2);
+        f(x.g, b.g);
+        f(x.k, b.k);
+        f(x.rng, b.rng);
+        f(x.keyMult, b.keyMult);
+    }
 };
 
 } // namespace q51

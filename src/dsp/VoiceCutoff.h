@@ -4,17 +4,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "dsp/SoundMappings.h"
+
 namespace q51
 {
 
 // The voice filter's cut-off, in one place for the note start and the control-rate update. Pure
 // functions; any thread.
-
-// The panel's frequency 0…1 as Hz: 35 Hz to 17.9 kHz, nine octaves.
-inline float baseCutoff(float freq)
-{
-    return 35.0f * std::exp2(9.0f * freq);
-}
 
 // Key tracking: the factor by which a note's pitch moves the cut-off, relative to middle C.
 inline float keyTracking(float hz, float amount)
@@ -33,8 +29,7 @@ inline float voiceCutoff(float base, float keyMult, float envLevel, float envOct
 // the rate.
 inline float limitCutoff(float hz, float sampleRate)
 {
-    const float limited = !(hz >= 25.0f) ? 25.0f : std::min(hz, 18000.0f);
-    return std::min(limited, 0.45f * sampleRate);
+    return std::min(sound::limitedCutoff(hz), 0.45f * sampleRate);
 }
 
 // The trapezoidal filter's coefficient g = tan(π·fc / rate) of a cut-off, after limiting.

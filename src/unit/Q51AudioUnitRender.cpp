@@ -24,8 +24,7 @@ void handleMIDI(SynthEngine& engine, std::uint8_t status, std::uint8_t data1, st
     if (type == 0x90 && data2 > 0)
     {
         const float velocity = std::clamp(float(data2) / 127.0f, 0.05f, 1.0f);
-        if (engine.tape().reviewing.load(std::memory_order_relaxed))
-            engine.tape().liveRequest.store(true, std::memory_order_relaxed);
+        engine.noteOnPlayed();
         post(engine, Kind::noteOn, data1, velocity);
     }
     else if (type == 0x80 || type == 0x90)

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <thread>
 
-
 #include "ControllerFixture.h"
 #include "core/FactoryPatches.h"
 #include "platform/Notifier.h"
 #include "support/SampleFixture.h"
+#include "support/SynthEngineProbe.h"
 #include "unit/OwnStoredPatch.h"
 #include "unit/SampleFiles.h"
 #include "unit/SharedDefaults.h"
@@ -71,7 +71,7 @@ TEST_F(StartUp, KeyScaleAndMetronomeComeFromTheStandardSuite)
     EXPECT_EQ(c.keyRoot(), 7);
     EXPECT_EQ(c.keyScaleName(), "Dorian");
     EXPECT_TRUE(c.metronome());
-    EXPECT_EQ(engine->metroRaw.load(), 1);
+    EXPECT_EQ(SynthEngineProbe(*engine).metronome(), 1);
 
     standard->set("q51.keyRoot", "5");
     EXPECT_EQ(make().keyRoot(), 0) << "only an integer object counts";
@@ -206,7 +206,7 @@ TEST_F(ControllerTest, PropertyWritesRunTheirOperations)
     EXPECT_EQ(shared->doubleValue("q51.volume"), 1.5);
 
     c.setMetronome(true);
-    EXPECT_EQ(engine->metroRaw.load(), 1);
+    EXPECT_EQ(SynthEngineProbe(*engine).metronome(), 1);
     EXPECT_TRUE(standard->boolValue("q51.metronome"));
 
     c.setKeyRoot(4);
@@ -229,8 +229,8 @@ TEST_F(ControllerTest, HoldKeepsNotesAndLettingGoReleasesThem)
     render(256);
     c.noteOff(60);
     render(256);
-    EXPECT_TRUE(engine->voice(0).gate || engine->voice(1).gate || engine->voice(2).gate ||
-                engine->voice(3).gate);
+    EXPECT_TRUE(SynthEngineProbe(*engine).voice(0).gate || SynthEngineProbe(*engine).voice(1).gate ||
+                SynthEngineProbe(*engine).voice(2).gate || SynthEngineProbe(*engine).voice(3).gate);
 
     c.noteOn(64, 1.0f);
     c.setMidiHeldNotes({67});
@@ -240,7 +240,7 @@ TEST_F(ControllerTest, HoldKeepsNotesAndLettingGoReleasesThem)
     EXPECT_TRUE(c.midiHeldNotes().empty());
     render(256);
     for (int v = 0; v < SynthEngine::voiceCount; ++v)
-        EXPECT_FALSE(engine->voice(v).gate) << v;
+        EXPECT_FALSE(SynthEngineProbe(*engine).voice(v).gate) << v;
 }
 
 TEST_F(ControllerTest, KeyLabelAndCurrentScale)
@@ -304,7 +304,7 @@ protected:
     std::string live()
     {
         render(64);
-        const auto* s = engine->liveSample();
+        const auto* s = SynthEngineProbe(*engine).liveSample();
         return s ? s->name : "<none>";
     }
 };

@@ -25,12 +25,12 @@ struct Click
 std::vector<Click> clicksOver(EngineRig& rig, std::int64_t frames)
 {
     std::vector<Click> clicks;
-    float last = rig.engine.clickEnv();
+    float last = rig.probe().clickEnv();
     rig.runEach(frames,
                 [&](std::int64_t i, float, float)
                 {
-                    const float env = rig.engine.clickEnv();
-                    if (env > last) clicks.push_back({i, rig.engine.clickHz(), rig.engine.loopCountBeat()});
+                    const float env = rig.probe().clickEnv();
+                    if (env > last) clicks.push_back({i, rig.probe().clickHz(), rig.engine.loopCountBeat()});
                     last = env;
                 });
     return clicks;
@@ -113,7 +113,7 @@ TEST(EngineTransport, PlayStartsAndStopReleasesThePatternNotes)
     rig.run(100);
     const int v = rig.gatedVoice(60);
     ASSERT_GE(v, 0);
-    EXPECT_FLOAT_EQ(rig.engine.voice(v).level, 0.8f);
+    EXPECT_FLOAT_EQ(rig.probe().voice(v).level, 0.8f);
     EXPECT_EQ(rig.probe().pattern().soundingNotes().size(), 1u);
 
     rig.send(Kind::playStop);
@@ -189,7 +189,7 @@ TEST(EngineTransport, ASkipPassesOverOneNoteOnce)
 TEST(EngineTransport, MetronomeClicksOnBeatsWithTheBarAccented)
 {
     EngineRig rig;
-    rig.engine.metroRaw = 1;
+    rig.engine.setMetronome(true);
     stage(rig, {});
     rig.send(Kind::playStop);
     const auto clicks = clicksOver(rig, 6000 * 16);
@@ -319,11 +319,11 @@ TEST(EngineHostSync, TempoIsClampedAndSyncStartsWithTheSecondMovingBlock)
     rig.engine.syncHost(false, 256, 20.0, 0.0);
     EXPECT_FLOAT_EQ(rig.engine.params.seqBPM.load(), 40.0f);
     rig.engine.syncHost(true, 256, 120.0, 0.0);
-    EXPECT_FALSE(rig.engine.hostMoving());
+    EXPECT_FALSE(rig.probe().hostMoving());
     rig.engine.syncHost(true, 256, 120.0, 0.0);
-    EXPECT_TRUE(rig.engine.hostMoving());
+    EXPECT_TRUE(rig.probe().hostMoving());
     rig.engine.syncHost(false, 256, 120.0, 0.0);
-    EXPECT_FALSE(rig.engine.hostMoving());
+    EXPECT_FALSE(rig.probe().hostMoving());
     rig.engine.syncHost(true, 256, std::nan(""), 1.0); // no tempo: kept
     EXPECT_FLOAT_EQ(rig.engine.params.seqBPM.load(), 120.0f);
 }
@@ -445,7 +445,7 @@ TEST(EngineClockRuns, RunningClocksSoundTheSameInAnyBlockLength)
         {"pattern with the metronome",
          [](EngineRig& rig)
          {
-             rig.engine.metroRaw = 1;
+             rig.engine.setMetronome(true);
              rig.engine.stagePattern(
                  std::vector<SynthEngine::PatNote>{
                      {0, 48, 0.8f, 1}, {2, 60, 1.0f, 3}, {5, 67, 0.6f, 1}, {9, 72, 0.9f, 2}},

@@ -43,7 +43,7 @@ TEST(EngineEvents, HoldDropsNoteOffsUntilTheResetReleasesEverything)
     rig.send(Kind::arpReset);
     EXPECT_EQ(rig.gatedVoice(60), -1);
     EXPECT_EQ(rig.gatedVoice(64), -1);
-    EXPECT_EQ(rig.engine.voice(0).env.stage, q51::EnvelopeStage::release);
+    EXPECT_EQ(rig.probe().voice(0).env.stage, q51::EnvelopeStage::release);
 }
 
 TEST(EngineEvents, ResetEmptiesTheArpeggiatorAndSoloHeldNotes)
@@ -75,7 +75,7 @@ TEST(EngineEvents, ReleaseAllReleasesGatedVoicesAndForgetsSoloNotes)
     rig.send(Kind::releaseAll);
     EXPECT_TRUE(rig.probe().allocator().soloHeld().empty());
     EXPECT_EQ(rig.gatedVoice(60), -1);
-    EXPECT_TRUE(rig.engine.voice(0).active); // its release tail still sounds
+    EXPECT_TRUE(rig.probe().voice(0).active); // its release tail still sounds
 }
 
 TEST(EngineEvents, UnknownKindsAreDropped)
@@ -95,7 +95,7 @@ TEST(EngineEvents, RenderThreadEventsArriveWithoutTheQueueAndOverflowIsDropped)
     rig.drain();
     const int v = rig.gatedVoice(67);
     ASSERT_GE(v, 0);
-    EXPECT_FLOAT_EQ(rig.engine.voice(v).level, 0.5f);
+    EXPECT_FLOAT_EQ(rig.probe().voice(v).level, 0.5f);
 
     for (int i = 0; i < SynthEngine::renderEventCapacity + 10; ++i)
         rig.engine.postRenderEvent(Kind::noteOff, 67, 1.0f);
@@ -154,20 +154,20 @@ TEST(EngineEvents, SampleHandOverSwapsSlotsAndReleasesOnTheProducer)
     std::weak_ptr<const SampleVoiceData> weakA = a;
 
     rig.engine.stageSample(std::move(a));
-    EXPECT_EQ(rig.engine.liveSample(), nullptr); // not before the next block
+    EXPECT_EQ(rig.probe().liveSample(), nullptr); // not before the next block
     rig.drain();
-    ASSERT_NE(rig.engine.liveSample(), nullptr);
-    EXPECT_EQ(rig.engine.liveSample()->name, "A");
+    ASSERT_NE(rig.probe().liveSample(), nullptr);
+    EXPECT_EQ(rig.probe().liveSample()->name, "A");
 
     rig.engine.stageSample(std::move(b));
     rig.drain();
-    EXPECT_EQ(rig.engine.liveSample()->name, "B");
+    EXPECT_EQ(rig.probe().liveSample()->name, "B");
     EXPECT_FALSE(weakA.expired()); // parked in the staged slot, not freed by the render thread
 
     rig.engine.stageSample(nullptr); // this producer releases A
     EXPECT_TRUE(weakA.expired());
     rig.drain();
-    EXPECT_EQ(rig.engine.liveSample(), nullptr);
+    EXPECT_EQ(rig.probe().liveSample(), nullptr);
 }
 
 } // namespace

@@ -43,8 +43,8 @@ TEST(EngineDelay, LengthFollowsTimeWithinTheLine)
         EngineRig rig(c.rate);
         rig.engine.params.dlyTime = c.time;
         rig.run(1);
-        EXPECT_EQ(rig.engine.delayLength(), c.line) << c.rate << " " << c.time;
-        EXPECT_EQ(rig.engine.delay().samples(), c.samples) << c.rate << " " << c.time;
+        EXPECT_EQ(rig.probe().delayLength(), c.line) << c.rate << " " << c.time;
+        EXPECT_EQ(rig.probe().delay().samples(), c.samples) << c.rate << " " << c.time;
     }
 }
 
@@ -55,12 +55,12 @@ TEST(EngineDelay, FeedbackAndLevelAreLimitedAndOffMeansSilent)
     rig.engine.params.dlyFeedback = 2.0f;
     rig.engine.params.dlyLevel = 1.5f;
     rig.run(1);
-    EXPECT_FLOAT_EQ(rig.engine.delay().feedback(), 0.88f);
-    EXPECT_FLOAT_EQ(rig.engine.delay().wet(), 1.0f);
+    EXPECT_FLOAT_EQ(rig.probe().delay().feedback(), 0.88f);
+    EXPECT_FLOAT_EQ(rig.probe().delay().wet(), 1.0f);
     rig.engine.params.dlyOn = 0;
     rig.run(16);
-    EXPECT_EQ(rig.engine.delay().feedback(), 0.0f);
-    EXPECT_EQ(rig.engine.delay().wet(), 0.0f);
+    EXPECT_EQ(rig.probe().delay().feedback(), 0.0f);
+    EXPECT_EQ(rig.probe().delay().wet(), 0.0f);
 }
 
 TEST(EngineDelay, TurningItOffSilencesRepeatsAndOnReplaysThem)
@@ -208,7 +208,7 @@ TEST(EngineChorus, TheSwitchAndVoicingChooseTheMode)
             rig.engine.params.chorus = mode;
             rig.engine.params.chorusVoice = voicing;
             rig.run(1);
-            const auto& s = rig.engine.chorus().current();
+            const auto& s = rig.probe().chorus().current();
             const auto want = q51::Chorus::setting(mode, voicing);
             EXPECT_EQ(s.rate, want.rate);
             EXPECT_EQ(s.depth, want.depth);
@@ -293,7 +293,7 @@ TEST(EngineRenderCall, ZeroFramesDrainsButRendersNothing)
     rig.post(Kind::noteOn, 60);
     rig.drain();
     EXPECT_GE(rig.gatedVoice(60), 0);
-    EXPECT_EQ(rig.engine.voice(rig.gatedVoice(60)).env.level, 0.0f);
+    EXPECT_EQ(rig.probe().voice(rig.gatedVoice(60)).env.level, 0.0f);
     EXPECT_EQ(rig.engine.scope().head(), 0);
     rig.run(100);
     EXPECT_EQ(rig.engine.scope().head(), 100);
@@ -396,11 +396,11 @@ TEST(EngineFilters, BassPositionAddsTheShelfWithoutClearingTheHighPass)
 TEST(EngineSampleRate, ChangingTheRateReplacesTheDelayLinesOnlyWhenTheirLengthChanges)
 {
     EngineRig rig;
-    EXPECT_EQ(rig.engine.delayLength(), 48000);
+    EXPECT_EQ(rig.probe().delayLength(), 48000);
     rig.engine.setSampleRate(44100.0);
-    EXPECT_EQ(rig.engine.delayLength(), 44100);
+    EXPECT_EQ(rig.probe().delayLength(), 44100);
     rig.engine.setSampleRate(2000.0);
-    EXPECT_EQ(rig.engine.delayLength(), 4800);
+    EXPECT_EQ(rig.probe().delayLength(), 4800);
     rig.engine.setSampleRate(0.0); // not a rate: ignored
     rig.engine.setSampleRate(std::nan(""));
     EXPECT_FLOAT_EQ(rig.engine.sampleRate(), 2000.0f);

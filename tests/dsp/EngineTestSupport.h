@@ -76,21 +76,21 @@ struct EngineRig
     }
 
     // The voice playing `midi` with its gate on, or −1.
-    int gatedVoice(std::int32_t midi) const
+    int gatedVoice(std::int32_t midi)
     {
         for (int v = 0; v < SynthEngine::voiceCount; ++v)
         {
-            const auto x = engine.voice(v);
+            const auto x = SynthEngineProbe(engine).voice(v);
             if (x.active && x.gate && x.midi == midi) return v;
         }
         return -1;
     }
 
-    int activeCount() const
+    int activeCount()
     {
         int n = 0;
         for (int v = 0; v < SynthEngine::voiceCount; ++v)
-            n += engine.voice(v).active ? 1 : 0;
+            n += SynthEngineProbe(engine).voice(v).active ? 1 : 0;
         return n;
     }
 };

@@ -46,7 +46,7 @@ TEST(EngineThreads, ProducersAndTheRenderThreadShareTheEngineSafely)
     std::vector<float> frames(4000, 0.1f);
     std::vector<float> scope(2048);
     std::vector<SynthEngine::PatNote> pattern{{0, 60, 1.0f, 2}, {3, 64, 0.9f, 1}, {7, 67, 0.8f, 3}};
-    engine.tape().allocate(48000.0); // the controller's start-up does this while the host renders
+    engine.allocateTape(48000.0); // the controller's start-up does this while the host renders
     for (int i = 0; i < 3000; ++i)
     {
         engine.applyPatch(patches[static_cast<std::size_t>(i) % patches.size()]);
@@ -55,7 +55,7 @@ TEST(EngineThreads, ProducersAndTheRenderThreadShareTheEngineSafely)
         engine.params.masterVol = 0.8f;
         engine.params.smpOn = i % 2;
         engine.params.arpOn = i % 9 == 0 ? 1 : 0;
-        engine.metroRaw = i % 3 == 0 ? 1 : 0;
+        engine.setMetronome(i % 3 == 0);
         engine.postEvent(Kind::noteOn, 48 + i % 24, 0.7f);
         engine.postEvent(Kind::noteOff, 48 + (i + 12) % 24);
         if (i % 17 == 0) engine.postEvent(Kind::record);

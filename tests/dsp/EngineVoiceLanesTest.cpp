@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "support/SynthEngineProbe.h"
 
 using q51::SynthEngine;
 using q51::test::Kind;
@@ -234,16 +235,16 @@ TEST(EngineVoiceLanes, MatchTheScalarReferenceExactly)
                 done += n;
                 frame += n;
                 for (int v = 0; v < SynthEngine::voiceCount; ++v)
-                    expectSameVoice(scalar.voice(v), lanes.voice(v),
-                                    c.name + " voice " + std::to_string(v) + " frame " +
-                                        std::to_string(frame));
+                    expectSameVoice(
+                        q51::SynthEngineProbe(scalar).voice(v), q51::SynthEngineProbe(lanes).voice(v),
+                        c.name + " voice " + std::to_string(v) + " frame " + std::to_string(frame));
                 if (::testing::Test::HasFailure()) return;
             }
         }
         // The script sounded, and ends in silence: every voice has run its course on both paths.
         EXPECT_GT(loudest, 0.01f) << c.name;
         for (int v = 0; v < SynthEngine::voiceCount; ++v)
-            EXPECT_FALSE(lanes.voice(v).active) << c.name;
+            EXPECT_FALSE(q51::SynthEngineProbe(lanes).voice(v).active) << c.name;
     }
 }
 

@@ -32,11 +32,11 @@ TEST(EngineVoices, FifthNoteStealsTheOldestVoiceAndKeepsItsState)
     }
     const int oldest = rig.gatedVoice(60);
     ASSERT_GE(oldest, 0);
-    const auto before = rig.engine.voice(oldest);
+    const auto before = rig.probe().voice(oldest);
     EXPECT_GT(before.env.level, 0.0f);
 
     rig.send(Kind::noteOn, 67);
-    const auto after = rig.engine.voice(oldest);
+    const auto after = rig.probe().voice(oldest);
     EXPECT_EQ(after.midi, 67);
     EXPECT_EQ(after.env.stage, q51::EnvelopeStage::attack);
     EXPECT_FLOAT_EQ(after.env.level, before.env.level); // attack restarts from where it was
@@ -58,11 +58,11 @@ TEST(EngineVoices, NoteInItsReleaseTailReusesItsVoice)
     const int v = [&]
     {
         for (int i = 0; i < 4; ++i)
-            if (rig.engine.voice(i).active && rig.engine.voice(i).midi == 60) return i;
+            if (rig.probe().voice(i).active && rig.probe().voice(i).midi == 60) return i;
         return -1;
     }();
     ASSERT_GE(v, 0);
-    EXPECT_FALSE(rig.engine.voice(v).gate);
+    EXPECT_FALSE(rig.probe().voice(v).gate);
     rig.send(Kind::noteOn, 60);
     EXPECT_EQ(rig.gatedVoice(60), v);
     EXPECT_EQ(rig.activeCount(), 2);
@@ -87,12 +87,12 @@ TEST(EngineVoices, GlideStartsFromThePreviousNoteOnlyWhenOn)
         rig.send(Kind::noteOn, 72);
         const int v = rig.gatedVoice(72);
         ASSERT_GE(v, 0);
-        EXPECT_NEAR(rig.engine.voice(v).baseHz, c.startHz, 0.01f) << "glide " << c.glide;
-        EXPECT_NEAR(rig.engine.voice(v).hzTarget, hzOf(72), 0.01f);
+        EXPECT_NEAR(rig.probe().voice(v).baseHz, c.startHz, 0.01f) << "glide " << c.glide;
+        EXPECT_NEAR(rig.probe().voice(v).hzTarget, hzOf(72), 0.01f);
         if (c.glide > 0.0f)
         {
             rig.run(4800);
-            const float mid = rig.engine.voice(v).baseHz;
+            const float mid = rig.probe().voice(v).baseHz;
             EXPECT_GT(mid, hzOf(60));
             EXPECT_LT(mid, hzOf(72));
         }
@@ -107,7 +107,7 @@ TEST(EngineVoices, RangeSwitchScalesThePitch)
         EngineRig rig;
         rig.engine.params.dcoRange = range;
         rig.send(Kind::noteOn, 69);
-        EXPECT_NEAR(rig.engine.voice(rig.gatedVoice(69)).hzTarget, 440.0f * factors[range], 0.01f);
+        EXPECT_NEAR(rig.probe().voice(rig.gatedVoice(69)).hzTarget, 440.0f * factors[range], 0.01f);
     }
 }
 
@@ -116,18 +116,18 @@ TEST(EngineVoices, LfoFadeInRestartsOnlyFromSilence)
     EngineRig rig;
     rig.engine.params.lfoDelay = 0.5f;
     rig.send(Kind::noteOn, 60);
-    EXPECT_FLOAT_EQ(rig.engine.lfoAmp(), 0.0f);
+    EXPECT_FLOAT_EQ(rig.probe().lfoAmp(), 0.0f);
     rig.run(60000); // fade-in of (0.5² × 4 + 0.02) s
-    EXPECT_FLOAT_EQ(rig.engine.lfoAmp(), 1.0f);
+    EXPECT_FLOAT_EQ(rig.probe().lfoAmp(), 1.0f);
     rig.send(Kind::noteOn, 64); // another voice sounds: no restart
-    EXPECT_FLOAT_EQ(rig.engine.lfoAmp(), 1.0f);
+    EXPECT_FLOAT_EQ(rig.probe().lfoAmp(), 1.0f);
 
     rig.engine.params.lfoDelay = 0.01f; // below 0.02: no fade at all
     rig.send(Kind::releaseAll);
     rig.run(400000);
     ASSERT_EQ(rig.activeCount(), 0);
     rig.send(Kind::noteOn, 67);
-    EXPECT_FLOAT_EQ(rig.engine.lfoAmp(), 1.0f);
+    EXPECT_FLOAT_EQ(rig.probe().lfoAmp(), 1.0f);
 }
 
 TEST(EngineVoices, EnvelopeRunsItsStagesAndEndsTheVoice)
@@ -139,18 +139,18 @@ TEST(EngineVoices, EnvelopeRunsItsStagesAndEndsTheVoice)
     rig.engine.params.envR = 0.1f;
     rig.send(Kind::noteOn, 60);
     const int v = rig.gatedVoice(60);
-    EXPECT_EQ(rig.engine.voice(v).env.stage, q51::EnvelopeStage::attack);
+    EXPECT_EQ(rig.probe().voice(v).env.stage, q51::EnvelopeStage::attack);
     rig.run(2000); // 3 ms attack
-    EXPECT_EQ(rig.engine.voice(v).env.stage, q51::EnvelopeStage::decay);
+    EXPECT_EQ(rig.probe().voice(v).env.stage, q51::EnvelopeStage::decay);
     rig.run(48000);
-    EXPECT_NEAR(rig.engine.voice(v).env.level, 0.5f, 0.01f); // settled on sustain
+    EXPECT_NEAR(rig.probe().voice(v).env.level, 0.5f, 0.01f); // settled on sustain
     rig.send(Kind::noteOff, 60);
-    EXPECT_EQ(rig.engine.voice(v).env.stage, q51::EnvelopeStage::release);
-    EXPECT_TRUE(rig.engine.voice(v).active);
+    EXPECT_EQ(rig.probe().voice(v).env.stage, q51::EnvelopeStage::release);
+    EXPECT_TRUE(rig.probe().voice(v).active);
     rig.run(48000);
-    EXPECT_EQ(rig.engine.voice(v).env.stage, q51::EnvelopeStage::idle);
-    EXPECT_FALSE(rig.engine.voice(v).active);
-    EXPECT_EQ(rig.engine.voice(v).env.level, 0.0f);
+    EXPECT_EQ(rig.probe().voice(v).env.stage, q51::EnvelopeStage::idle);
+    EXPECT_FALSE(rig.probe().voice(v).active);
+    EXPECT_EQ(rig.probe().voice(v).env.level, 0.0f);
 }
 
 TEST(EngineVoices, GateModeHoldsTheVoiceByItsSmoothedGate)
@@ -161,11 +161,11 @@ TEST(EngineVoices, GateModeHoldsTheVoiceByItsSmoothedGate)
     rig.send(Kind::noteOn, 60);
     rig.run(4800);
     const int v = rig.gatedVoice(60);
-    EXPECT_NEAR(rig.engine.voice(v).gateAmp, 1.0f, 1e-3f);
+    EXPECT_NEAR(rig.probe().voice(v).gateAmp, 1.0f, 1e-3f);
     rig.send(Kind::noteOff, 60);
     rig.run(4800); // 0.996^n falls below 0.0004 after about 2000 samples
-    EXPECT_FALSE(rig.engine.voice(v).active);
-    EXPECT_EQ(rig.engine.voice(v).env.stage, q51::EnvelopeStage::release);
+    EXPECT_FALSE(rig.probe().voice(v).active);
+    EXPECT_EQ(rig.probe().voice(v).env.stage, q51::EnvelopeStage::release);
 }
 
 TEST(EngineVoices, SoloReturnsToTheHeldNoteWithoutANewAttack)
@@ -179,10 +179,10 @@ TEST(EngineVoices, SoloReturnsToTheHeldNoteWithoutANewAttack)
     ASSERT_GE(v, 0);
     EXPECT_EQ(rig.activeCount(), 1);
     rig.run(2000);
-    const auto before = rig.engine.voice(v);
+    const auto before = rig.probe().voice(v);
 
     rig.send(Kind::noteOff, 64);
-    const auto back = rig.engine.voice(v);
+    const auto back = rig.probe().voice(v);
     EXPECT_EQ(back.midi, 60);
     EXPECT_TRUE(back.gate);
     EXPECT_EQ(back.order, before.order); // same note start: no new attack
@@ -190,7 +190,7 @@ TEST(EngineVoices, SoloReturnsToTheHeldNoteWithoutANewAttack)
     EXPECT_NEAR(back.hzTarget, hzOf(60), 0.01f);
 
     rig.send(Kind::noteOff, 60);
-    EXPECT_FALSE(rig.engine.voice(v).gate);
+    EXPECT_FALSE(rig.probe().voice(v).gate);
     EXPECT_TRUE(rig.probe().allocator().soloHeld().empty());
 }
 
@@ -282,7 +282,7 @@ TEST(EngineSampleVoice, LoopingKeepsTheReadPositionInsideTheLoop)
     rig.runEach(48000,
                 [&](std::int64_t i, float, float)
                 {
-                    const double pos = rig.engine.voice(v).smpPos;
+                    const double pos = rig.probe().voice(v).smpPos;
                     if (i > 20000)
                     {
                         lowest = std::min(lowest, pos);
@@ -304,8 +304,8 @@ TEST(EngineSampleVoice, NonLoopingSampleFallsSilentButTheVoiceLivesOn)
     rig.send(Kind::noteOn, 60);
     rig.run(4800);
     const int v = rig.gatedVoice(60);
-    EXPECT_TRUE(rig.engine.voice(v).active);
-    EXPECT_GE(rig.engine.voice(v).smpPos, 1000.0);
+    EXPECT_TRUE(rig.probe().voice(v).active);
+    EXPECT_GE(rig.probe().voice(v).smpPos, 1000.0);
     rig.run(48000); // the filter's memory dies away too
     EXPECT_LT(q51::test::peak(rig.left), 1e-6f);
 }
@@ -319,7 +319,7 @@ TEST(EngineSampleVoice, SixtyFourFramesOrFewerPlayTheOscillators)
         rig.engine.params.smpOn = 1;
         rig.send(Kind::noteOn, 60);
         rig.run(480);
-        const auto x = rig.engine.voice(rig.gatedVoice(60));
+        const auto x = rig.probe().voice(rig.gatedVoice(60));
         if (frames == 64)
         {
             EXPECT_EQ(x.smpPos, 0.0);

@@ -140,7 +140,7 @@ TEST(RenderAllocation, RenderingAllocatesAndFreesNothingAfterWarmUp)
 {
     auto engine = std::make_unique<SynthEngine>();
     engine->setSampleRate(48000.0);
-    engine->tape().allocate(48000.0);
+    engine->allocateTape(48000.0);
     std::vector<float> left(512), right(512);
     std::vector<float> frames(20000, 0.25f);
     const std::vector<SynthEngine::PatNote> pattern{{0, 60, 1.0f, 2}, {4, 64, 0.8f, 1}, {8, 67, 0.7f, 4}};
@@ -150,7 +150,7 @@ TEST(RenderAllocation, RenderingAllocatesAndFreesNothingAfterWarmUp)
     engine->applyPatch(patches.front());
     engine->params.dlyOn = 1;
     engine->params.chorus = 3;
-    engine->metroRaw = 1;
+    engine->setMetronome(true);
     engine->stagePattern(pattern, 16);
     engine->stageSkip(4, 64);
     engine->postEvent(Kind::playStop);

@@ -6,8 +6,8 @@
 
 namespace q51
 {
-// The render thread's own operations and units, for tests that call or read them directly (on the
-// test's thread, which plays the render thread).
+// The render thread's own operations, units and state, for tests that call or read them directly
+// (on the test's thread, which plays the render thread, or while nothing renders).
 class SynthEngineProbe
 {
 public:
@@ -21,6 +21,19 @@ public:
     const PatternPlayer& pattern() const { return engine_.pattern_; }
     const StepSequencer& sequencer() const { return engine_.sequencer_; }
     const HostSync& host() const { return engine_.host_; }
+    Voice voice(int index) const { return engine_.voices_.load(index); }
+    const EngineControls& controls() const { return engine_.c_; }
+    float lfoAmp() const { return engine_.lfo_.amp(); }
+    bool hostMoving() const { return engine_.host_.moving(); }
+    float clickEnv() const { return engine_.click_.env(); }
+    float clickHz() const { return engine_.click_.hz(); }
+    std::int64_t delayLength() const { return engine_.delay_.lineLength(); }
+    const PingPongDelay& delay() const { return engine_.delay_; }
+    const Chorus& chorus() const { return engine_.chorus_; }
+    const OutputStage& output() const { return engine_.output_; }
+    const SampleVoiceData* liveSample() const { return engine_.inbox_.liveSample(); }
+    std::int32_t metronome() const { return engine_.metroRaw.load(); }
+    TapeCore& tape() { return engine_.tape_; }
 
 private:
     SynthEngine& engine_;

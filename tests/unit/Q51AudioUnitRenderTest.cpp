@@ -6,6 +6,7 @@
 #include "UnitFixture.h"
 #include "core/ParamTable.h"
 #include "support/SampleFixture.h"
+#include "support/SynthEngineProbe.h"
 #include "unit/SampleFiles.h"
 
 using namespace q51;
@@ -59,7 +60,7 @@ TEST_F(Q51AudioUnitRenderTest, PlaysNotesFromMidiEvents)
     int active = 0;
     for (int v = 0; v < SynthEngine::voiceCount; ++v)
     {
-        const auto voice = unit->engine().voice(v);
+        const auto voice = SynthEngineProbe(unit->engine()).voice(v);
         if (!voice.active) continue;
         ++active;
         const float expected = voice.midi == 64 ? 1.0f : voice.midi == 67 ? 0.05f : 100.0f / 127.0f;
@@ -76,7 +77,7 @@ TEST_F(Q51AudioUnitRenderTest, NoteOffsAndAllNotesOffReleaseGates)
     {
         int n = 0;
         for (int v = 0; v < SynthEngine::voiceCount; ++v)
-            n += unit->engine().voice(v).gate ? 1 : 0;
+            n += SynthEngineProbe(unit->engine()).voice(v).gate ? 1 : 0;
         return n;
     };
     render(*unit, out, {noteOn(60), noteOn(62), noteOn(64, 100, 5)});
@@ -177,7 +178,7 @@ TEST_F(Q51AudioUnitRenderTest, RendersSilenceWithoutResourcesButStillHandlesEven
 {
     unit->deallocateRenderResources();
     EXPECT_FALSE(unit->hasMirror());
-    unit->engine().tape().reviewing.store(true);
+    SynthEngineProbe(unit->engine()).tape().reviewing.store(true);
     StereoOut out(256);
     render(*unit, out, {noteOn(60), controller(74, 127)});
     EXPECT_TRUE(out.silent());
@@ -234,7 +235,7 @@ TEST_F(Q51AudioUnitRenderTest, FollowsTheHostsTempoAndTransport)
     EXPECT_EQ(contextCalls, 2);
     EXPECT_TRUE(onlyTempoAndBeat);
     EXPECT_EQ(unit->engine().params.seqBPM.load(), 90.0f);
-    EXPECT_FALSE(unit->engine().hostMoving()); // a context but no transport: never moving
+    EXPECT_FALSE(SynthEngineProbe(unit->engine()).hostMoving()); // a context but no transport: never moving
 
     unit->deallocateRenderResources();
     unit->setTransportStateBlock(
@@ -247,7 +248,7 @@ TEST_F(Q51AudioUnitRenderTest, FollowsTheHostsTempoAndTransport)
     ASSERT_FALSE(unit->allocateRenderResources());
     render(*unit, out);
     render(*unit, out); // the engine follows from the second moving block on
-    EXPECT_TRUE(unit->engine().hostMoving());
+    EXPECT_TRUE(SynthEngineProbe(unit->engine()).hostMoving());
 
     // Callbacks offered once are kept by allocations that offer none.
     unit->deallocateRenderResources();
@@ -326,21 +327,21 @@ TEST_F(Q51AudioUnitRenderTest, LoadsASampleOncePerNameAndClearsItWhenGone)
     withSample.smpName = "tone";
     unit->applyPatch(withSample);
     render(*unit, out);
-    ASSERT_NE(unit->engine().liveSample(), nullptr);
-    EXPECT_EQ(unit->engine().liveSample()->name, "tone");
-    EXPECT_EQ(unit->engine().liveSample()->frames.size(), 1000u);
+    ASSERT_NE(SynthEngineProbe(unit->engine()).liveSample(), nullptr);
+    EXPECT_EQ(SynthEngineProbe(unit->engine()).liveSample()->name, "tone");
+    EXPECT_EQ(SynthEngineProbe(unit->engine()).liveSample()->frames.size(), 1000u);
 
     // Same name again: not reloaded, so the missing file goes unnoticed.
     std::filesystem::remove(samplesFolderURL() / "tone.wav");
     withSample.vcfFreq = 0.3;
     unit->applyPatch(withSample);
     render(*unit, out);
-    EXPECT_NE(unit->engine().liveSample(), nullptr);
+    EXPECT_NE(SynthEngineProbe(unit->engine()).liveSample(), nullptr);
 
     Patch without;
     unit->applyPatch(without);
     render(*unit, out);
-    EXPECT_EQ(unit->engine().liveSample(), nullptr);
+    EXPECT_EQ(SynthEngineProbe(unit->engine()).liveSample(), nullptr);
 
     // A name whose file is missing stages none.
     writeSample("other", 500);
@@ -348,9 +349,9 @@ TEST_F(Q51AudioUnitRenderTest, LoadsASampleOncePerNameAndClearsItWhenGone)
     other.smpName = "other";
     unit->applyPatch(other);
     render(*unit, out);
-    ASSERT_NE(unit->engine().liveSample(), nullptr);
+    ASSERT_NE(SynthEngineProbe(unit->engine()).liveSample(), nullptr);
     withSample.smpName = "missing";
     unit->applyPatch(withSample);
     render(*unit, out);
-    EXPECT_EQ(unit->engine().liveSample(), nullptr);
+    EXPECT_EQ(SynthEngineProbe(unit->engine()).liveSample(), nullptr);
 }

@@ -2,6 +2,7 @@
 #include "Gallery.h"
 #include "core/PanelSections.h"
 #include "core/SwitchOptions.h"
+#include "dsp/SoundMappings.h"
 #include "ui/kit/CyclePanelSwitch.h"
 #include "ui/kit/DarkButton.h"
 #include "ui/kit/MiniHSlider.h"
@@ -246,7 +247,7 @@ std::unique_ptr<juce::Component> small(GalleryContext& c)
     board->placeAt(std::make_unique<Tag>("DIS", false, Palette::accent(), false, [] {}), {290, 140});
     s.setParam("seqTempo", 0.4);
     s.setParam("seqGate", 0.0);
-    auto tempo = [](double v) { return juce::String(juce::roundToInt(40.0 + v * 200.0)); };
+    auto tempo = [](double v) { return juce::String(juce::roundToInt(sound::tempoBpm(v))); };
     auto percent = [](double v) { return juce::String(juce::roundToInt(v * 100.0)) + "%"; };
     board->placeAt(std::make_unique<MiniHSlider>(s, "TEMPO", "seqTempo", tempo), {10, 190});
     board->placeAt(std::make_unique<MiniHSlider>(s, "GATE", "seqGate", percent), {120, 190});

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/WholeNumbers.h"
+#include "dsp/SoundMappings.h"
 #include "ui/display/TraceGeometry.h"
 #include "ui/support/JunoWidgetMaths.h"
 #include "ui/support/PatchReadings.h"
@@ -66,12 +67,12 @@ bool delayOn(const Patch& patch)
 
 double attackSeconds(double envA)
 {
-    return 3.0 * envA * envA + 0.003;
+    return sound::attackSeconds(envA);
 }
 
 double delayMilliseconds(double dlyTime)
 {
-    return 670.0 * dlyTime + 30.0;
+    return 1000.0 * sound::delaySeconds(dlyTime);
 }
 
 std::string octave(int octave)
@@ -87,7 +88,7 @@ std::string tempoScale(double seqTempo)
 
 std::string tempoBpm(double seqTempo)
 {
-    return formatted("%lld BPM", whole(seqTempo * 200.0 + 40.0));
+    return formatted("%lld BPM", whole(sound::tempoBpm(seqTempo)));
 }
 
 std::string percent(double value)

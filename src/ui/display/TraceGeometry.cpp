@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/SoundMappings.h"
+
 namespace q51::traces
 {
 
@@ -37,18 +39,17 @@ const char* scopeSilenceHint(float peak, double w)
 
 double filterCutoff(double freq)
 {
-    return std::min(35.0 * std::exp2(9.0 * freq), 18000.0);
+    return sound::limitedCutoff(sound::cutoffHz(freq));
 }
 
 double filterDamping(double res)
 {
-    return std::max(0.12, 2.0 - 1.9 * res);
+    return sound::damping(res);
 }
 
 double envelopeCorner(double cutoff, double env)
 {
-    const double fe = cutoff * std::exp2(5.0 * env);
-    return fe >= 25.0 ? std::min(fe, 18000.0) : 25.0;
+    return sound::limitedCutoff(cutoff * std::exp2(sound::envelopeOctaves(env)));
 }
 
 double responseLevel(double f, double fc, double q, int hpf)
@@ -101,10 +102,10 @@ EnvelopeCorners envelopeCorners(double a, double d, double s, double r, double w
     c.ys = c.y0 - (c.y0 - 4.0) * s;
     const double gs = 0.2 * (w - 18.0);
     const double u = (w - 18.0 - gs) / fullSpan;
-    c.x1 = 9.0 + std::sqrt(3.0 * a * a + 0.003) * u;
-    c.x2 = c.x1 + std::sqrt(6.0 * d * d + 0.01) * u;
+    c.x1 = 9.0 + std::sqrt(sound::attackSeconds(a)) * u;
+    c.x2 = c.x1 + std::sqrt(sound::decaySeconds(d)) * u;
     c.x3 = c.x2 + gs;
-    c.x4 = c.x3 + std::sqrt(6.0 * r * r + 0.01) * u;
+    c.x4 = c.x3 + std::sqrt(sound::releaseSeconds(r)) * u;
     return c;
 }
 
@@ -115,7 +116,7 @@ std::vector<EchoBar> echoBars(double time, double feedback, double level, double
     const double dry = std::max(2.0, h - 8.0);
     bars.push_back({2.0, y0 - dry, 3.0, dry, false});
 
-    const double sp = std::max(6.0, (670.0 * time + 30.0) / 1600.0 * w);
+    const double sp = std::max(6.0, 1000.0 * sound::delaySeconds(time) / 1600.0 * w);
     const double k = 0.7 * feedback + 0.25;
     double x = sp + 2.0;
     double m = level;

@@ -40,9 +40,9 @@ const char* scopeSilenceHint(float peak, double w);
 
 // ---- Filter response -----------------------------------------------------------------------------
 
-// Cutoff in Hz of the cutoff setting: 35 Hz … 17920 Hz, capped at 18000.
+// Cutoff in Hz of the cutoff setting, as the engine limits it: 35 Hz … 17920 Hz.
 double filterCutoff(double freq);
-// Damping of the resonance setting.
+// Damping of the resonance setting, as the engine takes it.
 double filterDamping(double res);
 // Corner of the envelope's dashed curve: the cutoff moved by the signed amount, kept in 25 … 18000.
 double envelopeCorner(double cutoff, double env);

@@ -1,5 +1,6 @@
 #include "ui/frontpanel/JunoBlock.h"
 
+#include "ui/support/FixedColours.h"
 #include "ui/support/FrontPanelPaint.h"
 #include "ui/support/JunoWidgetMaths.h"
 #include "ui/support/Palette.h"
@@ -25,7 +26,7 @@ void paintFaderRails(juce::Graphics& g, juce::Rectangle<float> area, int rows)
         lines.startNewSubPath(area.getX(), y);
         lines.lineTo(area.getRight(), y);
     }
-    g.setColour(juce::Colour(0xff4a4e55).withAlpha(0.5f));
+    g.setColour(FixedColours::blockRule().withAlpha(0.5f));
     g.strokePath(lines,
                  juce::PathStrokeType(0.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }

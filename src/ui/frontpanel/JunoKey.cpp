@@ -1,6 +1,7 @@
 #include "ui/frontpanel/JunoKey.h"
 #include "ui/support/PanelGestures.h"
 
+#include "ui/support/FixedColours.h"
 #include "ui/support/FrontPanelPaint.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
@@ -43,7 +44,7 @@ CapLook capLook(JunoCap cap, bool on)
     }
     if (on)
         return {Palette::accent().withAlpha(0.30f), Palette::accent().withAlpha(0.18f), Palette::accent()};
-    return {juce::Colour(0xff2b2e34), juce::Colour(0xff1b1d21), Palette::label()};
+    return {FixedColours::keyCapTop(), FixedColours::keyCapBottom(), Palette::label()};
 }
 } // namespace
 
@@ -58,7 +59,7 @@ void JunoKey::paint(juce::Graphics& g)
         juce::Path dot;
         dot.addEllipse(lamp);
         if (on) frontPaint::shadow(g, dot, Palette::red().withAlpha(0.9f), 3.0f);
-        g.setColour(on ? Palette::red() : juce::Colour(0xff3a1614));
+        g.setColour(on ? Palette::red() : FixedColours::lampOff());
         g.fillPath(dot);
     }
 

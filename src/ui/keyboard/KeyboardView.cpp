@@ -3,6 +3,7 @@
 
 #include "app/SynthController.h"
 #include "core/ScaleType.h"
+#include "ui/support/FixedColours.h"
 #include "ui/support/FrontPanelPaint.h"
 #include "ui/support/JunoWidgetMaths.h"
 #include "ui/support/PanelFonts.h"
@@ -13,23 +14,6 @@ namespace q51
 {
 namespace
 {
-// The keyboard's own colours (fixed sRGB values, not palette entries).
-juce::Colour rgb(float r, float g, float b)
-{
-    return juce::Colour::fromFloatRGBA(r, g, b, 1.0f);
-}
-const juce::Colour brassTint = rgb(0.82f, 0.643f, 0.302f);
-
-// The colour moved towards brass by `t` (0 … 1); a negative share means no tint.
-juce::Colour tinted(juce::Colour c, double t)
-{
-    if (t < 0.0) return c;
-    const float k = static_cast<float>(t);
-    const auto mix = [k](float a, float b) { return a * (1.0f - k) + b * k; };
-    return juce::Colour::fromFloatRGBA(mix(c.getFloatRed(), brassTint.getFloatRed()),
-                                       mix(c.getFloatGreen(), brassTint.getFloatGreen()),
-                                       mix(c.getFloatBlue(), brassTint.getFloatBlue()), 1.0f);
-}
 
 } // namespace
 
@@ -175,7 +159,7 @@ void KeyboardView::paint(juce::Graphics& g)
         return juce::Rectangle<float>(static_cast<float>(r.x), static_cast<float>(r.y),
                                       static_cast<float>(r.w), static_cast<float>(r.h));
     };
-    const auto edge = juce::Colour::greyLevel(0.03f);
+    const auto& edge = FixedColours::keyEdge();
     const auto labelFont = PanelFonts::condensed(9.0f, FontWeight::semibold);
 
     for (const auto& key : laid)
@@ -186,11 +170,13 @@ void KeyboardView::paint(juce::Graphics& g)
         const double tint =
             keyboard::scaleTint(key.midi, false, scalePitchClasses_, scaleRoot_).value_or(-1.0);
         if (sounding(key.midi))
-            frontPaint::fillVertical(g, shape, area, {rgb(1.0f, 0.83f, 0.72f), rgb(1.0f, 0.73f, 0.55f)});
-        else
             frontPaint::fillVertical(
                 g, shape, area,
-                {tinted(rgb(0.965f, 0.96f, 0.95f), tint), tinted(rgb(0.87f, 0.86f, 0.84f), tint)});
+                {FixedColours::whiteKeySoundingTop(), FixedColours::whiteKeySoundingBottom()});
+        else
+            frontPaint::fillVertical(g, shape, area,
+                                     {FixedColours::towardBrass(FixedColours::whiteKeyTop(), tint),
+                                      FixedColours::towardBrass(FixedColours::whiteKeyBottom(), tint)});
         g.setColour(edge);
         g.strokePath(shape, juce::PathStrokeType(1.0f));
         if (!key.label.empty())
@@ -198,7 +184,7 @@ void KeyboardView::paint(juce::Graphics& g)
             const juce::String label(key.label);
             const float w = frontPaint::textWidth(labelFont, label);
             const float h = labelFont.getHeight();
-            g.setColour(rgb(0.48f, 0.51f, 0.55f));
+            g.setColour(FixedColours::whiteKeyLabel());
             g.setFont(labelFont);
             g.drawText(label,
                        juce::Rectangle<float>(area.getCentreX() - w / 2.0f, area.getBottom() - h - 5.0f,
@@ -214,16 +200,16 @@ void KeyboardView::paint(juce::Graphics& g)
         const auto shape = frontPaint::roundedBottom(area, 3.0f);
         if (sounding(key.midi))
         {
-            g.setColour(rgb(0.886f, 0.376f, 0.122f));
+            g.setColour(FixedColours::blackKeySounding());
             g.fillPath(shape);
             continue;
         }
         const double tint =
             keyboard::scaleTint(key.midi, true, scalePitchClasses_, scaleRoot_).value_or(-1.0);
         const double bottomTint = tint < 0.0 ? -1.0 : 0.85 * tint;
-        frontPaint::fillVertical(
-            g, shape, area,
-            {tinted(rgb(0.18f, 0.19f, 0.21f), tint), tinted(rgb(0.09f, 0.094f, 0.106f), bottomTint)});
+        frontPaint::fillVertical(g, shape, area,
+                                 {FixedColours::towardBrass(FixedColours::blackKeyTop(), tint),
+                                  FixedColours::towardBrass(FixedColours::blackKeyBottom(), bottomTint)});
         g.setColour(edge);
         g.strokePath(shape, juce::PathStrokeType(1.0f));
     }

@@ -1,6 +1,7 @@
 #include "ui/kit/MiniKnob.h"
 #include "ui/support/PanelGestures.h"
 
+#include "ui/support/FixedColours.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelReadout.h"
 #include "ui/support/PanelShapes.h"
@@ -26,8 +27,8 @@ juce::Rectangle<float> MiniKnob::disc() const
 void MiniKnob::paint(juce::Graphics& g)
 {
     const auto d = disc();
-    // The disc's own shading (not palette colours): lit from up and left.
-    const juce::Colour light(46, 49, 56), shade(25, 27, 31);
+    const juce::Colour& light = FixedColours::miniKnobLight();
+    const juce::Colour& shade = FixedColours::miniKnobShade();
     const juce::Point<float> focus{d.getX() + 0.4f * size_, d.getY() + 0.35f * size_};
     const float outer = 0.7f * size_;
     juce::ColourGradient fill(light, focus, shade, focus.translated(outer, 0.0f), true);

@@ -4,6 +4,7 @@
 
 #include "ui/manual/ManualFigureKit.h"
 #include "ui/manual/OstrelManualFigure.h"
+#include "ui/support/FixedColours.h"
 #include "ui/support/Palette.h"
 
 namespace q51
@@ -112,7 +113,7 @@ public:
                          lit ? Palette::peachShade() : Palette::creamShade());
             if (k == 0 || k == 7)
             {
-                g.setColour(juce::Colour(0xff7a8087));
+                g.setColour(FixedColours::figureKeyLabel());
                 g.setFont(labelFont);
                 const float h = lineHeight(labelFont);
                 g.drawText(k == 0 ? "C3" : "C4",

@@ -9,12 +9,17 @@
 namespace q51
 {
 
-// The marks alive in this process, for the notification. Entries are weak: a mark that is gone
-// when its delayed call comes due is simply skipped.
+// The marks alive in this process, for the notification, each with its clock. Entries are weak: a
+// mark that is gone when its delayed call comes due is simply skipped.
 struct OstrelManualMark::Registry
 {
+    struct Entry
+    {
+        std::weak_ptr<OstrelManualMark*> mark;
+        Clock clock;
+    };
     std::mutex mutex;
-    std::vector<std::weak_ptr<OstrelManualMark*>> marks;
+    std::vector<Entry> marks;
 
     static Registry& instance()
     {
@@ -24,14 +29,14 @@ struct OstrelManualMark::Registry
 };
 
 OstrelManualMark::OstrelManualMark(juce::Component& marked, SettingsSuite& standard,
-                                   std::function<void()> open)
-    : marked_(&marked), standard_(standard), open_(std::move(open)),
+                                   std::function<void()> open, Clock clock)
+    : marked_(&marked), standard_(standard), open_(std::move(open)), clock_(std::move(clock)),
       self_(std::make_shared<OstrelManualMark*>(this))
 {
     auto& registry = Registry::instance();
     const std::scoped_lock lock(registry.mutex);
-    std::erase_if(registry.marks, [](const auto& w) { return w.expired(); });
-    registry.marks.push_back(self_);
+    std::erase_if(registry.marks, [](const auto& e) { return e.mark.expired(); });
+    registry.marks.push_back({self_, clock_});
 }
 
 OstrelManualMark::~OstrelManualMark()
@@ -39,7 +44,7 @@ OstrelManualMark::~OstrelManualMark()
     auto& registry = Registry::instance();
     const std::scoped_lock lock(registry.mutex);
     self_.reset();
-    std::erase_if(registry.marks, [](const auto& w) { return w.expired(); });
+    std::erase_if(registry.marks, [](const auto& e) { return e.mark.expired(); });
 }
 
 void OstrelManualMark::update(bool opened)
@@ -61,16 +66,15 @@ juce::Rectangle<int> OstrelManualMark::where() const
 
 void OstrelManualMark::postOpenManual()
 {
-    const double now = juce::Time::getMillisecondCounterHiRes();
-    std::vector<std::weak_ptr<OstrelManualMark*>> marks;
+    std::vector<Registry::Entry> marks;
     {
         auto& registry = Registry::instance();
         const std::scoped_lock lock(registry.mutex);
         marks = registry.marks;
     }
-    for (auto& weak : marks)
+    for (auto& entry : marks)
         juce::MessageManager::callAsync(
-            [weak, now]
+            [weak = entry.mark, now = entry.clock()]
             {
                 if (auto self = weak.lock()) (*self)->notified(now);
             });
@@ -90,7 +94,7 @@ void OstrelManualMark::Deadlines::add(double atMs)
 
 void OstrelManualMark::Deadlines::timerCallback()
 {
-    const double now = juce::Time::getMillisecondCounterHiRes();
+    const double now = mark_.clock_();
     const auto count = std::count_if(due_.begin(), due_.end(), [now](double d) { return d <= now; });
     std::erase_if(due_, [now](double d) { return d <= now; });
     if (due_.empty()) stopTimer();

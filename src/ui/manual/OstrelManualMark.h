@@ -23,8 +23,14 @@ public:
     static constexpr const char* foundKey = "ostrel.manual.found.v1";
     static constexpr const char* notificationName = "ostrel.welcome.openManual";
 
+    // Milliseconds on a steady clock; called on the main thread and on the thread that posts the
+    // notification, so it must be safe from any thread.
+    using Clock = std::function<double()>;
+    static double steadyMilliseconds() { return juce::Time::getMillisecondCounterHiRes(); }
+
     // `open` may be empty (then the notification opens nothing).
-    OstrelManualMark(juce::Component& marked, SettingsSuite& standard, std::function<void()> open);
+    OstrelManualMark(juce::Component& marked, SettingsSuite& standard, std::function<void()> open,
+                     Clock clock = &steadyMilliseconds);
     ~OstrelManualMark();
     OstrelManualMark(const OstrelManualMark&) = delete;
     OstrelManualMark& operator=(const OstrelManualMark&) = delete;
@@ -61,6 +67,7 @@ private:
     juce::Component::SafePointer<juce::Component> marked_;
     SettingsSuite& standard_;
     std::function<void()> open_;
+    const Clock clock_;
     std::optional<bool> opened_;
     Deadlines deadlines_{*this};
     std::shared_ptr<OstrelManualMark*> self_;

@@ -349,7 +349,7 @@ void OstrelManualPages::paint(juce::Graphics& g)
 {
     g.fillAll(OstrelManualShade::page());
     paintTitle(g);
-    g.setColour(juce::Colour(0xff33373e));
+    g.setColour(OstrelManualShade::rule());
     g.fillRect(0, headerHeight(), getWidth(), 1);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/manual/OstrelVersionLine.h"
 
+#include "ui/manual/OstrelManualShade.h"
 #include "ui/support/BuildInfo.h"
 #include "ui/support/PanelFonts.h"
 
@@ -47,7 +48,7 @@ int OstrelVersionLine::heightForWidth(int) const
 
 void OstrelVersionLine::paint(juce::Graphics& g)
 {
-    g.setColour(juce::Colour(0xff8a8f97).withAlpha(0.75f));
+    g.setColour(OstrelManualShade::dim().withAlpha(0.75f));
     g.setFont(lineFont());
     g.drawText(shown(), getLocalBounds().toFloat().withTrimmedTop(padTop), juce::Justification::centredTop,
                true);

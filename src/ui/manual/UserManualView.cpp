@@ -9,7 +9,7 @@ namespace q51
 
 OstrelManualInk UserManualView::ink()
 {
-    return {Palette::accent(), Palette::accentSoft(), juce::Colour(0xff17181a)};
+    return {Palette::accent(), Palette::accentSoft(), Palette::litText()};
 }
 
 UserManualView::UserManualView(std::function<void()> dismiss)

@@ -9,6 +9,7 @@
 #include "ui/support/PanelText.h"
 #include "ui/kit/OverlayButtons.h"
 #include "ui/kit/StyledTextButton.h"
+#include "ui/support/FixedColours.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
 #include "ui/support/PanelSymbols.h"
@@ -35,10 +36,6 @@ juce::Font subtitleFont()
     return withKerning(PanelFonts::condensed(10, FontWeight::medium), 1.0f);
 }
 
-const juce::Colour rowFill = juce::Colour::fromRGB(0x1e, 0x20, 0x25);
-const juce::Colour rowEdge = juce::Colour::fromRGB(0x2c, 0x2f, 0x35);
-const juce::Colour nameInk = juce::Colour::fromRGB(0xec, 0xee, 0xf1);
-
 constexpr int headerTopPad = 6;
 constexpr int headerLeadPad = 2;
 constexpr int headerSpacing = 6;
@@ -56,7 +53,7 @@ public:
     void paint(juce::Graphics& g) override
     {
         const auto bounds = getLocalBounds().toFloat();
-        g.setColour(rowEdge);
+        g.setColour(FixedColours::libraryRowEdge());
         g.drawRoundedRectangle(bounds.reduced(0.5f), 5.0f, 1.0f);
         drawSymbol(g, Symbol::icloudAndArrowUp, bounds, 12.0f, FontWeight::semibold, Palette::steel());
     }
@@ -148,9 +145,9 @@ int LibraryList::Row::height()
 void LibraryList::Row::paint(juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
-    g.setColour(rowFill);
+    g.setColour(FixedColours::libraryRowFill());
     g.fillRoundedRectangle(bounds, 5.0f);
-    g.setColour(rowEdge);
+    g.setColour(FixedColours::libraryRowEdge());
     g.drawRoundedRectangle(bounds.reduced(0.5f), 5.0f, 1.0f);
 
     int textRight = getWidth() - rowPadX;
@@ -160,7 +157,7 @@ void LibraryList::Row::paint(juce::Graphics& g)
     const int block = roundedLineHeight(nameFont()) + 2 + roundedLineHeight(subtitleFont());
     text = text.withSizeKeepingCentre(text.getWidth(), block);
     g.setFont(nameFont());
-    g.setColour(nameInk);
+    g.setColour(FixedColours::libraryNameInk());
     g.drawText(juceString(patch.name), text.removeFromTop(roundedLineHeight(nameFont())),
                juce::Justification::centredLeft, true);
     text.removeFromTop(2);

@@ -9,6 +9,7 @@
 #include "ui/kit/OverlayButtons.h"
 #include "ui/kit/StyledTextButton.h"
 #include "ui/overlays/LibraryList.h"
+#include "ui/support/FixedColours.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
 

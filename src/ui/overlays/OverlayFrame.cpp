@@ -1,5 +1,6 @@
 #include "ui/overlays/OverlayFrame.h"
 
+#include "ui/support/FixedColours.h"
 #include "ui/support/Palette.h"
 
 namespace q51
@@ -7,7 +8,7 @@ namespace q51
 
 juce::Colour OverlayFrame::edge()
 {
-    return juce::Colour::fromRGB(47, 50, 56);
+    return FixedColours::overlayFrameEdge();
 }
 
 void OverlayFrame::paint(juce::Graphics& g)

@@ -11,7 +11,7 @@ class OverlayFrame : public juce::Component
 {
 public:
     static constexpr float cornerRadius = 8.0f;
-    static juce::Colour edge(); // sRGB (47, 50, 56)
+    static juce::Colour edge(); // the fixed overlay-frame edge
 
     void paint(juce::Graphics& g) final;
 

@@ -8,6 +8,8 @@
 
 #include "core/PanelSections.h"
 #include "core/ScaleType.h"
+#include "dsp/SoundMappings.h"
+#include "ui/support/FixedColours.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
 #include "ui/support/PatchReadings.h"
@@ -168,7 +170,7 @@ void PatchSheetCard::setPatch(Patch patch)
 
 juce::Colour PatchSheetCard::mutedInk()
 {
-    return juce::Colour::fromRGB(107, 101, 88);
+    return FixedColours::patchSheetMutedInk();
 }
 
 std::optional<long long> PatchSheetCard::faderFigure(double value)
@@ -185,8 +187,9 @@ std::optional<std::string> PatchSheetCard::switchPosition(const SwitchDef& def, 
 
 long long PatchSheetCard::tempoFigure(const Patch& patch)
 {
-    if (!patch.seqTempo) return 120;
-    return roundedFigure(*patch.seqTempo * 200.0 + 40.0).value_or(120);
+    constexpr auto fallback = static_cast<long long>(sound::defaultTempoBpm);
+    if (!patch.seqTempo) return fallback;
+    return roundedFigure(sound::tempoBpm(*patch.seqTempo)).value_or(fallback);
 }
 
 long long PatchSheetCard::gateFigure(const Patch& patch)

@@ -3,6 +3,7 @@
 #include "app/SynthController.h"
 #include "ui/kit/OverlayButtons.h"
 #include "ui/kit/StyledTextButton.h"
+#include "ui/support/FixedColours.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
 #include "ui/support/ShownOnScreen.h"

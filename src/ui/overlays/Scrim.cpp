@@ -1,4 +1,5 @@
 #include "ui/overlays/Scrim.h"
+#include "ui/support/FixedColours.h"
 
 namespace q51
 {
@@ -7,7 +8,7 @@ Scrim::Scrim(std::function<void()> onDismiss) : onDismiss_(std::move(onDismiss))
 
 juce::Colour Scrim::backdrop()
 {
-    return juce::Colour::fromRGB(5, 6, 8).withAlpha(0.85f);
+    return FixedColours::scrim().withAlpha(0.85f);
 }
 
 void Scrim::setContent(juce::Component& content, Sizer sizer)

@@ -4,6 +4,7 @@
 
 #include "app/MainThread.h"
 #include "app/SynthController.h"
+#include "dsp/SoundMappings.h"
 #include "ui/kit/MiniHSlider.h"
 #include "ui/kit/OverlayButtons.h"
 #include "ui/kit/StyledTextButton.h"
@@ -38,7 +39,7 @@ juce::String rounded(double x)
 
 juce::String PatternBar::tempoText(double value)
 {
-    return rounded(value * 200.0 + 40.0);
+    return rounded(sound::tempoBpm(value));
 }
 
 juce::String PatternBar::gateText(double value)

@@ -50,7 +50,7 @@ public:
     juce::Component& gateSlider() { return *gate_; }
 
     // The readouts of the two sliders.
-    static juce::String tempoText(double value); // value × 200 + 40, rounded
+    static juce::String tempoText(double value); // the tempo in BPM, rounded
     static juce::String gateText(double value);  // value × 100, rounded
 
 private:

@@ -4,6 +4,7 @@
 #include "app/MainThread.h"
 #include "core/ScaleType.h"
 #include "ui/kit/StyledTextButton.h"
+#include "ui/support/FixedColours.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
 
@@ -17,7 +18,7 @@ PatternStepCell::PatternStepCell(int index, std::function<void()> onTap)
 
 juce::Colour PatternStepCell::noteFill()
 {
-    return juce::Colour::fromRGB(36, 38, 44);
+    return FixedColours::patternNoteFill();
 }
 
 void PatternStepCell::setLook(const Look& look)
@@ -93,7 +94,7 @@ PatternMemorySlot::~PatternMemorySlot() = default;
 
 juce::Colour PatternMemorySlot::filledFill()
 {
-    return juce::Colour::fromRGB(42, 45, 51);
+    return FixedColours::patternSlotFill();
 }
 
 void PatternMemorySlot::setLook(bool filled, bool flashing)

@@ -11,165 +11,213 @@ juce::Colour makeColor(double red, double green, double blue)
 
 namespace
 {
-// One constant per entry (the index keeps entries of equal value apart), built on first use.
-template <int Index, int Red, int Green, int Blue> const juce::Colour& entry()
+// Every entry in its declared order, with its bytes: the one table the accessors read.
+constexpr std::array<PaletteEntry, 38> table{{
+    {"background", &Palette::background, 19, 20, 23},
+    {"slate", &Palette::slate, 51, 55, 62},
+    {"sectionFill", &Palette::sectionFill, 30, 33, 38},
+    {"sectionEdge", &Palette::sectionEdge, 51, 55, 62},
+    {"graphite", &Palette::graphite, 51, 54, 60},
+    {"bright", &Palette::bright, 242, 243, 245},
+    {"silver", &Palette::silver, 200, 205, 212},
+    {"label", &Palette::label, 154, 161, 171},
+    {"steel", &Palette::steel, 109, 116, 128},
+    {"dim", &Palette::dim, 86, 93, 104},
+    {"accent", &Palette::accent, 255, 107, 44},
+    {"accentSoft", &Palette::accentSoft, 255, 139, 82},
+    {"litText", &Palette::litText, 23, 24, 26},
+    {"brass", &Palette::brass, 209, 164, 77},
+    {"brassText", &Palette::brassText, 23, 24, 26},
+    {"displayFill", &Palette::displayFill, 21, 6, 6},
+    {"displayEdge", &Palette::displayEdge, 44, 16, 16},
+    {"red", &Palette::red, 255, 59, 47},
+    {"carbon", &Palette::carbon, 35, 37, 41},
+    {"chipEdge", &Palette::chipEdge, 52, 55, 61},
+    {"chipFill", &Palette::chipFill, 32, 34, 38},
+    {"track", &Palette::track, 8, 9, 10},
+    {"tick", &Palette::tick, 61, 64, 70},
+    {"capTop", &Palette::capTop, 83, 87, 95},
+    {"capMid", &Palette::capMid, 43, 45, 50},
+    {"capLow", &Palette::capLow, 30, 32, 35},
+    {"capEdge", &Palette::capEdge, 10, 10, 11},
+    {"cream", &Palette::cream, 246, 245, 242},
+    {"creamShade", &Palette::creamShade, 222, 220, 214},
+    {"peach", &Palette::peach, 255, 211, 184},
+    {"peachShade", &Palette::peachShade, 255, 185, 140},
+    {"ebony", &Palette::ebony, 46, 49, 54},
+    {"ebonyShade", &Palette::ebonyShade, 23, 24, 27},
+    {"paper", &Palette::paper, 245, 242, 236},
+    {"paperInk", &Palette::paperInk, 28, 29, 32},
+    {"paperAccent", &Palette::paperAccent, 180, 71, 14},
+    {"paperRule", &Palette::paperRule, 220, 214, 202},
+    {"paperRule2", &Palette::paperRule2, 220, 214, 202},
+}};
+
+// One constant per entry, built on first use from its row (entries of equal value stay apart).
+template <std::size_t Index> const juce::Colour& entry()
 {
-    static const juce::Colour colour = makeColor(Red / 255.0, Green / 255.0, Blue / 255.0);
+    static const juce::Colour colour =
+        makeColor(table[Index].red / 255.0, table[Index].green / 255.0, table[Index].blue / 255.0);
     return colour;
 }
 } // namespace
 
+std::span<const PaletteEntry> Palette::entries()
+{
+    return table;
+}
+
 const juce::Colour& Palette::background()
 {
-    return entry<0, 19, 20, 23>();
+    return entry<0>();
 }
 const juce::Colour& Palette::slate()
 {
-    return entry<1, 51, 55, 62>();
+    return entry<1>();
 }
 const juce::Colour& Palette::sectionFill()
 {
-    return entry<2, 30, 33, 38>();
+    return entry<2>();
 }
 const juce::Colour& Palette::sectionEdge()
 {
-    return entry<3, 51, 55, 62>();
+    return entry<3>();
 }
 const juce::Colour& Palette::graphite()
 {
-    return entry<4, 51, 54, 60>();
+    return entry<4>();
 }
 const juce::Colour& Palette::bright()
 {
-    return entry<5, 242, 243, 245>();
+    return entry<5>();
 }
 const juce::Colour& Palette::silver()
 {
-    return entry<6, 200, 205, 212>();
+    return entry<6>();
 }
 const juce::Colour& Palette::label()
 {
-    return entry<7, 154, 161, 171>();
+    return entry<7>();
 }
 const juce::Colour& Palette::steel()
 {
-    return entry<8, 109, 116, 128>();
+    return entry<8>();
 }
 const juce::Colour& Palette::dim()
 {
-    return entry<9, 86, 93, 104>();
+    return entry<9>();
 }
 const juce::Colour& Palette::accent()
 {
-    return entry<10, 255, 107, 44>();
+    return entry<10>();
 }
 const juce::Colour& Palette::accentSoft()
 {
-    return entry<11, 255, 139, 82>();
+    return entry<11>();
 }
 const juce::Colour& Palette::litText()
 {
-    return entry<12, 23, 24, 26>();
+    return entry<12>();
 }
 const juce::Colour& Palette::brass()
 {
-    return entry<13, 209, 164, 77>();
+    return entry<13>();
 }
 const juce::Colour& Palette::brassText()
 {
-    return entry<14, 23, 24, 26>();
+    return entry<14>();
 }
 const juce::Colour& Palette::displayFill()
 {
-    return entry<15, 21, 6, 6>();
+    return entry<15>();
 }
 const juce::Colour& Palette::displayEdge()
 {
-    return entry<16, 44, 16, 16>();
+    return entry<16>();
 }
 const juce::Colour& Palette::red()
 {
-    return entry<17, 255, 59, 47>();
+    return entry<17>();
 }
 const juce::Colour& Palette::carbon()
 {
-    return entry<18, 35, 37, 41>();
+    return entry<18>();
 }
 const juce::Colour& Palette::chipEdge()
 {
-    return entry<19, 52, 55, 61>();
+    return entry<19>();
 }
 const juce::Colour& Palette::chipFill()
 {
-    return entry<20, 32, 34, 38>();
+    return entry<20>();
 }
 const juce::Colour& Palette::track()
 {
-    return entry<21, 8, 9, 10>();
+    return entry<21>();
 }
 const juce::Colour& Palette::tick()
 {
-    return entry<22, 61, 64, 70>();
+    return entry<22>();
 }
 const juce::Colour& Palette::capTop()
 {
-    return entry<23, 83, 87, 95>();
+    return entry<23>();
 }
 const juce::Colour& Palette::capMid()
 {
-    return entry<24, 43, 45, 50>();
+    return entry<24>();
 }
 const juce::Colour& Palette::capLow()
 {
-    return entry<25, 30, 32, 35>();
+    return entry<25>();
 }
 const juce::Colour& Palette::capEdge()
 {
-    return entry<26, 10, 10, 11>();
+    return entry<26>();
 }
 const juce::Colour& Palette::cream()
 {
-    return entry<27, 246, 245, 242>();
+    return entry<27>();
 }
 const juce::Colour& Palette::creamShade()
 {
-    return entry<28, 222, 220, 214>();
+    return entry<28>();
 }
 const juce::Colour& Palette::peach()
 {
-    return entry<29, 255, 211, 184>();
+    return entry<29>();
 }
 const juce::Colour& Palette::peachShade()
 {
-    return entry<30, 255, 185, 140>();
+    return entry<30>();
 }
 const juce::Colour& Palette::ebony()
 {
-    return entry<31, 46, 49, 54>();
+    return entry<31>();
 }
 const juce::Colour& Palette::ebonyShade()
 {
-    return entry<32, 23, 24, 27>();
+    return entry<32>();
 }
 const juce::Colour& Palette::paper()
 {
-    return entry<33, 245, 242, 236>();
+    return entry<33>();
 }
 const juce::Colour& Palette::paperInk()
 {
-    return entry<34, 28, 29, 32>();
+    return entry<34>();
 }
 const juce::Colour& Palette::paperAccent()
 {
-    return entry<35, 180, 71, 14>();
+    return entry<35>();
 }
 const juce::Colour& Palette::paperRule()
 {
-    return entry<36, 220, 214, 202>();
+    return entry<36>();
 }
 const juce::Colour& Palette::paperRule2()
 {
-    return entry<37, 220, 214, 202>();
+    return entry<37>();
 }
 
 } // namespace q51

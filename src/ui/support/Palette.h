@@ -1,5 +1,10 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace q51
@@ -7,6 +12,8 @@ namespace q51
 
 // An opaque sRGB colour from three components in 0...1.
 juce::Colour makeColor(double red, double green, double blue);
+
+struct PaletteEntry;
 
 // The panel's 38 named colours. Each entry is built once, on first use, from its bytes; entries that
 // share a value stay separate so that a view names the one for its role. Safe from any thread.
@@ -50,6 +57,16 @@ struct Palette
     static const juce::Colour& paperAccent();
     static const juce::Colour& paperRule();
     static const juce::Colour& paperRule2();
+
+    // Every entry in declared order: its name, accessor and bytes.
+    static std::span<const PaletteEntry> entries();
+};
+
+struct PaletteEntry
+{
+    std::string_view name;
+    const juce::Colour& (*colour)();
+    std::uint8_t red, green, blue;
 };
 
 } // namespace q51

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "UiTestSupport.h"
@@ -13,23 +14,32 @@ namespace
 using test::pumpMessages;
 using test::pumpUntil;
 
+// The marks run on a clock the test moves by hand; the message loop is pumped only to let their
+// timer look at it.
 struct MarkFixture : test::UiControllerFixture
 {
     juce::Component wordmark;
     int opens = 0;
     std::vector<double> openedAt;
+    std::atomic<double> now{1000.0}; // ms
 
     std::unique_ptr<OstrelManualMark> mark(bool withOpen = true)
     {
-        return std::make_unique<OstrelManualMark>(
-            wordmark, *standard,
-            withOpen ? std::function<void()>(
-                           [this]
-                           {
-                               ++opens;
-                               openedAt.push_back(juce::Time::getMillisecondCounterHiRes());
-                           })
-                     : std::function<void()>());
+        return std::make_unique<OstrelManualMark>(wordmark, *standard,
+                                                  withOpen ? std::function<void()>(
+                                                                 [this]
+                                                                 {
+                                                                     ++opens;
+                                                                     openedAt.push_back(now.load());
+                                                                 })
+                                                           : std::function<void()>(),
+                                                  [this] { return now.load(); });
+    }
+    // Moves the clock to `ms` and gives the marks' timer time to look (several of its 5 ms ticks).
+    void at(double ms)
+    {
+        now = ms;
+        pumpMessages(40);
     }
 };
 
@@ -55,35 +65,37 @@ TEST_F(MarkFixture, FoundOnlyWhenTheFlagTurnsTrueAndItStays)
 TEST_F(MarkFixture, NotificationOpensThreeTenthsOfASecondLater)
 {
     auto m = mark();
-    const double posted = juce::Time::getMillisecondCounterHiRes();
-    std::thread([] { OstrelManualMark::postOpenManual(); }).join(); // from any thread
-    pumpMessages(150);
+    std::thread([] { OstrelManualMark::postOpenManual(); }).join(); // from any thread, at 1000 ms
+    at(1299.0);
     EXPECT_EQ(opens, 0);
-    ASSERT_TRUE(pumpUntil([&] { return opens == 1; }, 2000));
-    EXPECT_GE(openedAt[0] - posted, 290.0);
-    EXPECT_LT(openedAt[0] - posted, 600.0);
+    now = 1300.0;
+    ASSERT_TRUE(pumpUntil([&] { return opens == 1; }, 5000));
+    EXPECT_EQ(openedAt[0], 1300.0);
 }
 
 TEST_F(MarkFixture, EachNotificationOpensOnceAndAGoneMarkOpensNothing)
 {
     auto m = mark();
-    std::vector<double> posted{juce::Time::getMillisecondCounterHiRes()};
-    OstrelManualMark::postOpenManual();
-    pumpMessages(100);
-    posted.push_back(juce::Time::getMillisecondCounterHiRes());
-    OstrelManualMark::postOpenManual();
-    ASSERT_TRUE(pumpUntil([&] { return opens == 2; }, 2000));
-    for (std::size_t i = 0; i < 2; ++i)
-        EXPECT_GE(openedAt[i] - posted[i], 290.0) << "each call 0.3 s after its own notification";
+    OstrelManualMark::postOpenManual(); // due at 1300
+    at(1100.0);
+    OstrelManualMark::postOpenManual(); // due at 1400
+    at(1350.0);
+    EXPECT_EQ(opens, 1) << "each call 0.3 s after its own notification";
+    at(1399.0);
+    EXPECT_EQ(opens, 1);
+    now = 1400.0;
+    ASSERT_TRUE(pumpUntil([&] { return opens == 2; }, 5000));
+    at(2000.0);
+    EXPECT_EQ(opens, 2) << "once each";
 
     OstrelManualMark::postOpenManual();
     m.reset();
-    pumpMessages(500);
+    at(3000.0);
     EXPECT_EQ(opens, 2);
 
     auto silent = mark(false);
     OstrelManualMark::postOpenManual();
-    pumpMessages(450);
+    at(4000.0);
     EXPECT_EQ(opens, 2);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <ctime>
 
@@ -183,11 +184,24 @@ TEST_F(LibraryOverlayTest, CloudResultsShowInTheNoteAndReachNothingAfterClosing)
     settle();
     EXPECT_EQ(o->note(), "ALL 1 ALREADY ON THE SHELF");
 
-    tap(*o, *o->list().rows()[0]->cloud);
-    ASSERT_TRUE(pumpUntil([&] { return o->note() == juce::String::fromUTF8("FILING\u2026"); }));
-    o.reset(); // closed before the answer comes
-    settle();
-    SUCCEED();
+    o.reset();
+
+    // An overlay closed before the answer comes, and a new one in its very place: an answer that
+    // still reached the closed one would land in the new one.
+    auto place = std::make_unique<std::byte[]>(sizeof(LibraryOverlay));
+    auto* closed = new (place.get()) LibraryOverlay(synth(), *standard);
+    laidOut(*closed, 1224, 676);
+    tap(*closed, *closed->list().rows()[0]->cloud);
+    ASSERT_TRUE(pumpUntil([&] { return closed->note() == juce::String::fromUTF8("FILING\u2026"); }));
+    closed->~LibraryOverlay();
+    auto* next = new (place.get()) LibraryOverlay(synth(), *standard);
+    laidOut(*next, 1224, 676);
+    std::string later;
+    synth().fileToICloud(synth().patch(), [&](std::string text) { later = std::move(text); });
+    settle(); // both answers in, in order
+    EXPECT_FALSE(later.empty()) << "the answers came";
+    EXPECT_TRUE(next->note().isEmpty()) << next->note();
+    next->~LibraryOverlay();
 }
 
 } // namespace

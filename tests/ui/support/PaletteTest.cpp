@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string_view>
+
 #include "ui/support/Palette.h"
 
 namespace q51
@@ -7,64 +10,77 @@ namespace q51
 namespace
 {
 
-struct Entry
+// Every accessor, as the views name them: each must be in the palette's table, once.
+const std::vector<std::pair<std::string_view, const juce::Colour& (*)()>>& accessors()
 {
-    const char* name;
-    const juce::Colour& (*colour)();
-    juce::uint8 red, green, blue;
-};
+    static const std::vector<std::pair<std::string_view, const juce::Colour& (*)()>> all{
+        {"background", Palette::background},
+        {"slate", Palette::slate},
+        {"sectionFill", Palette::sectionFill},
+        {"sectionEdge", Palette::sectionEdge},
+        {"graphite", Palette::graphite},
+        {"bright", Palette::bright},
+        {"silver", Palette::silver},
+        {"label", Palette::label},
+        {"steel", Palette::steel},
+        {"dim", Palette::dim},
+        {"accent", Palette::accent},
+        {"accentSoft", Palette::accentSoft},
+        {"litText", Palette::litText},
+        {"brass", Palette::brass},
+        {"brassText", Palette::brassText},
+        {"displayFill", Palette::displayFill},
+        {"displayEdge", Palette::displayEdge},
+        {"red", Palette::red},
+        {"carbon", Palette::carbon},
+        {"chipEdge", Palette::chipEdge},
+        {"chipFill", Palette::chipFill},
+        {"track", Palette::track},
+        {"tick", Palette::tick},
+        {"capTop", Palette::capTop},
+        {"capMid", Palette::capMid},
+        {"capLow", Palette::capLow},
+        {"capEdge", Palette::capEdge},
+        {"cream", Palette::cream},
+        {"creamShade", Palette::creamShade},
+        {"peach", Palette::peach},
+        {"peachShade", Palette::peachShade},
+        {"ebony", Palette::ebony},
+        {"ebonyShade", Palette::ebonyShade},
+        {"paper", Palette::paper},
+        {"paperInk", Palette::paperInk},
+        {"paperAccent", Palette::paperAccent},
+        {"paperRule", Palette::paperRule},
+        {"paperRule2", Palette::paperRule2},
+    };
+    return all;
+}
+
+TEST(Palette, EveryAccessorIsOneRowOfTheTableInItsOrder)
+{
+    const auto table = Palette::entries();
+    ASSERT_EQ(table.size(), accessors().size());
+    std::set<std::string_view> names;
+    for (std::size_t i = 0; i < table.size(); ++i)
+    {
+        SCOPED_TRACE(std::string(table[i].name));
+        EXPECT_TRUE(names.insert(table[i].name).second) << "a name given twice";
+        EXPECT_EQ(table[i].name, accessors()[i].first);
+        EXPECT_EQ(table[i].colour, accessors()[i].second);
+    }
+}
 
 TEST(Palette, EveryEntryIsOpaqueAndKeepsItsBytes)
 {
-    const Entry entries[] = {
-        {"background", Palette::background, 19, 20, 23},
-        {"slate", Palette::slate, 51, 55, 62},
-        {"sectionFill", Palette::sectionFill, 30, 33, 38},
-        {"sectionEdge", Palette::sectionEdge, 51, 55, 62},
-        {"graphite", Palette::graphite, 51, 54, 60},
-        {"bright", Palette::bright, 242, 243, 245},
-        {"silver", Palette::silver, 200, 205, 212},
-        {"label", Palette::label, 154, 161, 171},
-        {"steel", Palette::steel, 109, 116, 128},
-        {"dim", Palette::dim, 86, 93, 104},
-        {"accent", Palette::accent, 255, 107, 44},
-        {"accentSoft", Palette::accentSoft, 255, 139, 82},
-        {"litText", Palette::litText, 23, 24, 26},
-        {"brass", Palette::brass, 209, 164, 77},
-        {"brassText", Palette::brassText, 23, 24, 26},
-        {"displayFill", Palette::displayFill, 21, 6, 6},
-        {"displayEdge", Palette::displayEdge, 44, 16, 16},
-        {"red", Palette::red, 255, 59, 47},
-        {"carbon", Palette::carbon, 35, 37, 41},
-        {"chipEdge", Palette::chipEdge, 52, 55, 61},
-        {"chipFill", Palette::chipFill, 32, 34, 38},
-        {"track", Palette::track, 8, 9, 10},
-        {"tick", Palette::tick, 61, 64, 70},
-        {"capTop", Palette::capTop, 83, 87, 95},
-        {"capMid", Palette::capMid, 43, 45, 50},
-        {"capLow", Palette::capLow, 30, 32, 35},
-        {"capEdge", Palette::capEdge, 10, 10, 11},
-        {"cream", Palette::cream, 246, 245, 242},
-        {"creamShade", Palette::creamShade, 222, 220, 214},
-        {"peach", Palette::peach, 255, 211, 184},
-        {"peachShade", Palette::peachShade, 255, 185, 140},
-        {"ebony", Palette::ebony, 46, 49, 54},
-        {"ebonyShade", Palette::ebonyShade, 23, 24, 27},
-        {"paper", Palette::paper, 245, 242, 236},
-        {"paperInk", Palette::paperInk, 28, 29, 32},
-        {"paperAccent", Palette::paperAccent, 180, 71, 14},
-        {"paperRule", Palette::paperRule, 220, 214, 202},
-        {"paperRule2", Palette::paperRule2, 220, 214, 202},
-    };
-    EXPECT_EQ(std::size(entries), 38u);
-    for (const auto& e : entries)
+    for (const auto& e : Palette::entries())
     {
-        SCOPED_TRACE(e.name);
+        SCOPED_TRACE(std::string(e.name));
         const auto& c = e.colour();
-        EXPECT_EQ(c.getRed(), e.red);
+        EXPECT_EQ(c.getRed(), e.red); // the float conversion lands back on the byte
         EXPECT_EQ(c.getGreen(), e.green);
         EXPECT_EQ(c.getBlue(), e.blue);
         EXPECT_TRUE(c.isOpaque());
+        EXPECT_EQ(&e.colour(), &c) << "made once";
     }
 }
 
