@@ -23,7 +23,8 @@ enum class Rounding
 namespace wholeDetail
 {
 // T's range as doubles, both exact: [−2^n, 2^n) for a signed type of n value bits.
-template <std::signed_integral T> constexpr double lowest = static_cast<double>(std::numeric_limits<T>::min());
+template <std::signed_integral T>
+constexpr double lowest = static_cast<double>(std::numeric_limits<T>::min());
 template <std::signed_integral T> constexpr double pastHighest = -lowest<T>;
 
 inline double rounded(double v, Rounding r)
@@ -76,7 +77,8 @@ template <std::signed_integral T, std::signed_integral U> constexpr T narrowSatu
 }
 
 // An integer as T when it lies within lo…hi; none otherwise.
-template <std::signed_integral T, std::signed_integral U> constexpr std::optional<T> narrowWithin(U v, T lo, T hi)
+template <std::signed_integral T, std::signed_integral U>
+constexpr std::optional<T> narrowWithin(U v, T lo, T hi)
 {
     using Wide = std::common_type_t<T, U>;
     if (Wide(v) < Wide(lo) || Wide(v) > Wide(hi)) return std::nullopt;

@@ -97,7 +97,8 @@ void storeSwitch(std::atomic<std::int32_t>& field, std::int64_t value)
 
 void storeSwitchPosition(std::atomic<std::int32_t>& field, float value)
 {
-    if (const auto position = wholeSaturated<std::int32_t>(static_cast<double>(value), Rounding::halfAwayFromZero))
+    if (const auto position =
+            wholeSaturated<std::int32_t>(static_cast<double>(value), Rounding::halfAwayFromZero))
         field.store(*position, std::memory_order_relaxed);
 }
 

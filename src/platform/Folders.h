@@ -10,8 +10,8 @@
 namespace q51::folders
 {
 std::filesystem::path home();
-std::filesystem::path documents();   // the user's own files: patches, patterns
-std::filesystem::path group();       // what every instance and the app share: samples
-std::filesystem::path config();      // the settings suites
-std::filesystem::path runtime();     // per-login signalling files
+std::filesystem::path documents(); // the user's own files: patches, patterns
+std::filesystem::path group();     // what every instance and the app share: samples
+std::filesystem::path config();    // the settings suites
+std::filesystem::path runtime();   // per-login signalling files
 } // namespace q51::folders

@@ -49,7 +49,8 @@ TEST(WholeNumbers, ToIntWithinAndSaturated)
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.v << (c.r == Rounding::towardZero ? " toward zero" : " half away"));
+        SCOPED_TRACE(testing::Message()
+                     << c.v << (c.r == Rounding::towardZero ? " toward zero" : " half away"));
         EXPECT_EQ(wholeWithin<int>(c.v, c.r), c.within);
         EXPECT_EQ(wholeSaturated<int>(c.v, c.r), c.saturated);
         EXPECT_EQ(wholeSaturated<int>(c.v, c.r, -7), c.saturated.value_or(-7));
@@ -78,9 +79,8 @@ TEST(WholeNumbers, IndexAmongChoices)
         int index;
     };
     const Case cases[] = {
-        {0.0, 3, 0, 0},  {1.9, 3, 0, 1},  {2.0, 3, 0, 2},    {7.0, 3, 0, 2},   {-1.0, 3, 0, 0},
-        {9.2e18, 3, 0, 2}, {-inf, 3, 0, 0}, {nan, 3, 1, 1},  {nan, 3, 9, 2},   {5.0, 0, 0, 0},
-        {5.0, -2, 0, 0},
+        {0.0, 3, 0, 0},  {1.9, 3, 0, 1}, {2.0, 3, 0, 2}, {7.0, 3, 0, 2}, {-1.0, 3, 0, 0}, {9.2e18, 3, 0, 2},
+        {-inf, 3, 0, 0}, {nan, 3, 1, 1}, {nan, 3, 9, 2}, {5.0, 0, 0, 0}, {5.0, -2, 0, 0},
     };
     for (const auto& c : cases)
     {

@@ -64,8 +64,8 @@ struct Rig
         workers = std::make_unique<WorkerPool>(1);
         shared = SettingsSuite::openGroup();
         standard = SettingsSuite::openStandard();
-        controller = std::make_unique<SynthController>(std::make_shared<SynthEngine>(), false,
-                                                       ControllerServices{main, *workers, *shared, *standard});
+        controller = std::make_unique<SynthController>(
+            std::make_shared<SynthEngine>(), false, ControllerServices{main, *workers, *shared, *standard});
     }
 };
 

@@ -13,9 +13,9 @@
 #include "core/PatchFields.h"
 #include "dsp/SynthEngine.h"
 #include "ui/display/DisplayReadouts.h"
+#include "ui/partface/PerformanceActions.h"
 #include "ui/support/JunoWidgetMaths.h"
 #include "ui/support/PatchReadings.h"
-#include "ui/partface/PerformanceActions.h"
 
 namespace
 {

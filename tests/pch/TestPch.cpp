@@ -1,2 +1,5 @@
 // Owns the test programs' precompiled headers; it runs nothing.
-int main() { return 0; }
+int main()
+{
+    return 0;
+}

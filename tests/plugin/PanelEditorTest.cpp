@@ -121,7 +121,8 @@ struct ProgramAnnouncements final : juce::AudioProcessorListener
     void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
     {
-        if (details.programChanged) ++(juce::MessageManager::existsAndIsCurrentThread() ? onMessageThread : elsewhere);
+        if (details.programChanged)
+            ++(juce::MessageManager::existsAndIsCurrentThread() ? onMessageThread : elsewhere);
     }
 };
 

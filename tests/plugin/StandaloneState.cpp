@@ -25,7 +25,8 @@ int setCurrent(const std::string& name)
     const auto json = patch.encode();
     if (!json) return 1;
     auto& shared = q51::sharedDefaults();
-    if (!shared.set(q51::sharedKeys::current, q51::SettingsValue(q51::Bytes(json->begin(), json->end())))) return 1;
+    if (!shared.set(q51::sharedKeys::current, q51::SettingsValue(q51::Bytes(json->begin(), json->end()))))
+        return 1;
     shared.waitForWrites();
     return 0;
 }
@@ -45,14 +46,14 @@ int saved(const std::string& file)
     juce::PropertiesFile properties(juce::File(file), options);
     juce::MemoryBlock block;
     if (!block.fromBase64Encoding(properties.getValue("filterState")) || block.getSize() == 0) return 1;
-    const auto state = q51::host::decodeState(
-        {static_cast<const std::uint8_t*>(block.getData()), block.getSize()});
+    const auto state =
+        q51::host::decodeState({static_cast<const std::uint8_t*>(block.getData()), block.getSize()});
     if (!state) return 1;
     const auto entry = state->find(q51::Q51AudioUnit::stateKey);
     if (entry == state->end() || entry->second.bytes() == nullptr) return 1;
     const auto& bytes = *entry->second.bytes();
-    const auto patch =
-        q51::decodePatchLeniently(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const auto patch = q51::decodePatchLeniently(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (!patch) return 1;
     std::printf("%s\n", patch->name.c_str());
     return 0;

@@ -5,8 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "ui/kit/PanelSlider.h"
 #include "ui/frontpanel/PanelWidget.h"
+#include "ui/kit/PanelSlider.h"
 #include "ui/support/SizedView.h"
 
 namespace q51::test
@@ -66,14 +66,16 @@ private:
         {
             if (!child->isVisible()) continue;
             // Controls side by side never cover one another.
-            if (!scrolls && (dynamic_cast<SizedView*>(child) != nullptr || dynamic_cast<PanelWidget*>(child) != nullptr))
+            if (!scrolls &&
+                (dynamic_cast<SizedView*>(child) != nullptr || dynamic_cast<PanelWidget*>(child) != nullptr))
             {
                 const auto r = drawn(*child);
                 for (const auto& [other, o] : controls)
                 {
                     const auto both = r.getIntersection(o);
                     if (both.getWidth() > tolerance && both.getHeight() > tolerance)
-                        fault(path + " > " + nameOf(*child), "covers " + nameOf(*other) + " at " + both.toString());
+                        fault(path + " > " + nameOf(*child),
+                              "covers " + nameOf(*other) + " at " + both.toString());
                 }
                 controls.emplace_back(child, r);
             }

@@ -20,8 +20,9 @@ namespace
 using namespace q51;
 using namespace q51::gallery;
 
-constexpr const char* usage = "usage: q51-gallery OUTDIR [FILTER]\n"
-                              "  Paints every page (or those whose name contains FILTER) into OUTDIR/<name>.png.\n";
+constexpr const char* usage =
+    "usage: q51-gallery OUTDIR [FILTER]\n"
+    "  Paints every page (or those whose name contains FILTER) into OUTDIR/<name>.png.\n";
 
 // A fresh, empty home for one page; removed again when it goes.
 class ScratchHome

@@ -79,7 +79,8 @@ juce::Rectangle<float> scopeHintBox(juce::Rectangle<float> area)
     // Silence draws its line at mid-height with a 3-point glow.
     const float below = area.getY() + area.getHeight() / 2.0f + 2.5f;
     const float lineHeight = scopeHintFont().getHeight();
-    const auto box = juce::Rectangle<float>(area.getX(), below, area.getWidth(), std::min(12.0f, area.getBottom() - 3.0f - below));
+    const auto box = juce::Rectangle<float>(area.getX(), below, area.getWidth(),
+                                            std::min(12.0f, area.getBottom() - 3.0f - below));
     if (box.getHeight() < lineHeight) return {};
     return box.withY(std::max(below, area.getBottom() - 3.0f - box.getHeight()));
 }

@@ -128,8 +128,9 @@ std::vector<SectionPanel::Block> SectionPanel::rowBlocks(float track) const
             float cw = 0.0f, ch = 0.0f;
             for (size_t k = 0; k < column.size(); ++k)
             {
-                const auto s = b.isSlider ? juce::Point<float>(options_.sliderW, PanelSlider::chromeHeight() + track)
-                                          : sizeOf(*switches_[static_cast<size_t>(column[k])]);
+                const auto s = b.isSlider
+                                   ? juce::Point<float>(options_.sliderW, PanelSlider::chromeHeight() + track)
+                                   : sizeOf(*switches_[static_cast<size_t>(column[k])]);
                 cw = std::max(cw, s.x);
                 ch += s.y + (k > 0 ? b.spacing : 0.0f);
             }
@@ -175,8 +176,9 @@ SectionPanel::Layout SectionPanel::layout(juce::Rectangle<float> bounds) const
             std::vector<juce::Point<float>> sizes;
             for (size_t k = 0; k < column.size(); ++k)
             {
-                sizes.push_back(b.isSlider ? juce::Point<float>(options_.sliderW, PanelSlider::chromeHeight() + track)
-                                           : sizeOf(*switches_[static_cast<size_t>(column[k])]));
+                sizes.push_back(
+                    b.isSlider ? juce::Point<float>(options_.sliderW, PanelSlider::chromeHeight() + track)
+                               : sizeOf(*switches_[static_cast<size_t>(column[k])]));
                 cw = std::max(cw, sizes.back().x);
                 ch += sizes.back().y + (k > 0 ? b.spacing : 0.0f);
             }

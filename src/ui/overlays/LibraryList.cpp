@@ -6,13 +6,13 @@
 #include "app/SynthController.h"
 #include "core/FactoryPatches.h"
 #include "ui/frontpanel/EaseOut.h"
-#include "ui/support/PanelText.h"
 #include "ui/kit/OverlayButtons.h"
 #include "ui/kit/StyledTextButton.h"
 #include "ui/support/FixedColours.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
 #include "ui/support/PanelSymbols.h"
+#include "ui/support/PanelText.h"
 
 namespace q51
 {

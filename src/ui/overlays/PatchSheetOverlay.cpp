@@ -99,26 +99,26 @@ void PatchSheetOverlay::exportImage()
     const Patch patch = synth_.patch();
     const int width = card_.getWidth();
     // The chooser belongs to this overlay: closing the overlay ends it, and then nothing is written.
-    chooser_->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-                              juce::FileBrowserComponent::warnAboutOverwriting,
-                          [patch, width, self = juce::Component::SafePointer<PatchSheetOverlay>(this)](
-                              const juce::FileChooser& chooser)
-                          {
-                              auto file = chooser.getResult();
-                              if (file == juce::File()) return;
-                              if (!file.hasFileExtension("png")) file = file.withFileExtension("png");
-                              if (!writePng(patch, width, file))
-                                  // Drawn in the panel's look when the overlay is still there.
-                                  juce::AlertWindow::showAsync(
-                                      juce::MessageBoxOptions()
-                                          .withIconType(juce::MessageBoxIconType::WarningIcon)
-                                          .withTitle("PNG not saved")
-                                          .withMessage("The patch sheet could not be written to " +
-                                                       file.getFullPathName())
-                                          .withButton("OK")
-                                          .withAssociatedComponent(self.getComponent()),
-                                      nullptr);
-                          });
+    chooser_->launchAsync(
+        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+            juce::FileBrowserComponent::warnAboutOverwriting,
+        [patch, width,
+         self = juce::Component::SafePointer<PatchSheetOverlay>(this)](const juce::FileChooser& chooser)
+        {
+            auto file = chooser.getResult();
+            if (file == juce::File()) return;
+            if (!file.hasFileExtension("png")) file = file.withFileExtension("png");
+            if (!writePng(patch, width, file))
+                // Drawn in the panel's look when the overlay is still there.
+                juce::AlertWindow::showAsync(
+                    juce::MessageBoxOptions()
+                        .withIconType(juce::MessageBoxIconType::WarningIcon)
+                        .withTitle("PNG not saved")
+                        .withMessage("The patch sheet could not be written to " + file.getFullPathName())
+                        .withButton("OK")
+                        .withAssociatedComponent(self.getComponent()),
+                    nullptr);
+        });
 }
 
 } // namespace q51

@@ -128,8 +128,8 @@ Geometry geometry(double width, double height, double drawerHeight, int partPage
         g.sections += g.keyboard - keyboard;
         g.keyboard = keyboard;
     };
-    const double need = g.grid ? minimumRowHeight + (g.rowCount >= 2 ? chipRowAllowance : 0.0)
-                               : minimumSoundHeight;
+    const double need =
+        g.grid ? minimumRowHeight + (g.rowCount >= 2 ? chipRowAllowance : 0.0) : minimumSoundHeight;
     const double fullKeyboard = g.keyboard;
     if (g.sections < need) giveFromKeyboard(need - g.sections);
     g.sectionsShown = g.sections >= need || g.drawer == 0.0;

@@ -18,7 +18,7 @@ namespace partface
 
 constexpr double padding = 8.0;        // around the face and between its stacked parts
 constexpr double clusterHeight = 32.0; // the performance cluster's row
-constexpr double rowPitch = 158.0; // a row of sections and its gap, for counting the rows that fit
+constexpr double rowPitch = 158.0;     // a row of sections and its gap, for counting the rows that fit
 constexpr double chipRowHeight = 26.0;
 constexpr double chipRowAllowance = 34.0;
 // The lowest a section panel can be with its title, captions, readouts, 40-point fader tracks and
@@ -49,11 +49,11 @@ struct Geometry
     // False when not even one row (or the SOUND panel) fits beside the open drawer: the drawer
     // then takes the sections' place.
     bool sectionsShown = true;
-    int rowsThatFit = 0;   // f
-    int pages = 1;         // P
-    int rowsPerPage = 1;   // k, after evening out
-    int page = 0;          // p: the page shown
-    int firstRow = 0;      // rows shown: [firstRow, endRow)
+    int rowsThatFit = 0; // f
+    int pages = 1;       // P
+    int rowsPerPage = 1; // k, after evening out
+    int page = 0;        // p: the page shown
+    int firstRow = 0;    // rows shown: [firstRow, endRow)
     int endRow = 0;
     double chipAllowance = 0; // C
     double rowHeight = 0.0;   // h, before the 60-point floor

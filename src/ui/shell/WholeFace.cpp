@@ -45,7 +45,8 @@ void WholeFace::rebuildForArrangement()
     if (!panel_ || panel_->isUpright() != g.upright ||
         panel_->faderHeight() != static_cast<float>(g.faderHeight))
     {
-        panel_ = std::make_unique<JunoPanel>(context_, static_cast<float>(g.faderHeight), g.upright, &typeKeys_);
+        panel_ =
+            std::make_unique<JunoPanel>(context_, static_cast<float>(g.faderHeight), g.upright, &typeKeys_);
         // The TYPE key and this face share the setting: the keyboard follows a flip at once.
         panel_->onTypeKeysChanged = [this](bool) { resized(); };
         addAndMakeVisible(*panel_);

@@ -9,10 +9,13 @@
 namespace q51::frontPaint
 {
 
-float textWidth(const juce::Font& font, const juce::String& text) { return textLineWidth(font, text); }
+float textWidth(const juce::Font& font, const juce::String& text)
+{
+    return textLineWidth(font, text);
+}
 
-void fittedText(juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area,
-                juce::Justification justification, float minScale)
+void fittedText(juce::Graphics& g, const juce::String& text, const juce::Font& font,
+                juce::Rectangle<float> area, juce::Justification justification, float minScale)
 {
     if (text.isEmpty() || area.isEmpty()) return;
     drawLine(g, text, font, area, justification, minScale);

@@ -63,7 +63,8 @@ inline double stepFractionAt(double y, double trackHeight)
 // The whole step nearest a cap position.
 inline int stepForFraction(double f, int steps)
 {
-    return wholeSaturated<int>(std::clamp(f, 0.0, 1.0) * std::max(steps - 1, 0), Rounding::halfAwayFromZero, 0);
+    return wholeSaturated<int>(std::clamp(f, 0.0, 1.0) * std::max(steps - 1, 0), Rounding::halfAwayFromZero,
+                               0);
 }
 
 // The resting cap position of a step.

@@ -7,16 +7,15 @@ namespace q51
 {
 
 PanelLookAndFeel::PanelLookAndFeel()
-    : juce::LookAndFeel_V4(juce::LookAndFeel_V4::ColourScheme{
-          Palette::sectionFill(), // window background
-          Palette::background(),  // widget background
-          Palette::carbon(),      // menu background
-          Palette::chipEdge(),    // outline
-          Palette::label(),       // default text
-          Palette::chipFill(),    // default fill
-          Palette::litText(),     // highlighted text
-          Palette::accent(),      // highlighted fill
-          Palette::bright()})     // menu text
+    : juce::LookAndFeel_V4(juce::LookAndFeel_V4::ColourScheme{Palette::sectionFill(), // window background
+                                                              Palette::background(),  // widget background
+                                                              Palette::carbon(),      // menu background
+                                                              Palette::chipEdge(),    // outline
+                                                              Palette::label(),       // default text
+                                                              Palette::chipFill(),    // default fill
+                                                              Palette::litText(),     // highlighted text
+                                                              Palette::accent(),      // highlighted fill
+                                                              Palette::bright()})     // menu text
 {
     setColour(juce::PopupMenu::backgroundColourId, Palette::sectionFill());
     setColour(juce::PopupMenu::textColourId, Palette::bright());
@@ -41,7 +40,8 @@ juce::Font PanelLookAndFeel::getPopupMenuFont()
 
 juce::Font PanelLookAndFeel::getTextButtonFont(juce::TextButton&, int buttonHeight)
 {
-    return PanelFonts::condensed(juce::jmin(14.0f, static_cast<float>(buttonHeight) * 0.6f), FontWeight::semibold);
+    return PanelFonts::condensed(juce::jmin(14.0f, static_cast<float>(buttonHeight) * 0.6f),
+                                 FontWeight::semibold);
 }
 
 juce::Font PanelLookAndFeel::getAlertWindowTitleFont()

@@ -179,7 +179,11 @@ TEST(PerformanceTexts, GlideAndTiltReadouts)
     for (const auto& [v, text] : glide)
         EXPECT_EQ(glideDisplay(v), text) << v;
     const std::pair<double, std::string> tilt[] = {
-        {0.0, "OFF"}, {0.005, "OFF"}, {0.006, "1"}, {0.5, "50"}, {1.0, "100"},
+        {0.0, "OFF"},
+        {0.005, "OFF"},
+        {0.006, "1"},
+        {0.5, "50"},
+        {1.0, "100"},
         {1e300, std::to_string(std::numeric_limits<long long>::max())}}; // a stored patch's huge amount
     for (const auto& [v, text] : tilt)
         EXPECT_EQ(tiltDisplay(v), text) << v;

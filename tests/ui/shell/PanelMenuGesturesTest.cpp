@@ -129,7 +129,8 @@ TEST_F(PanelMenuGesturesTest, LongPressOnTheDisplayAndOnSectionsBetweenControlsO
         juce::Component& on;
         juce::Point<float> at;
     } presses[] = {
-        {"whole face display", *whole, panel.display(), panel.display().getLocalBounds().toFloat().getCentre()},
+        {"whole face display", *whole, panel.display(),
+         panel.display().getLocalBounds().toFloat().getCentre()},
         {"front panel block caption", *whole, *panel.block("FILTER"), inside(*panel.block("FILTER"), 30, 10)},
         {"part face display", *part, *part->partFaceView()->display(),
          part->partFaceView()->display()->getLocalBounds().toFloat().getCentre()},

@@ -3,13 +3,13 @@
 #include "UiPanelFixture.h"
 #include "app/SynthController.h"
 #include "core/PanelSections.h"
-#include "ui/frontpanel/DialScale.h"
 #include "ui/display/DisplayTraces.h"
+#include "ui/display/SoundDisplay.h"
+#include "ui/frontpanel/DialScale.h"
 #include "ui/frontpanel/JunoDial.h"
 #include "ui/kit/PanelCaption.h"
 #include "ui/shell/PanelHeader.h"
 #include "ui/support/PanelText.h"
-#include "ui/display/SoundDisplay.h"
 
 namespace q51::test
 {
@@ -22,12 +22,14 @@ class PanelOverlapsTest : public UiPanelTest
 
 TEST(PanelOverlaps, ADialsCaptionClearsItsScalesTopNumeral)
 {
-    JunoDial rate("RATE", [] { return 0.4; }, 28.0f, [](double) {}, JunoDial::Look{false, 44.0f, 2.0f, {}});
+    JunoDial rate(
+        "RATE", [] { return 0.4; }, 28.0f, [](double) {}, JunoDial::Look{false, 44.0f, 2.0f, {}});
     rate.place({0, 0, rate.faceSize().x, rate.faceSize().y});
     // The "5" stands above the scale's top by the numerals' reach.
     EXPECT_GE(rate.knobArea().getY() - dialNumeralReach(), rate.captionArea().getBottom());
     // Without a scale the caption keeps its 2-point gap.
-    JunoDial plain("VOL", [] { return 0.5; }, 28.0f, [](double) {});
+    JunoDial plain(
+        "VOL", [] { return 0.5; }, 28.0f, [](double) {});
     plain.place({0, 0, plain.faceSize().x, plain.faceSize().y});
     EXPECT_FLOAT_EQ(plain.knobArea().getY() - plain.captionArea().getBottom(), 2.0f);
 }
@@ -62,7 +64,8 @@ TEST(PanelOverlaps, ScopeSilenceHintStaysClearOfTheLineOrStaysAway)
 TEST_F(PanelOverlapsTest, EditLampNeverSitsOnTheName)
 {
     make();
-    PanelHeader header(context(), [] {}, [] {});
+    PanelHeader header(
+        context(), [] {}, [] {});
     const juce::Rectangle<float> display(100, 0, 300, 24);
     synth().setParam("vcfFreq", 0.123); // an edit lights the lamp
     ASSERT_TRUE(synth().isEdited());

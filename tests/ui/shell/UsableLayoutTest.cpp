@@ -4,11 +4,11 @@
 #include "UiPanelFixture.h"
 #include "app/FaceMode.h"
 #include "app/SynthController.h"
-#include "ui/shell/ContentView.h"
-#include "ui/shell/FaceSwitch.h"
+#include "ui/kit/SectionPanel.h"
 #include "ui/partface/PartFace.h"
 #include "ui/partface/PartFaceLayout.h"
-#include "ui/kit/SectionPanel.h"
+#include "ui/shell/ContentView.h"
+#include "ui/shell/FaceSwitch.h"
 
 namespace q51::test
 {
@@ -23,10 +23,9 @@ struct WindowSize
 // From the smallest window the part face promises to the largest screens, with the shapes players
 // use between them.
 constexpr WindowSize windowSizes[] = {
-    {330, 214},  {400, 500},  {440, 620},   {520, 700},   {600, 500},   {600, 700},
-    {699, 620},  {700, 380},  {700, 620},   {760, 520},   {800, 600},   {900, 350},
-    {900, 500},  {1000, 700}, {1102, 608},  {1224, 676},  {1280, 800},  {1440, 900},
-    {1920, 1080}, {2560, 1440}, {420, 900}, {500, 1200},
+    {330, 214},  {400, 500},  {440, 620},   {520, 700},   {600, 500}, {600, 700},  {699, 620},  {700, 380},
+    {700, 620},  {760, 520},  {800, 600},   {900, 350},   {900, 500}, {1000, 700}, {1102, 608}, {1224, 676},
+    {1280, 800}, {1440, 900}, {1920, 1080}, {2560, 1440}, {420, 900}, {500, 1200},
 };
 
 enum class Drawer
@@ -68,7 +67,8 @@ TEST_F(UsableLayoutTest, WholeFaceKeepsEveryControlWholeInEveryWindowWithAndWith
             expectUsable(content, what);
             // The face, scaled as a whole, stays inside the window.
             const auto placed = content.getBoundsInParent();
-            EXPECT_TRUE(root.getLocalBounds().expanded(1).contains(placed)) << what << ": " << placed.toString();
+            EXPECT_TRUE(root.getLocalBounds().expanded(1).contains(placed))
+                << what << ": " << placed.toString();
         }
     }
 }
@@ -129,7 +129,8 @@ TEST_F(UsableLayoutTest, OverlaysFitEveryWindowInBothFaces)
                 const int h = part ? size.h : ContentView::wholeHeight;
                 laidOut(content, w, h);
                 ASSERT_TRUE(content.sheetOverlay() || content.libraryOverlay() || content.saveOverlay());
-                expectUsable(content, juce::String(overlay.name) + (part ? " over the part face " : " over the whole face ") +
+                expectUsable(content, juce::String(overlay.name) +
+                                          (part ? " over the part face " : " over the whole face ") +
                                           juce::String(w) + "x" + juce::String(h));
                 (synth().*overlay.show)(false);
                 if (!part) break; // the whole face is laid out at one size

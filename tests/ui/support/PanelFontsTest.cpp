@@ -61,7 +61,8 @@ float inkAtCentre(const juce::Font& font, const juce::String& digit, bool most)
         {
             std::string row;
             for (int x = left; x <= right; ++x)
-                row += " .:-=+*#%@"[std::min(9, static_cast<int>(image.getPixelAt(x, y).getBrightness() * 10))];
+                row +=
+                    " .:-=+*#%@"[std::min(9, static_cast<int>(image.getPixelAt(x, y).getBrightness() * 10))];
             std::printf("%s|\n", row.c_str());
         }
     // The middle row's one or two centre pixels: the least ink there, or the most.
@@ -75,11 +76,11 @@ TEST(PanelFonts, ReadoutZeroStaysOpenWhereAnEightCrosses)
 {
     // The readouts' sizes, at their regular weight.
     for (const float points : {8.0f, 9.0f, 10.0f, 11.0f})
-        {
-            const auto font = PanelFonts::mono(points);
-            EXPECT_LT(inkAtCentre(font, "0", false), 0.35f) << points;
-            EXPECT_GT(inkAtCentre(font, "8", true), 0.5f) << points;
-        }
+    {
+        const auto font = PanelFonts::mono(points);
+        EXPECT_LT(inkAtCentre(font, "0", false), 0.35f) << points;
+        EXPECT_GT(inkAtCentre(font, "8", true), 0.5f) << points;
+    }
 }
 
 TEST(PanelFonts, KerningAddsPointsPerCharacter)
