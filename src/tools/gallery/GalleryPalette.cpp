@@ -8,65 +8,20 @@ namespace q51::gallery
 namespace
 {
 
-struct Swatch
-{
-    const char* name;
-    const juce::Colour& (*colour)();
-};
-
 void paintSwatches(juce::Graphics& g, juce::Rectangle<float> area)
 {
-    const Swatch swatches[] = {
-        {"background", Palette::background},
-        {"slate", Palette::slate},
-        {"sectionFill", Palette::sectionFill},
-        {"sectionEdge", Palette::sectionEdge},
-        {"graphite", Palette::graphite},
-        {"bright", Palette::bright},
-        {"silver", Palette::silver},
-        {"label", Palette::label},
-        {"steel", Palette::steel},
-        {"dim", Palette::dim},
-        {"accent", Palette::accent},
-        {"accentSoft", Palette::accentSoft},
-        {"litText", Palette::litText},
-        {"brass", Palette::brass},
-        {"brassText", Palette::brassText},
-        {"displayFill", Palette::displayFill},
-        {"displayEdge", Palette::displayEdge},
-        {"red", Palette::red},
-        {"carbon", Palette::carbon},
-        {"chipEdge", Palette::chipEdge},
-        {"chipFill", Palette::chipFill},
-        {"track", Palette::track},
-        {"tick", Palette::tick},
-        {"capTop", Palette::capTop},
-        {"capMid", Palette::capMid},
-        {"capLow", Palette::capLow},
-        {"capEdge", Palette::capEdge},
-        {"cream", Palette::cream},
-        {"creamShade", Palette::creamShade},
-        {"peach", Palette::peach},
-        {"peachShade", Palette::peachShade},
-        {"ebony", Palette::ebony},
-        {"ebonyShade", Palette::ebonyShade},
-        {"paper", Palette::paper},
-        {"paperInk", Palette::paperInk},
-        {"paperAccent", Palette::paperAccent},
-        {"paperRule", Palette::paperRule},
-        {"paperRule2", Palette::paperRule2},
-    };
     g.fillAll(juce::Colours::grey);
     const float w = area.getWidth() / 6.0f, h = 40.0f;
     int i = 0;
-    for (const auto& s : swatches)
+    for (const auto& s : Palette::entries())
     {
         const juce::Rectangle<float> cell(static_cast<float>(i % 6) * w, static_cast<float>(i / 6) * h, w, h);
         g.setColour(s.colour());
         g.fillRect(cell.reduced(2.0f));
         g.setColour(s.colour().getPerceivedBrightness() > 0.5f ? juce::Colours::black : juce::Colours::white);
         g.setFont(PanelFonts::mono(9));
-        g.drawText(s.name, cell.reduced(6.0f), juce::Justification::bottomLeft);
+        g.drawText(juce::String(s.name.data(), s.name.size()), cell.reduced(6.0f),
+                   juce::Justification::bottomLeft);
         ++i;
     }
 }
