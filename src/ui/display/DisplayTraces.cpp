@@ -198,28 +198,22 @@ ScopeTrace::ScopeTrace(const ScopeRing& ring, bool wide, std::optional<juce::Col
     takeSnapshot();
 }
 
-ScopeTrace::~ScopeTrace()
-{
-    stopTimer();
-}
+ScopeTrace::~ScopeTrace() = default;
 
 void ScopeTrace::followVisibility()
 {
-    if (shownOnScreen(*this))
-    {
-        if (!isTimerRunning()) startTimerHz(framesPerSecond);
-    }
-    else
-        stopTimer();
+    const bool shown = shownOnScreen(*this);
+    if (shown == running_) return;
+    running_ = shown;
+    frames_ = shown ? juce::VBlankAttachment(this, [this] { onFrame(); }) : juce::VBlankAttachment();
 }
 
-void ScopeTrace::timerCallback()
+void ScopeTrace::onFrame()
 {
-    if (!shownOnScreen(*this))
-    {
-        stopTimer();
-        return;
-    }
+    if (!shownOnScreen(*this)) return; // the watcher detaches it
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    if (now - lastFrameMs_ < 1000.0 / framesPerSecond) return;
+    lastFrameMs_ = now;
     if (takeSnapshot()) repaint();
 }
 

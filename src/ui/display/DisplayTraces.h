@@ -27,10 +27,11 @@ void paintEchoTrace(juce::Graphics& g, juce::Rectangle<float> area, double time,
 
 // A live oscilloscope of the engine's output. Given a `ground` it fills its bounds with it and is
 // opaque, so that a frame repaints nothing behind it; without one it draws over its parent. While
-// it is on screen it takes a snapshot of the ring up to 30 times a second and redraws only when
+// it is on screen it takes a snapshot of the ring up to 30 times a second, on the display's frames
+// (no timer of its own), and redraws only when
 // the trace it would draw differs from the one on screen (silence costs one comparison a frame);
 // other repaints reuse the snapshot.
-class ScopeTrace final : public juce::Component, private juce::Timer
+class ScopeTrace final : public juce::Component
 {
 public:
     static constexpr int bufferLength = 1536; // longer than the widest window
@@ -39,7 +40,7 @@ public:
     ScopeTrace(const ScopeRing& ring, bool wide, std::optional<juce::Colour> ground);
     ~ScopeTrace() override;
 
-    bool isRunning() const { return isTimerRunning(); }
+    bool isRunning() const { return running_; }
     // Copies the newest samples from the ring and keeps them when the trace they draw differs from
     // the last one kept (by an eighth of a point at the current height); true when it does.
     bool takeSnapshot();
@@ -48,7 +49,7 @@ public:
     void parentHierarchyChanged() override { followVisibility(); }
 
 private:
-    void timerCallback() override;
+    void onFrame();
     void followVisibility();
 
     // Hears every change that can show or hide the scope: its own visibility, an ancestor's
@@ -83,6 +84,9 @@ private:
     };
     Shape shapeOf(std::span<const float> samples) const;
     Shape shown_;
+    juce::VBlankAttachment frames_;
+    bool running_ = false;
+    double lastFrameMs_ = 0.0;
     ShowingWatcher watcher_{*this};
 };
 
