@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -8,7 +9,7 @@ namespace q51
 {
 
 // One drawn layer kept as an image at the device's pixel scale, so that what does not change is
-// drawn once and then only copied. The layer is drawn again when its area, the scale or the caller's
+// drawn once and then only copied. At a scale that is not a whole number it draws directly. The layer is drawn again when its area, the scale or the caller's
 // `state` (whatever the drawing depends on, hashed) changes, or after invalidate().
 // Main thread only.
 class LayerCache
@@ -20,12 +21,12 @@ public:
     void draw(juce::Graphics& g, juce::Rectangle<int> area, std::uint64_t state, Paint&& paint)
     {
         if (area.isEmpty()) return;
-        if (directDepth_ > 0)
+        const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        if (directDepth_ > 0 || !onWholePixels(scale))
         {
             paint(g);
             return;
         }
-        const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
         if (!matches(area, scale, state))
         {
             juce::Graphics layer(prepare(area, scale, state));
@@ -51,6 +52,9 @@ public:
     };
 
 private:
+    // Whole points land on whole pixels only at a whole scale: at any other the copy would be
+    // resampled and look softer than drawing afresh.
+    static bool onWholePixels(float scale) { return scale >= 1.0f && std::abs(scale - std::round(scale)) < 1.0e-4f; }
     bool matches(juce::Rectangle<int> area, float scale, std::uint64_t state) const;
     juce::Image& prepare(juce::Rectangle<int> area, float scale, std::uint64_t state);
     void blit(juce::Graphics& g) const;

@@ -111,6 +111,18 @@ TEST(LayerCache, TheCopyLooksLikeDrawingDirectly)
     }
 }
 
+TEST(LayerCache, DrawsDirectlyAtAScaleThatIsNotWhole)
+{
+    LayerCache cache;
+    Painter painter;
+    for (int i = 0; i < 2; ++i)
+    {
+        auto image = canvas(1.5f);
+        drawCached(cache, image, 1.5f, {0, 0, 30, 20}, 1, painter);
+    }
+    EXPECT_EQ(painter.calls, 2);
+}
+
 TEST(LayerCache, DrawsStraightThroughWhileAskedTo)
 {
     LayerCache cache;
