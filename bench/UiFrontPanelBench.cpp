@@ -1,16 +1,24 @@
 // The front panel's drawing cost with JUCE's software renderer: the whole panel as the whole face
-// shows it (1208 × 508 points, wide, fader height 118) and one frame of the live scope.
+// shows it (1208 × 508 points, wide, fader height 118) and one frame of the live scope. The panel's
+// layers that hang on no setting are drawn on the first iteration and reused after, as on screen;
+// each iteration repaints everything that shows a setting. The p50_ms and p99_ms counters are the
+// median and 99th percentile of one run's iterations; with --benchmark_repetitions the "p99" row is
+// that of the runs' means.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/SynthController.h"
+#include "core/Patch.h"
 #include "dsp/SynthEngine.h"
 #include "platform/SettingsSuite.h"
 #include "platform/WorkerPool.h"
@@ -50,6 +58,39 @@ struct Rig
         engine, false, ControllerServices{main, workers, *shared, *standard});
 };
 
+// Each iteration's time, so that a run reports its median and its 99th percentile beside the mean.
+class IterationTimes
+{
+public:
+    void start() { begin_ = std::chrono::steady_clock::now(); }
+    void stop()
+    {
+        times_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin_).count());
+    }
+    void report(benchmark::State& state)
+    {
+        if (times_.empty()) return;
+        std::sort(times_.begin(), times_.end());
+        const auto at = [&](double share)
+        { return times_[std::min(times_.size() - 1, static_cast<std::size_t>(share * static_cast<double>(times_.size())))]; };
+        state.counters["p50_ms"] = at(0.5);
+        state.counters["p99_ms"] = at(0.99);
+    }
+
+private:
+    std::chrono::steady_clock::time_point begin_;
+    std::vector<double> times_;
+};
+
+// Across repetitions: the 99th percentile of the runs' figures.
+double p99(const std::vector<double>& v)
+{
+    auto sorted = v;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted.empty() ? 0.0
+                          : sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(0.99 * static_cast<double>(sorted.size())))];
+}
+
 void paintInto(juce::Component& component, juce::Image& image, float scale)
 {
     juce::Graphics g(image);
@@ -65,13 +106,51 @@ void BM_WholeFrontPanel(benchmark::State& state)
     panel.setSize(1208, 508);
     juce::Image image(juce::Image::ARGB, static_cast<int>(1208 * scale), static_cast<int>(508 * scale), true,
                       juce::SoftwareImageType());
+    IterationTimes times;
     for (auto _ : state)
     {
+        times.start();
         paintInto(panel, image, scale);
         benchmark::DoNotOptimize(image.getPixelAt(10, 10));
+        times.stop();
     }
+    times.report(state);
 }
-BENCHMARK(BM_WholeFrontPanel)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeFrontPanel)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->ComputeStatistics("p99", p99);
+
+// The whole panel just after a new sound: every fader, readout, key and picture that shows a setting
+// draws afresh (only the layers that hang on no setting are reused).
+void BM_WholeFrontPanelNewSound(benchmark::State& state)
+{
+    const float scale = static_cast<float>(state.range(0));
+    Rig rig;
+    JunoPanel panel(PanelContext{*rig.synth, rig.main, *rig.standard}, 118.0f, false);
+    panel.setSize(1208, 508);
+    juce::Image image(juce::Image::ARGB, static_cast<int>(1208 * scale), static_cast<int>(508 * scale), true,
+                      juce::SoftwareImageType());
+    const Patch first = rig.synth->patch();
+    Patch second = first;
+    for (const char* key : {"lfoRate", "lfoDelay", "dcoLfo", "dcoPwm", "dcoSub", "dcoNoise", "vcfFreq", "vcfRes",
+                            "vcfEnv", "vcfLfo", "vcfKybd", "envA", "envD", "envS", "envR", "vcaLevel", "dlyTime",
+                            "dlyFeedback", "dlyLevel", "glide", "tiltAmt", "dcoSpread", "vcfDrive"})
+        second.setValue(key, 0.13 + 0.7 * first.value(key));
+    for (const char* key : {"dcoRange", "pwmSrc", "pulseOn", "sawOn", "hpf", "vcfPol", "chorus", "dlyOn", "subOn"})
+        second.setValue(key, first.value(key) == 0.0 ? 1.0 : 0.0);
+    IterationTimes times;
+    bool flip = false;
+    for (auto _ : state)
+    {
+        rig.synth->setPatch((flip = !flip) ? second : first);
+        const auto begin = std::chrono::steady_clock::now();
+        times.start();
+        paintInto(panel, image, scale);
+        benchmark::DoNotOptimize(image.getPixelAt(10, 10));
+        times.stop();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+    }
+    times.report(state);
+}
+BENCHMARK(BM_WholeFrontPanelNewSound)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->ComputeStatistics("p99", p99);
 
 void BM_ScopeFrame(benchmark::State& state)
 {
@@ -82,14 +161,18 @@ void BM_ScopeFrame(benchmark::State& state)
     scope.setSize(534, 253);
     juce::Image image(juce::Image::ARGB, static_cast<int>(534 * scale), static_cast<int>(253 * scale), true,
                       juce::SoftwareImageType());
+    IterationTimes times;
     for (auto _ : state)
     {
+        times.start();
         scope.takeSnapshot();
         paintInto(scope, image, scale);
         benchmark::DoNotOptimize(image.getPixelAt(10, 10));
+        times.stop();
     }
+    times.report(state);
 }
-BENCHMARK(BM_ScopeFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScopeFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p99", p99);
 
 } // namespace
 

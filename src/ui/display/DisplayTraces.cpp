@@ -7,6 +7,7 @@
 #include "ui/support/PanelFonts.h"
 #include "ui/support/ShownOnScreen.h"
 
+#include <cmath>
 #include <vector>
 
 namespace q51
@@ -38,8 +39,8 @@ juce::Path curvePath(const std::vector<traces::Point>& points, juce::Point<float
 // scope draws about two samples per point of width, and the stroke's cost follows the segments.
 juce::Path thinnedPolyline(const std::vector<juce::Point<float>>& points)
 {
-    constexpr float tolerance = 0.02f;
-    constexpr std::size_t longestRun = 8;
+    constexpr float tolerance = 0.1f;
+    constexpr std::size_t longestRun = 32;
     juce::Path path;
     path.preallocateSpace(static_cast<int>(3 * points.size() + 3));
     path.startNewSubPath(points.front());
@@ -198,35 +199,48 @@ ScopeTrace::ScopeTrace(const ScopeRing& ring, bool wide, std::optional<juce::Col
     takeSnapshot();
 }
 
-ScopeTrace::~ScopeTrace()
-{
-    stopTimer();
-}
+ScopeTrace::~ScopeTrace() = default;
 
 void ScopeTrace::followVisibility()
 {
-    if (shownOnScreen(*this))
-    {
-        if (!isTimerRunning()) startTimerHz(framesPerSecond);
-    }
-    else
-        stopTimer();
+    const bool shown = shownOnScreen(*this);
+    if (shown == running_) return;
+    running_ = shown;
+    frames_ = shown ? juce::VBlankAttachment(this, [this] { onFrame(); }) : juce::VBlankAttachment();
 }
 
-void ScopeTrace::timerCallback()
+void ScopeTrace::onFrame()
 {
-    if (!shownOnScreen(*this))
-    {
-        stopTimer();
-        return;
-    }
-    takeSnapshot();
-    repaint();
+    if (!shownOnScreen(*this)) return; // the watcher detaches it
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    if (now - lastFrameMs_ < 1000.0 / framesPerSecond) return;
+    lastFrameMs_ = now;
+    if (takeSnapshot()) repaint();
 }
 
-void ScopeTrace::takeSnapshot()
+ScopeTrace::Shape ScopeTrace::shapeOf(std::span<const float> s) const
 {
-    ring_.snapshot(samples_);
+    Shape shape;
+    const int window = traces::scopeWindow(wide_);
+    const int start = traces::scopeTriggerStart(s, window);
+    const double h = getHeight();
+    shape.height = getHeight();
+    shape.count = std::min(window, static_cast<int>(s.size()) - start);
+    for (int j = 0; j < shape.count; ++j)
+        shape.heights[static_cast<std::size_t>(j)] =
+            static_cast<std::int16_t>(std::lround(traces::scopeY(s[static_cast<std::size_t>(start + j)], h) * 8.0));
+    shape.hint = *traces::scopeSilenceHint(traces::scopePeak(s, start, window), getWidth()) != '\0';
+    return shape;
+}
+
+bool ScopeTrace::takeSnapshot()
+{
+    ring_.snapshot(fresh_);
+    auto shape = shapeOf(fresh_);
+    if (shape == shown_) return false;
+    samples_ = fresh_;
+    shown_ = shape;
+    return true;
 }
 
 void ScopeTrace::paint(juce::Graphics& g)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 
@@ -26,9 +27,11 @@ void paintEchoTrace(juce::Graphics& g, juce::Rectangle<float> area, double time,
 
 // A live oscilloscope of the engine's output. Given a `ground` it fills its bounds with it and is
 // opaque, so that a frame repaints nothing behind it; without one it draws over its parent. While
-// it is on screen it takes a snapshot of the ring and redraws at most 30 times a second; other
-// repaints reuse the snapshot.
-class ScopeTrace final : public juce::Component, private juce::Timer
+// it is on screen it takes a snapshot of the ring up to 30 times a second, on the display's frames
+// (no timer of its own), and redraws only when
+// the trace it would draw differs from the one on screen (silence costs one comparison a frame);
+// other repaints reuse the snapshot.
+class ScopeTrace final : public juce::Component
 {
 public:
     static constexpr int bufferLength = 1536; // longer than the widest window
@@ -37,15 +40,16 @@ public:
     ScopeTrace(const ScopeRing& ring, bool wide, std::optional<juce::Colour> ground);
     ~ScopeTrace() override;
 
-    bool isRunning() const { return isTimerRunning(); }
-    // Copies the newest samples from the ring; the timer does it before each redraw.
-    void takeSnapshot();
+    bool isRunning() const { return running_; }
+    // Copies the newest samples from the ring and keeps them when the trace they draw differs from
+    // the last one kept (by an eighth of a point at the current height); true when it does.
+    bool takeSnapshot();
     void paint(juce::Graphics& g) override;
     void visibilityChanged() override { followVisibility(); }
     void parentHierarchyChanged() override { followVisibility(); }
 
 private:
-    void timerCallback() override;
+    void onFrame();
     void followVisibility();
 
     // Hears every change that can show or hide the scope: its own visibility, an ancestor's
@@ -68,6 +72,21 @@ private:
     bool wide_;
     std::optional<juce::Colour> ground_;
     std::array<float, bufferLength> samples_{};
+    std::array<float, bufferLength> fresh_{};
+    // What the kept samples draw: the trace's heights in eighths of a point, the hint, the height.
+    struct Shape
+    {
+        std::array<std::int16_t, 1024> heights{};
+        int count = -1;
+        bool hint = false;
+        int height = -1;
+        bool operator==(const Shape&) const = default;
+    };
+    Shape shapeOf(std::span<const float> samples) const;
+    Shape shown_;
+    juce::VBlankAttachment frames_;
+    bool running_ = false;
+    double lastFrameMs_ = 0.0;
     ShowingWatcher watcher_{*this};
 };
 

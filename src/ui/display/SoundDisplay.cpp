@@ -1,5 +1,7 @@
 #include "ui/display/SoundDisplay.h"
 
+#include <bit>
+
 #include "app/SynthController.h"
 #include "dsp/SynthEngine.h"
 #include "ui/display/DisplayReadouts.h"
@@ -117,6 +119,16 @@ void SoundDisplay::resized()
 }
 
 void SoundDisplay::paint(juce::Graphics& g)
+{
+    // Drawn again only when a setting it shows changes.
+    std::uint64_t state = 0;
+    for (const char* id : {"vcfFreq", "vcfRes", "hpf", "vcfEnv", "vcfPol", "envA", "envD", "envS", "envR", "dlyOn",
+                           "dlyTime", "dlyFeedback", "dlyLevel"})
+        state = layerState(state, std::bit_cast<std::uint64_t>(synth_.patch().value(id)));
+    look_.draw(g, getLocalBounds(), state, [this](juce::Graphics& layer) { paintDisplay(layer); });
+}
+
+void SoundDisplay::paintDisplay(juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
     const float radius = compact_ ? 8.0f : 10.0f;

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/display/DisplayTraces.h"
+#include "ui/support/LayerCache.h"
 #include "ui/support/PanelText.h"
 
 namespace q51
@@ -52,12 +53,14 @@ private:
     Cell lowerCell(int index) const;
     Cell compactCell(int index) const;
     static juce::Rectangle<float> captionArea(juce::Rectangle<float> header);
+    void paintDisplay(juce::Graphics& g);
     void paintFull(juce::Graphics& g);
     void paintCompact(juce::Graphics& g);
 
     SynthController& synth_;
     bool compact_;
     std::unique_ptr<ScopeTrace> scope_;
+    LayerCache look_;
 };
 
 } // namespace q51

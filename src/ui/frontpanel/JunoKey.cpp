@@ -1,8 +1,11 @@
 #include "ui/frontpanel/JunoKey.h"
+
+#include <bit>
 #include "ui/support/PanelGestures.h"
 
 #include "ui/support/FixedColours.h"
 #include "ui/support/FrontPanelPaint.h"
+#include "ui/support/LayerCache.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
 
@@ -50,8 +53,17 @@ CapLook capLook(JunoCap cap, bool on)
 
 void JunoKey::paint(juce::Graphics& g)
 {
-    const auto f = face();
+    // The key looks the same for as long as its lamp and label do: drawn once per look.
     const bool on = isOn();
+    const auto label = labelText();
+    const auto state = layerState(layerState(static_cast<std::uint64_t>(label.hashCode64()), on ? 1u : 0u),
+                                  std::bit_cast<std::uint64_t>(juce::Point<float>(face().getX(), face().getY())));
+    look_.draw(g, getLocalBounds(), state, [&](juce::Graphics& layer) { paintKey(layer, on, label); });
+}
+
+void JunoKey::paintKey(juce::Graphics& g, bool on, const juce::String& label) const
+{
+    const auto f = face();
     if (lamp_)
     {
         const auto lamp =
@@ -73,7 +85,7 @@ void JunoKey::paint(juce::Graphics& g)
                              accentEdge ? Palette::accent() : juce::Colours::black.withAlpha(0.55f));
 
     g.setColour(look.text);
-    frontPaint::fittedText(g, labelText(),
+    frontPaint::fittedText(g, label,
                            withKerning(PanelFonts::condensed(9.0f, FontWeight::semibold), 0.36f), capArea,
                            juce::Justification::centred, 0.7f);
 }

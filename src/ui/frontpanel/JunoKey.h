@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "ui/frontpanel/PanelWidget.h"
+#include "ui/support/LayerCache.h"
 
 namespace q51
 {
@@ -41,12 +42,15 @@ public:
     void mouseUp(const juce::MouseEvent& e) override;
 
 private:
+    void paintKey(juce::Graphics& g, bool on, const juce::String& label) const;
+
     std::function<juce::String()> label_;
     std::function<bool()> on_;
     bool lamp_;
     JunoCap cap_;
     float width_;
     std::function<void()> action_;
+    LayerCache look_;
 };
 
 } // namespace q51

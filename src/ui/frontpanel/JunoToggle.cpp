@@ -1,4 +1,6 @@
 #include "ui/frontpanel/JunoToggle.h"
+
+#include <bit>
 #include "ui/support/PanelGestures.h"
 
 #include "ui/support/FrontPanelPaint.h"
@@ -98,7 +100,7 @@ void JunoToggle::paintCell(juce::Graphics& g, int index, juce::Rectangle<float> 
                            juce::Justification::centred, minScale);
 }
 
-void JunoToggle::paintLever(juce::Graphics& g)
+void JunoToggle::paintLever(juce::Graphics& g, float offset) const
 {
     const auto column = leverColumn();
     const auto slot = frontPaint::rounded(column, 3.0f);
@@ -107,8 +109,6 @@ void JunoToggle::paintLever(juce::Graphics& g)
     g.setColour(juce::Colours::black.withAlpha(0.6f));
     g.strokePath(slot, juce::PathStrokeType(1.0f));
 
-    const double target = junoMaths::leverOffset(o_.rowH, currentIndex());
-    const float offset = static_cast<float>(lever_.follow(target, shownOnScreen(*this)));
     const juce::Rectangle<float> lever(column.getX(), column.getY() + offset, leverWidth, o_.rowH - 4.0f);
     const auto shape = frontPaint::rounded(lever, 2.0f);
     frontPaint::shadow(g, shape, juce::Colours::black.withAlpha(0.7f), 1.5f, {0.0f, 1.0f});
@@ -119,6 +119,18 @@ void JunoToggle::paintLever(juce::Graphics& g)
 
 void JunoToggle::paint(juce::Graphics& g)
 {
+    // Drawn again only when the choice or the gliding lever moves.
+    const int index = currentIndex();
+    const float offset =
+        o_.horizontal ? 0.0f
+                      : static_cast<float>(lever_.follow(junoMaths::leverOffset(o_.rowH, index), shownOnScreen(*this)));
+    const auto state = layerState(layerState(static_cast<std::uint64_t>(index), std::bit_cast<std::uint32_t>(offset)),
+                                  std::bit_cast<std::uint64_t>(juce::Point<float>(face().getX(), face().getY())));
+    look_.draw(g, getLocalBounds(), state, [&](juce::Graphics& layer) { paintToggle(layer, offset); });
+}
+
+void JunoToggle::paintToggle(juce::Graphics& g, float offset) const
+{
     const int count = static_cast<int>(o_.options.size());
     if (!o_.horizontal)
     {
@@ -126,7 +138,7 @@ void JunoToggle::paint(juce::Graphics& g)
         g.setColour(Palette::label());
         frontPaint::fittedText(g, o_.label, captionFont(), f.withHeight(captionHeight()),
                                juce::Justification::centred, 0.7f);
-        paintLever(g);
+        paintLever(g, offset);
     }
     for (int i = 0; i < count; ++i)
         paintCell(g, i, cellRect(i), o_.horizontal ? 1.0f : 0.6f);

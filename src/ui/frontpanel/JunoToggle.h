@@ -5,6 +5,7 @@
 
 #include "ui/frontpanel/EaseOut.h"
 #include "ui/frontpanel/PanelWidget.h"
+#include "ui/support/LayerCache.h"
 
 namespace q51
 {
@@ -49,7 +50,8 @@ private:
     float captionHeight() const;
     float cellWidth(int index) const; // horizontal form: from the text
     void paintCell(juce::Graphics& g, int index, juce::Rectangle<float> cell, float minScale) const;
-    void paintLever(juce::Graphics& g);
+    void paintLever(juce::Graphics& g, float offset) const;
+    void paintToggle(juce::Graphics& g, float offset) const;
     void leverAt(float y);
 
     Options o_;
@@ -57,6 +59,7 @@ private:
     std::function<void(int)> pick_;
     bool draggingLever_ = false;
     EaseOut lever_;
+    LayerCache look_;
 };
 
 } // namespace q51

@@ -1,4 +1,7 @@
 #include "ui/kit/PanelSlider.h"
+
+#include <bit>
+
 #include "ui/support/PanelGestures.h"
 
 #include "app/SynthController.h"
@@ -93,6 +96,32 @@ juce::String PanelSlider::readout() const
 void PanelSlider::paint(juce::Graphics& g)
 {
     const auto o = origin();
+    const auto fader = faderArea();
+    // Caption, rails and track stay put for as long as the fader's size does.
+    frame_.draw(g, getLocalBounds(), std::bit_cast<std::uint32_t>(sizes_.trackHeight),
+                [&](juce::Graphics& layer) { paintFrame(layer); });
+
+    // The cap with its shadow, drawn again when it moves.
+    const float capY = fader.getY() + capTop(value(), sizes_.trackHeight, sizes_.capH);
+    const juce::Rectangle<float> capFrame{fader.getCentreX() - sizes_.capW * 0.5f, capY, sizes_.capW, sizes_.capH};
+    cap_.draw(g, capFrame.expanded(6.0f).withTrimmedBottom(-3.0f).getSmallestIntegerContainer(),
+              std::bit_cast<std::uint64_t>(capFrame.getPosition()),
+              [&](juce::Graphics& layer) { SliderCap::draw(layer, capFrame); });
+
+    const auto text = readout();
+    const juce::Rectangle<float> readoutArea{o.x, fader.getBottom() + stackSpacing, sizes_.colW, readoutHeight()};
+    readout_.draw(g, readoutArea.getSmallestIntegerContainer(),
+                  layerState(static_cast<std::uint64_t>(text.hashCode64()), std::bit_cast<std::uint32_t>(readoutArea.getY())),
+                  [&](juce::Graphics& layer)
+                  {
+                      layer.setColour(Palette::accentSoft());
+                      drawLine(layer, text, readoutFont(), readoutArea, juce::Justification::centredTop);
+                  });
+}
+
+void PanelSlider::paintFrame(juce::Graphics& g) const
+{
+    const auto o = origin();
     PanelCaption::draw(g, label_, {o.x, o.y, sizes_.colW, PanelCaption::band});
 
     const auto fader = faderArea();
@@ -106,14 +135,6 @@ void PanelSlider::paint(juce::Graphics& g)
     drawShadow(g, track, juce::Colours::black, 1.0f);
     g.setColour(Palette::track());
     g.fillPath(track);
-
-    const float capY = fader.getY() + capTop(value(), sizes_.trackHeight, sizes_.capH);
-    SliderCap::draw(g, {fader.getCentreX() - sizes_.capW * 0.5f, capY, sizes_.capW, sizes_.capH});
-
-    g.setColour(Palette::accentSoft());
-    drawLine(g, readout(), readoutFont(),
-             {o.x, fader.getBottom() + stackSpacing, sizes_.colW, readoutHeight()},
-             juce::Justification::centredTop);
 }
 
 bool PanelSlider::hitTest(int x, int y)

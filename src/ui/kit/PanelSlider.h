@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "core/PanelSections.h"
+#include "ui/support/LayerCache.h"
 #include "ui/support/SizedView.h"
 
 namespace q51
@@ -61,6 +62,7 @@ public:
     void mouseUp(const juce::MouseEvent& e) override;
 
 private:
+    void paintFrame(juce::Graphics& g) const;
     void dragChanged(juce::Point<float> at);
     void tapEnded(juce::Point<float> at);
     void write(juce::Point<float> at);
@@ -72,6 +74,7 @@ private:
     Sizes sizes_;
     bool scrollable_;
     bool dragging_ = false;
+    LayerCache frame_, cap_, readout_;
 };
 
 } // namespace q51

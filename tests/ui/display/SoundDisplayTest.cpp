@@ -84,6 +84,27 @@ TEST_F(SoundDisplayTest, ScopeShowsTheSoundAndTheHintInSilence)
         anyPixel(image, {scope.getCentreX() - 60, scope.getBottom() - 13, 120, 8}, Palette::dim(), 2.0f, 10));
 }
 
+TEST_F(SoundDisplayTest, ScopeRedrawsOnlyWhenItsTraceChanges)
+{
+    build(false, 536, 386);
+    auto& scope = display->scope();
+    EXPECT_TRUE(scope.takeSnapshot()); // laid out since the last one
+    render(2048);
+    EXPECT_FALSE(scope.takeSnapshot()) << "silence after silence";
+
+    controller->setParam("vcaMode", 1);
+    controller->noteOn(57, 1.0f);
+    render(4096);
+    EXPECT_TRUE(scope.takeSnapshot());
+    EXPECT_FALSE(scope.takeSnapshot()) << "nothing rendered since";
+
+    controller->noteOff(57);
+    render(4 * 48000);
+    EXPECT_TRUE(scope.takeSnapshot()) << "back to silence";
+    render(2048);
+    EXPECT_FALSE(scope.takeSnapshot());
+}
+
 TEST_F(SoundDisplayTest, EchoRepeatsDimWhenTheDelayIsOff)
 {
     build(false, 536, 386);

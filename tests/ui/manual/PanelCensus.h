@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/support/LayerCache.h"
+
 namespace q51::test
 {
 
@@ -26,6 +28,8 @@ public:
         collectBuffered(view, buffered);
         for (auto* c : buffered)
             c->setBufferedToImage(false);
+        // Layers kept as images likewise draw directly.
+        const LayerCache::ScopedDirectDrawing direct;
         juce::Image image(juce::Image::ARGB, juce::jmax(1, view.getWidth()), juce::jmax(1, view.getHeight()),
                           true);
         Recorder recorder(image, *this);

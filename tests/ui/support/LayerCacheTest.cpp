@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "ui/support/LayerCache.h"
+
+using namespace q51;
+
+namespace
+{
+// A layer with antialiased edges and a translucent fill, as the panel's layers have.
+void paintLayer(juce::Graphics& g)
+{
+    g.setColour(juce::Colours::orange.withAlpha(0.6f));
+    g.fillEllipse(3.3f, 2.7f, 21.5f, 13.2f);
+    g.setColour(juce::Colours::white);
+    g.drawLine(1.5f, 18.2f, 28.7f, 4.1f, 1.3f);
+}
+
+juce::Image canvas(float scale)
+{
+    juce::Image image(juce::Image::ARGB, static_cast<int>(40 * scale), static_cast<int>(30 * scale), true,
+                      juce::SoftwareImageType());
+    juce::Graphics g(image);
+    g.fillAll(juce::Colour(0xff202226));
+    return image;
+}
+
+struct Painter
+{
+    int calls = 0;
+    void operator()(juce::Graphics& g)
+    {
+        ++calls;
+        paintLayer(g);
+    }
+};
+
+void drawCached(LayerCache& cache, juce::Image& image, float scale, juce::Rectangle<int> area, std::uint64_t state,
+                Painter& painter)
+{
+    juce::Graphics g(image);
+    g.addTransform(juce::AffineTransform::scale(scale));
+    g.setOrigin({4, 5});
+    cache.draw(g, area, state, [&](juce::Graphics& layer) { painter(layer); });
+}
+} // namespace
+
+TEST(LayerCache, DrawsOncePerLookAndAgainWhenTheLookTheAreaOrTheScaleChanges)
+{
+    struct Step
+    {
+        juce::Rectangle<int> area;
+        float scale;
+        std::uint64_t state;
+        int calls; // paints so far
+    };
+    const Step steps[] = {
+        {{0, 0, 30, 20}, 1.0f, 7, 1}, // first time: drawn
+        {{0, 0, 30, 20}, 1.0f, 7, 1}, // the same: copied
+        {{0, 0, 30, 20}, 1.0f, 8, 2}, // another look
+        {{0, 0, 30, 20}, 1.0f, 7, 3}, // one look kept, not a history
+        {{0, 0, 32, 20}, 1.0f, 7, 4}, // resized
+        {{1, 0, 32, 20}, 1.0f, 7, 5}, // moved
+        {{1, 0, 32, 20}, 2.0f, 7, 6}, // another scale
+        {{1, 0, 32, 20}, 2.0f, 7, 6},
+    };
+    LayerCache cache;
+    Painter painter;
+    for (const auto& step : steps)
+    {
+        auto image = canvas(step.scale);
+        drawCached(cache, image, step.scale, step.area, step.state, painter);
+        EXPECT_EQ(painter.calls, step.calls) << "area " << step.area.toString() << " scale " << step.scale
+                                             << " state " << step.state;
+    }
+    cache.invalidate();
+    auto image = canvas(2.0f);
+    drawCached(cache, image, 2.0f, {1, 0, 32, 20}, 7, painter);
+    EXPECT_EQ(painter.calls, 7);
+}
+
+TEST(LayerCache, TheCopyLooksLikeDrawingDirectly)
+{
+    for (const float scale : {1.0f, 2.0f})
+    {
+        auto direct = canvas(scale);
+        {
+            juce::Graphics g(direct);
+            g.addTransform(juce::AffineTransform::scale(scale));
+            g.setOrigin({4, 5});
+            paintLayer(g);
+        }
+        LayerCache cache;
+        Painter painter;
+        auto first = canvas(scale), again = canvas(scale);
+        drawCached(cache, first, scale, {0, 0, 30, 20}, 1, painter);
+        drawCached(cache, again, scale, {0, 0, 30, 20}, 1, painter);
+        ASSERT_EQ(painter.calls, 1);
+        int worst = 0;
+        for (int y = 0; y < direct.getHeight(); ++y)
+            for (int x = 0; x < direct.getWidth(); ++x)
+            {
+                const auto a = direct.getPixelAt(x, y), b = again.getPixelAt(x, y);
+                EXPECT_EQ(b, first.getPixelAt(x, y));
+                worst = std::max({worst, std::abs(a.getRed() - b.getRed()), std::abs(a.getGreen() - b.getGreen()),
+                                  std::abs(a.getBlue() - b.getBlue())});
+            }
+        // Blending the layer over the ground once, rather than each shape in turn, rounds differently.
+        EXPECT_LE(worst, 2) << "scale " << scale;
+    }
+}
+
+TEST(LayerCache, DrawsDirectlyAtAScaleThatIsNotWhole)
+{
+    LayerCache cache;
+    Painter painter;
+    for (int i = 0; i < 2; ++i)
+    {
+        auto image = canvas(1.5f);
+        drawCached(cache, image, 1.5f, {0, 0, 30, 20}, 1, painter);
+    }
+    EXPECT_EQ(painter.calls, 2);
+}
+
+TEST(LayerCache, DrawsStraightThroughWhileAskedTo)
+{
+    LayerCache cache;
+    Painter painter;
+    auto image = canvas(1.0f);
+    drawCached(cache, image, 1.0f, {0, 0, 30, 20}, 1, painter);
+    {
+        const LayerCache::ScopedDirectDrawing direct;
+        drawCached(cache, image, 1.0f, {0, 0, 30, 20}, 1, painter);
+        drawCached(cache, image, 1.0f, {0, 0, 30, 20}, 1, painter);
+    }
+    EXPECT_EQ(painter.calls, 3);
+    drawCached(cache, image, 1.0f, {0, 0, 30, 20}, 1, painter);
+    EXPECT_EQ(painter.calls, 3);
+}
