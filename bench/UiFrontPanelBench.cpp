@@ -65,14 +65,18 @@ public:
     void start() { begin_ = std::chrono::steady_clock::now(); }
     void stop()
     {
-        times_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin_).count());
+        times_.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin_).count());
     }
     void report(benchmark::State& state)
     {
         if (times_.empty()) return;
         std::sort(times_.begin(), times_.end());
         const auto at = [&](double share)
-        { return times_[std::min(times_.size() - 1, static_cast<std::size_t>(share * static_cast<double>(times_.size())))]; };
+        {
+            return times_[std::min(times_.size() - 1,
+                                   static_cast<std::size_t>(share * static_cast<double>(times_.size())))];
+        };
         state.counters["p50_ms"] = at(0.5);
         state.counters["p99_ms"] = at(0.99);
     }
@@ -87,8 +91,10 @@ double p99(const std::vector<double>& v)
 {
     auto sorted = v;
     std::sort(sorted.begin(), sorted.end());
-    return sorted.empty() ? 0.0
-                          : sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(0.99 * static_cast<double>(sorted.size())))];
+    return sorted.empty()
+               ? 0.0
+               : sorted[std::min(sorted.size() - 1,
+                                 static_cast<std::size_t>(0.99 * static_cast<double>(sorted.size())))];
 }
 
 void paintInto(juce::Component& component, juce::Image& image, float scale)
@@ -130,11 +136,13 @@ void BM_WholeFrontPanelNewSound(benchmark::State& state)
                       juce::SoftwareImageType());
     const Patch first = rig.synth->patch();
     Patch second = first;
-    for (const char* key : {"lfoRate", "lfoDelay", "dcoLfo", "dcoPwm", "dcoSub", "dcoNoise", "vcfFreq", "vcfRes",
-                            "vcfEnv", "vcfLfo", "vcfKybd", "envA", "envD", "envS", "envR", "vcaLevel", "dlyTime",
-                            "dlyFeedback", "dlyLevel", "glide", "tiltAmt", "dcoSpread", "vcfDrive"})
+    for (const char* key :
+         {"lfoRate", "lfoDelay",    "dcoLfo",   "dcoPwm", "dcoSub",  "dcoNoise",  "vcfFreq", "vcfRes",
+          "vcfEnv",  "vcfLfo",      "vcfKybd",  "envA",   "envD",    "envS",      "envR",    "vcaLevel",
+          "dlyTime", "dlyFeedback", "dlyLevel", "glide",  "tiltAmt", "dcoSpread", "vcfDrive"})
         second.setValue(key, 0.13 + 0.7 * first.value(key));
-    for (const char* key : {"dcoRange", "pwmSrc", "pulseOn", "sawOn", "hpf", "vcfPol", "chorus", "dlyOn", "subOn"})
+    for (const char* key :
+         {"dcoRange", "pwmSrc", "pulseOn", "sawOn", "hpf", "vcfPol", "chorus", "dlyOn", "subOn"})
         second.setValue(key, first.value(key) == 0.0 ? 1.0 : 0.0);
     IterationTimes times;
     bool flip = false;
@@ -146,11 +154,17 @@ void BM_WholeFrontPanelNewSound(benchmark::State& state)
         paintInto(panel, image, scale);
         benchmark::DoNotOptimize(image.getPixelAt(10, 10));
         times.stop();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
     }
     times.report(state);
 }
-BENCHMARK(BM_WholeFrontPanelNewSound)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->ComputeStatistics("p99", p99);
+BENCHMARK(BM_WholeFrontPanelNewSound)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("p99", p99);
 
 void BM_ScopeFrame(benchmark::State& state)
 {

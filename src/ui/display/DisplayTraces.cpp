@@ -227,8 +227,8 @@ ScopeTrace::Shape ScopeTrace::shapeOf(std::span<const float> s) const
     shape.height = getHeight();
     shape.count = std::min(window, static_cast<int>(s.size()) - start);
     for (int j = 0; j < shape.count; ++j)
-        shape.heights[static_cast<std::size_t>(j)] =
-            static_cast<std::int16_t>(std::lround(traces::scopeY(s[static_cast<std::size_t>(start + j)], h) * 8.0));
+        shape.heights[static_cast<std::size_t>(j)] = static_cast<std::int16_t>(
+            std::lround(traces::scopeY(s[static_cast<std::size_t>(start + j)], h) * 8.0));
     shape.hint = *traces::scopeSilenceHint(traces::scopePeak(s, start, window), getWidth()) != '\0';
     return shape;
 }

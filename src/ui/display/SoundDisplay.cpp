@@ -122,8 +122,8 @@ void SoundDisplay::paint(juce::Graphics& g)
 {
     // Drawn again only when a setting it shows changes.
     std::uint64_t state = 0;
-    for (const char* id : {"vcfFreq", "vcfRes", "hpf", "vcfEnv", "vcfPol", "envA", "envD", "envS", "envR", "dlyOn",
-                           "dlyTime", "dlyFeedback", "dlyLevel"})
+    for (const char* id : {"vcfFreq", "vcfRes", "hpf", "vcfEnv", "vcfPol", "envA", "envD", "envS", "envR",
+                           "dlyOn", "dlyTime", "dlyFeedback", "dlyLevel"})
         state = layerState(state, std::bit_cast<std::uint64_t>(synth_.patch().value(id)));
     look_.draw(g, getLocalBounds(), state, [this](juce::Graphics& layer) { paintDisplay(layer); });
 }

@@ -1,7 +1,7 @@
 #include "ui/frontpanel/JunoKey.h"
 
-#include <bit>
 #include "ui/support/PanelGestures.h"
+#include <bit>
 
 #include "ui/support/FixedColours.h"
 #include "ui/support/FrontPanelPaint.h"
@@ -56,8 +56,9 @@ void JunoKey::paint(juce::Graphics& g)
     // The key looks the same for as long as its lamp and label do: drawn once per look.
     const bool on = isOn();
     const auto label = labelText();
-    const auto state = layerState(layerState(static_cast<std::uint64_t>(label.hashCode64()), on ? 1u : 0u),
-                                  std::bit_cast<std::uint64_t>(juce::Point<float>(face().getX(), face().getY())));
+    const auto state =
+        layerState(layerState(static_cast<std::uint64_t>(label.hashCode64()), on ? 1u : 0u),
+                   std::bit_cast<std::uint64_t>(juce::Point<float>(face().getX(), face().getY())));
     look_.draw(g, getLocalBounds(), state, [&](juce::Graphics& layer) { paintKey(layer, on, label); });
 }
 
@@ -85,9 +86,8 @@ void JunoKey::paintKey(juce::Graphics& g, bool on, const juce::String& label) co
                              accentEdge ? Palette::accent() : juce::Colours::black.withAlpha(0.55f));
 
     g.setColour(look.text);
-    frontPaint::fittedText(g, label,
-                           withKerning(PanelFonts::condensed(9.0f, FontWeight::semibold), 0.36f), capArea,
-                           juce::Justification::centred, 0.7f);
+    frontPaint::fittedText(g, label, withKerning(PanelFonts::condensed(9.0f, FontWeight::semibold), 0.36f),
+                           capArea, juce::Justification::centred, 0.7f);
 }
 
 void JunoKey::mouseUp(const juce::MouseEvent& e)

@@ -1,7 +1,7 @@
 #include "ui/frontpanel/JunoToggle.h"
 
-#include <bit>
 #include "ui/support/PanelGestures.h"
+#include <bit>
 
 #include "ui/support/FrontPanelPaint.h"
 #include "ui/support/JunoWidgetMaths.h"
@@ -122,10 +122,12 @@ void JunoToggle::paint(juce::Graphics& g)
     // Drawn again only when the choice or the gliding lever moves.
     const int index = currentIndex();
     const float offset =
-        o_.horizontal ? 0.0f
-                      : static_cast<float>(lever_.follow(junoMaths::leverOffset(o_.rowH, index), shownOnScreen(*this)));
-    const auto state = layerState(layerState(static_cast<std::uint64_t>(index), std::bit_cast<std::uint32_t>(offset)),
-                                  std::bit_cast<std::uint64_t>(juce::Point<float>(face().getX(), face().getY())));
+        o_.horizontal
+            ? 0.0f
+            : static_cast<float>(lever_.follow(junoMaths::leverOffset(o_.rowH, index), shownOnScreen(*this)));
+    const auto state =
+        layerState(layerState(static_cast<std::uint64_t>(index), std::bit_cast<std::uint32_t>(offset)),
+                   std::bit_cast<std::uint64_t>(juce::Point<float>(face().getX(), face().getY())));
     look_.draw(g, getLocalBounds(), state, [&](juce::Graphics& layer) { paintToggle(layer, offset); });
 }
 

@@ -103,15 +103,18 @@ void PanelSlider::paint(juce::Graphics& g)
 
     // The cap with its shadow, drawn again when it moves.
     const float capY = fader.getY() + capTop(value(), sizes_.trackHeight, sizes_.capH);
-    const juce::Rectangle<float> capFrame{fader.getCentreX() - sizes_.capW * 0.5f, capY, sizes_.capW, sizes_.capH};
+    const juce::Rectangle<float> capFrame{fader.getCentreX() - sizes_.capW * 0.5f, capY, sizes_.capW,
+                                          sizes_.capH};
     cap_.draw(g, capFrame.expanded(6.0f).withTrimmedBottom(-3.0f).getSmallestIntegerContainer(),
               std::bit_cast<std::uint64_t>(capFrame.getPosition()),
               [&](juce::Graphics& layer) { SliderCap::draw(layer, capFrame); });
 
     const auto text = readout();
-    const juce::Rectangle<float> readoutArea{o.x, fader.getBottom() + stackSpacing, sizes_.colW, readoutHeight()};
+    const juce::Rectangle<float> readoutArea{o.x, fader.getBottom() + stackSpacing, sizes_.colW,
+                                             readoutHeight()};
     readout_.draw(g, readoutArea.getSmallestIntegerContainer(),
-                  layerState(static_cast<std::uint64_t>(text.hashCode64()), std::bit_cast<std::uint32_t>(readoutArea.getY())),
+                  layerState(static_cast<std::uint64_t>(text.hashCode64()),
+                             std::bit_cast<std::uint32_t>(readoutArea.getY())),
                   [&](juce::Graphics& layer)
                   {
                       layer.setColour(Palette::accentSoft());

@@ -27,9 +27,9 @@ juce::Image& LayerCache::prepare(juce::Rectangle<int> area, float scale, std::ui
 void LayerCache::blit(juce::Graphics& g) const
 {
     // At the device's scale the image lands on whole pixels and is copied without resampling.
-    g.drawImageTransformed(image_, juce::AffineTransform::scale(1.0f / scale_)
-                                       .translated(static_cast<float>(area_.getX()),
-                                                   static_cast<float>(area_.getY())));
+    g.drawImageTransformed(
+        image_, juce::AffineTransform::scale(1.0f / scale_)
+                    .translated(static_cast<float>(area_.getX()), static_cast<float>(area_.getY())));
 }
 
 } // namespace q51

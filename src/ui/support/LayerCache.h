@@ -9,9 +9,9 @@ namespace q51
 {
 
 // One drawn layer kept as an image at the device's pixel scale, so that what does not change is
-// drawn once and then only copied. At a scale that is not a whole number it draws directly. The layer is drawn again when its area, the scale or the caller's
-// `state` (whatever the drawing depends on, hashed) changes, or after invalidate().
-// Main thread only.
+// drawn once and then only copied. At a scale that is not a whole number it draws directly. The layer is
+// drawn again when its area, the scale or the caller's `state` (whatever the drawing depends on, hashed)
+// changes, or after invalidate(). Main thread only.
 class LayerCache
 {
 public:
@@ -54,7 +54,10 @@ public:
 private:
     // Whole points land on whole pixels only at a whole scale: at any other the copy would be
     // resampled and look softer than drawing afresh.
-    static bool onWholePixels(float scale) { return scale >= 1.0f && std::abs(scale - std::round(scale)) < 1.0e-4f; }
+    static bool onWholePixels(float scale)
+    {
+        return scale >= 1.0f && std::abs(scale - std::round(scale)) < 1.0e-4f;
+    }
     bool matches(juce::Rectangle<int> area, float scale, std::uint64_t state) const;
     juce::Image& prepare(juce::Rectangle<int> area, float scale, std::uint64_t state);
     void blit(juce::Graphics& g) const;

@@ -36,8 +36,8 @@ struct Painter
     }
 };
 
-void drawCached(LayerCache& cache, juce::Image& image, float scale, juce::Rectangle<int> area, std::uint64_t state,
-                Painter& painter)
+void drawCached(LayerCache& cache, juce::Image& image, float scale, juce::Rectangle<int> area,
+                std::uint64_t state, Painter& painter)
 {
     juce::Graphics g(image);
     g.addTransform(juce::AffineTransform::scale(scale));
@@ -71,8 +71,8 @@ TEST(LayerCache, DrawsOncePerLookAndAgainWhenTheLookTheAreaOrTheScaleChanges)
     {
         auto image = canvas(step.scale);
         drawCached(cache, image, step.scale, step.area, step.state, painter);
-        EXPECT_EQ(painter.calls, step.calls) << "area " << step.area.toString() << " scale " << step.scale
-                                             << " state " << step.state;
+        EXPECT_EQ(painter.calls, step.calls)
+            << "area " << step.area.toString() << " scale " << step.scale << " state " << step.state;
     }
     cache.invalidate();
     auto image = canvas(2.0f);
@@ -103,8 +103,9 @@ TEST(LayerCache, TheCopyLooksLikeDrawingDirectly)
             {
                 const auto a = direct.getPixelAt(x, y), b = again.getPixelAt(x, y);
                 EXPECT_EQ(b, first.getPixelAt(x, y));
-                worst = std::max({worst, std::abs(a.getRed() - b.getRed()), std::abs(a.getGreen() - b.getGreen()),
-                                  std::abs(a.getBlue() - b.getBlue())});
+                worst =
+                    std::max({worst, std::abs(a.getRed() - b.getRed()), std::abs(a.getGreen() - b.getGreen()),
+                              std::abs(a.getBlue() - b.getBlue())});
             }
         // Blending the layer over the ground once, rather than each shape in turn, rounds differently.
         EXPECT_LE(worst, 2) << "scale " << scale;
