@@ -17,14 +17,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "UiBenchSupport.h"
 #include "app/SynthController.h"
 #include "core/Patch.h"
 #include "dsp/SynthEngine.h"
-#include "platform/SettingsSuite.h"
-#include "platform/WorkerPool.h"
 #include "ui/display/DisplayTraces.h"
 #include "ui/frontpanel/JunoPanel.h"
-#include "ui/support/JuceMainThread.h"
 #include "ui/support/Palette.h"
 
 namespace
@@ -32,7 +30,7 @@ namespace
 using namespace q51;
 
 // A controller with a chord sounding, so that the scope draws a wave, over a scratch home.
-struct Rig
+struct Rig : bench::ViewRig
 {
     Rig()
     {
@@ -43,19 +41,6 @@ struct Rig
         for (int i = 0; i < 40; ++i)
             engine->render(left.data(), right.data(), static_cast<int>(left.size()));
     }
-    ~Rig()
-    {
-        synth.reset();
-        workers.drain();
-    }
-
-    JuceMainThread main;
-    WorkerPool workers{1};
-    std::unique_ptr<SettingsSuite> shared = SettingsSuite::openGroup();
-    std::unique_ptr<SettingsSuite> standard = SettingsSuite::openStandard();
-    std::shared_ptr<SynthEngine> engine = std::make_shared<SynthEngine>();
-    std::unique_ptr<SynthController> synth = std::make_unique<SynthController>(
-        engine, false, ControllerServices{main, workers, *shared, *standard});
 };
 
 // Each iteration's time, so that a run reports its median and its 99th percentile beside the mean.
@@ -192,14 +177,5 @@ BENCHMARK(BM_ScopeFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Compute
 
 int main(int argc, char** argv)
 {
-    std::string home = (std::filesystem::temp_directory_path() / "q51-bench-XXXXXX").string();
-    if (::mkdtemp(home.data()) == nullptr) return 1;
-    ::setenv("Q51_HOME", home.c_str(), 1);
-    ::unsetenv("Q51_CLOUD_DIR");
-    const juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove_all(home);
-    return 0;
+    return q51::bench::runViewBenchmarks(argc, argv);
 }

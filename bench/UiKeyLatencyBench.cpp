@@ -18,14 +18,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "UiBenchSupport.h"
 #include "app/SynthController.h"
 #include "dsp/SynthEngine.h"
-#include "platform/SettingsSuite.h"
-#include "platform/WorkerPool.h"
 #include "ui/keyboard/KeyboardView.h"
 #include "ui/shell/ContentView.h"
 #include "ui/shell/WholeFace.h"
-#include "ui/support/JuceMainThread.h"
 
 // Last: Xlib's macros (KeyPress, None, Bool …) would clash with JUCE's names.
 #include <X11/Xlib.h>
@@ -45,22 +43,7 @@ namespace
 using namespace q51;
 using Clock = std::chrono::steady_clock;
 
-struct Rig
-{
-    ~Rig()
-    {
-        synth.reset();
-        workers.drain();
-    }
-
-    JuceMainThread main;
-    WorkerPool workers{1};
-    std::unique_ptr<SettingsSuite> shared = SettingsSuite::openGroup();
-    std::unique_ptr<SettingsSuite> standard = SettingsSuite::openStandard();
-    std::shared_ptr<SynthEngine> engine = std::make_shared<SynthEngine>();
-    std::unique_ptr<SynthController> synth = std::make_unique<SynthController>(
-        engine, false, ControllerServices{main, workers, *shared, *standard});
-};
+using Rig = bench::ViewRig;
 
 // Runs the message loop until `done` or the limit; true when done. The window's frame timer
 // wakes the loop at every frame.
@@ -193,17 +176,5 @@ BENCHMARK(BM_TypedNoteToEngineQueue)
 
 int main(int argc, char** argv)
 {
-    std::string home = (std::filesystem::temp_directory_path() / "q51-bench-XXXXXX").string();
-    if (::mkdtemp(home.data()) == nullptr) return 1;
-    ::setenv("Q51_HOME", home.c_str(), 1);
-    ::unsetenv("Q51_CLOUD_DIR");
-    int status = 0;
-    {
-        const juce::ScopedJuceInitialiser_GUI juce;
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    std::filesystem::remove_all(home);
-    return status;
+    return q51::bench::runViewBenchmarks(argc, argv);
 }
