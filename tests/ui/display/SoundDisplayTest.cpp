@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "DesktopWindow.h"
 #include "FrontPanelTestSupport.h"
 #include "dsp/SynthEngine.h"
 #include "ui/display/SoundDisplay.h"
@@ -58,10 +59,30 @@ TEST_F(SoundDisplayTest, CompactFormHasNoEcho)
     EXPECT_EQ(display->scope().getWidth(), 560 - 2 * 105);
 }
 
-TEST_F(SoundDisplayTest, ScopeRunsOnlyOnScreen)
+TEST_F(SoundDisplayTest, ScopeRunsOnlyWhileItsDisplayIsOnAShowingWindow)
 {
     build(false, 536, 386);
-    EXPECT_FALSE(display->scope().isRunning()); // not on a screen
+    const auto& scope = display->scope();
+    EXPECT_FALSE(scope.isRunning()) << "on no window";
+
+    DesktopWindow window(536, 386);
+    window.addChildComponent(*display);
+    EXPECT_FALSE(scope.isRunning()) << "on the window, hidden";
+    display->setVisible(true);
+    EXPECT_TRUE(scope.isRunning());
+
+    window.setVisible(false);
+    EXPECT_FALSE(scope.isRunning()) << "its window hidden";
+    window.setVisible(true);
+    EXPECT_TRUE(scope.isRunning()) << "its window shown again";
+
+    display->setVisible(false);
+    EXPECT_FALSE(scope.isRunning()) << "the display hidden";
+    display->setVisible(true);
+    EXPECT_TRUE(scope.isRunning());
+
+    window.removeChildComponent(display.get());
+    EXPECT_FALSE(scope.isRunning()) << "taken off its window";
 }
 
 TEST_F(SoundDisplayTest, ScopeShowsTheSoundAndTheHintInSilence)
