@@ -2,13 +2,17 @@
 // kept while editors come and go, follows the host, and goes in order with the processor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "UiTestSupport.h"
+#include "app/CloudFiles.h"
+#include "app/PresetFiles.h"
 #include "app/Q51AUViewController.h"
 #include "app/SynthController.h"
 #include "core/FactoryPatches.h"
@@ -38,6 +42,29 @@ protected:
     std::unique_ptr<juce::AudioProcessorEditor> open()
     {
         return std::unique_ptr<juce::AudioProcessorEditor>(processor->createEditorIfNeeded());
+    }
+
+    static constexpr std::string_view cloudPatchName = "FROM THE CLOUD";
+
+    // Opens and closes the editor, leaving on the message loop what the panel posted meanwhile: a
+    // cloud import's completion (it finds one patch) and a program change's hand-over.
+    SynthController& leaveWorkUnderWay()
+    {
+        Patch patch;
+        patch.name = std::string(cloudPatchName);
+        const auto status = cloud::writeICloudPatch(cloud::containerFolder(home.cloud.string()),
+                                                    cloud::exportFileName(patch.name), *patch.encode());
+        EXPECT_EQ(status, cloud::filed);
+        auto editor = open();
+        auto& controller = *processor->viewController()->controller();
+        controller.importFromICloudAsync();
+        processor->setCurrentProgram(2);
+        return controller;
+    }
+
+    static bool presetWritten(std::string_view name)
+    {
+        return std::filesystem::exists(presets::presetFile(presets::patchesFolderURL(), name));
     }
 
     float render(int blocks)
@@ -152,17 +179,27 @@ TEST_F(PanelEditorTest, AProgramChangeIsAnnouncedOnceFromTheMessageThread)
         }
 }
 
+TEST_F(PanelEditorTest, PostsUnderWayRunWhileTheProcessorLives)
+{
+    auto& controller = leaveWorkUnderWay();
+    const auto program = factoryPatches().patches[2].name;
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            const auto& library = controller.userLibrary();
+            return controller.patch().name == program &&
+                   std::any_of(library.begin(), library.end(),
+                               [](const Patch& p) { return p.name == cloudPatchName; });
+        }));
+    EXPECT_TRUE(presetWritten(cloudPatchName));
+}
+
 TEST_F(PanelEditorTest, GoesInOrderWithWorkAndPostsUnderWay)
 {
-    {
-        auto editor = open();
-        auto* controller = processor->viewController()->controller();
-        controller->importFromICloudAsync();
-        processor->setCurrentProgram(2); // a hand-over waiting on the message loop
-    }
-    processor.reset(); // after the editor, as hosts do
+    leaveWorkUnderWay();
+    processor.reset(); // after the editor, as hosts do; its workers finish and post
     pumpMessages(50);  // what was posted finds nothing
-    SUCCEED();
+    EXPECT_FALSE(presetWritten(cloudPatchName)) << "the import's completion ran on a panel that is gone";
 }
 
 TEST(PanelEditorHosts, TheStandaloneIsTheContainerAppEveryFormatAPlugin)
