@@ -41,6 +41,16 @@ inline juce::Colour colourAt(const juce::Image& image, float x, float y, float s
     return image.getPixelAt(juce::roundToInt(x * scale), juce::roundToInt(y * scale));
 }
 
+// How many pixels of two images of one size differ (two drawings of what should look the same).
+inline int differingPixels(const juce::Image& a, const juce::Image& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y)) ++differing;
+    return differing;
+}
+
 // True when two colours differ by at most `tolerance` in each 8-bit channel.
 inline bool nearColour(juce::Colour a, juce::Colour b, int tolerance = 2)
 {

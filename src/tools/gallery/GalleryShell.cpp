@@ -129,8 +129,7 @@ std::unique_ptr<juce::Component> partFace(GalleryContext& c, Drawer drawer, int 
     c.controller.setHoldOn(true);
     auto holder = std::make_unique<ShellPage>(c.controller);
     auto face = std::make_unique<PartFace>(holder->context());
-    if (drawer == Drawer::key) face->drawers().toggleKey();
-    if (drawer == Drawer::arp) face->drawers().toggleArp();
+    face->setDrawers({.keyOpen = drawer == Drawer::key, .arpOpen = drawer == Drawer::arp});
     face->setPartPage(page);
     holder->hold(std::move(face));
     return holder;

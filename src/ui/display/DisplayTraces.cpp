@@ -201,6 +201,17 @@ ScopeTrace::ScopeTrace(const ScopeRing& ring, bool wide, std::optional<juce::Col
 
 ScopeTrace::~ScopeTrace() = default;
 
+void ScopeTrace::setForm(bool wide, std::optional<juce::Colour> ground)
+{
+    if (wide == wide_ && ground == ground_) return;
+    wide_ = wide;
+    ground_ = ground;
+    setOpaque(ground.has_value());
+    shown_ = {}; // the kept trace was measured for the other window
+    takeSnapshot();
+    repaint();
+}
+
 void ScopeTrace::followVisibility()
 {
     const bool shown = shownOnScreen(*this);

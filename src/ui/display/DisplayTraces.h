@@ -40,6 +40,8 @@ public:
     ScopeTrace(const ScopeRing& ring, bool wide, std::optional<juce::Colour> ground);
     ~ScopeTrace() override;
 
+    // Takes another form: `wide` and `ground` as at construction.
+    void setForm(bool wide, std::optional<juce::Colour> ground);
     bool isRunning() const { return running_; }
     // Copies the newest samples from the ring and keeps them when the trace they draw differs from
     // the last one kept (by an eighth of a point at the current height); true when it does.

@@ -35,19 +35,31 @@ void divider(juce::Graphics& g, juce::Rectangle<float> r)
     g.setColour(Palette::slate());
     g.fillRect(r);
 }
+
+// The full form's scope stands clear of the rounded corners and can paint its own ground; the
+// compact one reaches the bottom corner and draws over the display's clipped ground.
+std::optional<juce::Colour> scopeGround(bool compact)
+{
+    return compact ? std::nullopt : std::optional<juce::Colour>(Palette::track());
+}
 } // namespace
 
 SoundDisplay::SoundDisplay(SynthController& synth, bool compact)
     : synth_(synth), compact_(compact),
-      // The full form's scope stands clear of the rounded corners and can paint its own ground; the
-      // compact one reaches the bottom corner and draws over the display's clipped ground.
-      scope_(std::make_unique<ScopeTrace>(synth.engine().scope(), !compact,
-                                          compact ? std::nullopt
-                                                  : std::optional<juce::Colour>(Palette::track())))
+      scope_(std::make_unique<ScopeTrace>(synth.engine().scope(), !compact, scopeGround(compact)))
 {
     // The display only shows: presses on it are the panel's (its long press opens the menu).
     setInterceptsMouseClicks(false, false);
     addAndMakeVisible(*scope_);
+}
+
+void SoundDisplay::setCompact(bool compact)
+{
+    if (compact == compact_) return;
+    compact_ = compact;
+    scope_->setForm(!compact, scopeGround(compact));
+    resized();
+    repaint();
 }
 
 float SoundDisplay::headerHeight() const
@@ -121,7 +133,7 @@ void SoundDisplay::resized()
 void SoundDisplay::paint(juce::Graphics& g)
 {
     // Drawn again only when a setting it shows changes.
-    std::uint64_t state = 0;
+    std::uint64_t state = compact_ ? 1 : 0;
     for (const char* id : {"vcfFreq", "vcfRes", "hpf", "vcfEnv", "vcfPol", "envA", "envD", "envS", "envR",
                            "dlyOn", "dlyTime", "dlyFeedback", "dlyLevel"})
         state = layerState(state, std::bit_cast<std::uint64_t>(synth_.patch().value(id)));

@@ -27,6 +27,7 @@ public:
     SoundDisplay(SynthController& synth, bool compact);
 
     bool isCompact() const { return compact_; }
+    void setCompact(bool compact);
     ScopeTrace& scope() { return *scope_; }
 
     // The areas of the full form's pictures and of its scope, in this component's coordinates.

@@ -64,6 +64,13 @@ void PanelSlider::setTrackHeight(float height)
     repaint();
 }
 
+void PanelSlider::setColumnWidth(float width)
+{
+    if (width == sizes_.colW) return;
+    sizes_.colW = width;
+    repaint();
+}
+
 juce::Point<float> PanelSlider::idealSize() const
 {
     return {sizes_.colW, chromeHeight() + sizes_.trackHeight};
@@ -98,7 +105,9 @@ void PanelSlider::paint(juce::Graphics& g)
     const auto o = origin();
     const auto fader = faderArea();
     // Caption, rails and track stay put for as long as the fader's size does.
-    frame_.draw(g, getLocalBounds(), std::bit_cast<std::uint32_t>(sizes_.trackHeight),
+    frame_.draw(g, getLocalBounds(),
+                layerState(std::bit_cast<std::uint32_t>(sizes_.trackHeight),
+                           std::bit_cast<std::uint32_t>(sizes_.colW)),
                 [&](juce::Graphics& layer) { paintFrame(layer); });
 
     // The cap with its shadow, drawn again when it moves.

@@ -48,6 +48,8 @@ public:
     // Lays the fader out `height` high (a panel fitting its faders to the room it gets).
     void setTrackHeight(float height);
     float trackHeight() const { return sizes_.trackHeight; }
+    // Widens or narrows the whole control (a panel refitting its faders to a new width).
+    void setColumnWidth(float width);
 
     // The fader area within this component.
     juce::Rectangle<float> faderArea() const;

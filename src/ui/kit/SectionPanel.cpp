@@ -56,6 +56,17 @@ SectionPanel::SectionPanel(SynthController& synth, SectionDef def, Options optio
 
 SectionPanel::~SectionPanel() = default;
 
+void SectionPanel::setFaderSizes(float trackHeight, float sliderWidth)
+{
+    if (trackHeight == options_.trackHeight && sliderWidth == options_.sliderW) return;
+    options_.trackHeight = trackHeight;
+    options_.sliderW = sliderWidth;
+    for (auto& s : sliders_)
+        static_cast<PanelSlider&>(*s).setColumnWidth(sliderWidth);
+    resized();
+    repaint();
+}
+
 std::unique_ptr<PanelSlider> SectionPanel::makeSlider(SliderDef slider) const
 {
     PanelSlider::Sizes sizes;

@@ -41,6 +41,9 @@ public:
     SectionPanel(SynthController& synth, SectionDef def, Options options);
     ~SectionPanel() override;
 
+    // Refits the faders: the wanted track height and the fader column width.
+    void setFaderSizes(float trackHeight, float sliderWidth);
+
     // The fader for one slider of the section, as the panel sizes it.
     std::unique_ptr<PanelSlider> makeSlider(SliderDef slider) const;
 

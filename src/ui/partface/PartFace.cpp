@@ -1,5 +1,7 @@
 #include "ui/partface/PartFace.h"
 
+#include <algorithm>
+
 #include "app/SynthController.h"
 #include "ui/display/SoundDisplay.h"
 #include "ui/keyboard/KeyboardView.h"
@@ -27,14 +29,13 @@ juce::Font pageFont()
     return withKerning(PanelFonts::condensed(11.0f, FontWeight::semibold), 0.88f);
 }
 
-SectionPanel::Options panelOptions(double trackHeight, double sliderWidth)
+// The fader sizes follow the face's size: resized() sets them.
+SectionPanel::Options panelOptions()
 {
     SectionPanel::Options o;
-    o.trackHeight = static_cast<float>(trackHeight);
     o.compactSwitches = false;
     o.cycleSwitches = true;
     o.scrollable = false;
-    o.sliderW = static_cast<float>(sliderWidth);
     o.bareTitle = false;
     return o;
 }
@@ -61,6 +62,13 @@ void fitWidths(std::vector<float>& widths, const std::vector<float>& minimums)
 PageChip::PageChip(juce::String label, bool lit, std::function<void()> action)
     : PanelButton(std::move(action)), label_(std::move(label)), lit_(lit)
 {
+}
+
+void PageChip::setLabel(juce::String label)
+{
+    if (label == label_) return;
+    label_ = std::move(label);
+    repaint();
 }
 
 void PageChip::setLit(bool lit)
@@ -98,11 +106,27 @@ PartFace::PartFace(const PanelContext& context)
     : synth_(context.synth),
       cluster_(std::make_unique<PerformanceCluster>(context.synth, drawers_, [this] { drawersChanged(); })),
       keyboard_(std::make_unique<KeyboardView>(context, 13, 0, false)),
+      display_(std::make_unique<SoundDisplay>(context.synth, true)),
+      sound_(std::make_unique<SectionPanel>(context.synth, partface::soundSection(), panelOptions())),
       relay_(context.synth.changes, [this] { refresh(); })
 {
     setOpaque(true);
     addAndMakeVisible(*cluster_);
     addAndMakeVisible(*keyboard_);
+    addChildComponent(*display_);
+    for (int i = 0; i < partface::mostRows(); ++i)
+    {
+        chips_.push_back(std::make_unique<PageChip>(juce::String(), false, [this, i] { setPartPage(i); }));
+        addChildComponent(*chips_.back());
+    }
+    for (const auto& def : panelSections())
+    {
+        sections_.push_back(std::make_unique<SectionPanel>(synth_, def, panelOptions()));
+        sections_.back()->setName(juce::String(std::string(def.title)));
+        addChildComponent(*sections_.back());
+    }
+    sound_->setName(juce::String(std::string(partface::soundSection().title)));
+    addChildComponent(*sound_);
 }
 
 PartFace::~PartFace() = default;
@@ -115,6 +139,12 @@ void PartFace::setPartPage(int page)
     repaint();
 }
 
+void PartFace::setDrawers(DrawerState drawers)
+{
+    drawers_ = drawers;
+    drawersChanged();
+}
+
 void PartFace::drawersChanged()
 {
     followDrawers();
@@ -124,16 +154,27 @@ void PartFace::drawersChanged()
 
 void PartFace::followDrawers()
 {
+    // Drawers go under the display and the sections, where a face too small for both lets them meet.
+    const int under = getIndexOfChildComponent(keyboard_.get()) + 1;
     if (drawers_.keyOpen != (keyDrawer_ != nullptr))
     {
         keyDrawer_ = drawers_.keyOpen ? std::make_unique<KeyDrawer>(synth_) : nullptr;
-        if (keyDrawer_) addAndMakeVisible(*keyDrawer_);
+        if (keyDrawer_) addAndMakeVisible(*keyDrawer_, under);
     }
     if (drawers_.arpOpen != (arpDrawer_ != nullptr))
     {
         arpDrawer_ = drawers_.arpOpen ? std::make_unique<ArpDrawer>(synth_) : nullptr;
-        if (arpDrawer_) addAndMakeVisible(*arpDrawer_);
+        if (arpDrawer_) addAndMakeVisible(*arpDrawer_, under);
     }
+}
+
+float PartFace::drawerHeight() const
+{
+    float height = 0.0f;
+    for (PanelDrawer* drawer :
+         {static_cast<PanelDrawer*>(keyDrawer_.get()), static_cast<PanelDrawer*>(arpDrawer_.get())})
+        if (drawer != nullptr) height = drawer->idealHeight();
+    return height;
 }
 
 void PartFace::refresh()
@@ -146,11 +187,16 @@ void PartFace::refresh()
     repaint();
 }
 
-std::vector<SectionPanel*> PartFace::sectionPanels() const
+SoundDisplay* PartFace::display() const
 {
-    std::vector<SectionPanel*> shown;
-    for (const auto& p : panels_)
-        shown.push_back(p.get());
+    return display_->isVisible() ? display_.get() : nullptr;
+}
+
+std::vector<PageChip*> PartFace::pageChips() const
+{
+    std::vector<PageChip*> shown;
+    for (const auto& chip : chips_)
+        if (chip->isVisible()) shown.push_back(chip.get());
     return shown;
 }
 
@@ -159,111 +205,45 @@ void PartFace::paint(juce::Graphics& g)
     g.fillAll(Palette::background());
 }
 
-void PartFace::buildSections(const std::string& signature,
-                             const std::vector<std::vector<partface::RowCell>>& rows)
-{
-    if (signature != panelSignature_)
-    {
-        panels_.clear();
-        for (const auto& row : rows)
-            for (const auto& cell : row)
-            {
-                panels_.push_back(std::make_unique<SectionPanel>(
-                    synth_, cell.def, panelOptions(cell.trackHeight, cell.sliderWidth)));
-                panels_.back()->setName(juce::String(std::string(cell.def.title)));
-                addAndMakeVisible(*panels_.back());
-            }
-        panelSignature_ = signature;
-    }
-}
-
-PartFace::ShownSections PartFace::shownSections() const
+std::vector<std::vector<partface::RowCell>> PartFace::shownRows() const
 {
     const auto& g = geometry_;
-    ShownSections shown;
-    if (!g.sectionsShown) return shown;
+    if (!g.sectionsShown) return {};
     if (!g.grid)
-    {
-        const auto track = g.soundTrackHeight(), slider = g.soundSliderWidth();
-        const auto width = getLocalBounds().toFloat().reduced(pad).getWidth();
-        shown.signature = "sound " + std::to_string(track) + " " + std::to_string(slider);
-        shown.rows = {{partface::RowCell{partface::soundSection(), track, slider, width}}};
-        return shown;
-    }
+        return {{partface::RowCell{partface::soundSection(), g.soundTrackHeight(), g.soundSliderWidth(),
+                                   getLocalBounds().toFloat().reduced(pad).getWidth()}}};
     const double w = getWidth();
     const auto& grouping = partface::grouping(w);
-    shown.signature = "grid";
+    std::vector<std::vector<partface::RowCell>> rows;
     for (int r = g.firstRow; r < g.endRow; ++r)
-    {
-        shown.rows.push_back(partface::layoutRow(
+        rows.push_back(partface::layoutRow(
             partface::resolve(grouping[static_cast<std::size_t>(r)], panelSections()),
             w - 2 * partface::padding, static_cast<double>(static_cast<float>(g.rowHeight))));
-        for (const auto& cell : shown.rows.back())
-            shown.signature += " " + std::string(cell.def.title) + ":" + std::to_string(cell.trackHeight) +
-                               ":" + std::to_string(cell.sliderWidth);
-    }
-    return shown;
+    return rows;
 }
 
-void PartFace::followGeometry(const ShownSections& shown)
+SectionPanel& PartFace::panelFor(const SectionDef& def) const
 {
-    const auto& g = geometry_;
-    if (g.display > 0.0)
-    {
-        if (!display_ || display_->isCompact() != g.compactDisplay)
-        {
-            display_ = std::make_unique<SoundDisplay>(synth_, g.compactDisplay);
-            addAndMakeVisible(*display_);
-        }
-    }
-    else
-        display_.reset();
-
-    // Page chips. A chip stays while its page is chosen (it is the one being tapped), only its
-    // light moves.
-    std::string chipSignature;
-    if (g.sectionsShown && g.grid && g.showsChips())
-        chipSignature = std::to_string(g.pages) + "/" + std::to_string(static_cast<double>(getWidth()));
-    if (chipSignature != chipSignature_)
-    {
-        chips_.clear();
-        const auto& rows = partface::grouping(getWidth());
-        for (int i = 0; !chipSignature.empty() && i < g.pages; ++i)
-        {
-            chips_.push_back(std::make_unique<PageChip>(
-                juce::String::fromUTF8(partface::pageLabel(rows, i, g.rowsPerPage).c_str()), i == g.page,
-                [this, i] { setPartPage(i); }));
-            addAndMakeVisible(*chips_.back());
-        }
-        chipSignature_ = chipSignature;
-    }
-    for (std::size_t i = 0; i < chips_.size(); ++i)
-        chips_[i]->setLit(static_cast<int>(i) == g.page);
-
-    buildSections(shown.signature, shown.rows);
+    const auto table = panelSections();
+    const auto it =
+        std::find_if(table.begin(), table.end(), [&](const SectionDef& s) { return s.title == def.title; });
+    return *sections_.at(static_cast<std::size_t>(it - table.begin()));
 }
 
 void PartFace::resized()
 {
-    followDrawers();
-    float drawerHeight = 0.0f;
-    for (PanelDrawer* drawer :
-         {static_cast<PanelDrawer*>(keyDrawer_.get()), static_cast<PanelDrawer*>(arpDrawer_.get())})
-        if (drawer != nullptr) drawerHeight = drawer->idealHeight();
-    geometry_ = partface::geometry(getWidth(), getHeight(), drawerHeight, partPage_);
-    const auto shown = shownSections();
-    // The size decides which children there are; they are made here, then placed.
-    followGeometry(shown);
-
+    geometry_ = partface::geometry(getWidth(), getHeight(), drawerHeight(), partPage_);
     const auto& g = geometry_;
     auto area = getLocalBounds().toFloat().reduced(pad);
 
-    // Display on top.
-    if (display_)
+    // Display on top, in the form the height calls for.
+    if (g.display > 0.0)
     {
+        display_->setCompact(g.compactDisplay);
         display_->setBounds(area.removeFromTop(static_cast<float>(g.display)).toNearestInt());
         area.removeFromTop(pad);
     }
+    display_->setVisible(g.display > 0.0);
 
     // Keyboard, cluster and the open drawer from the bottom up.
     keyboard_->setKeyCount(g.keyCount);
@@ -279,51 +259,83 @@ void PartFace::resized()
             area.removeFromBottom(pad);
         }
 
-    if (!g.sectionsShown) return;
-    if (!g.grid)
-    {
-        panels_.front()->setBounds(area.toNearestInt());
-        return;
-    }
+    placeChips(area);
+    placeSections(area, shownRows());
+}
 
-    if (!chips_.empty())
+void PartFace::placeChips(juce::Rectangle<float>& area)
+{
+    const auto& g = geometry_;
+    const int shown = g.sectionsShown && g.grid && g.showsChips() ? g.pages : 0;
+    if (shown > 0)
     {
         auto chipRow = area.removeFromTop(static_cast<float>(partface::chipRowHeight));
         area.removeFromTop(pad);
-        const float chipW = (chipRow.getWidth() - chipSpacing * static_cast<float>(chips_.size() - 1)) /
-                            static_cast<float>(chips_.size());
-        for (auto& chip : chips_)
+        const float chipW =
+            (chipRow.getWidth() - chipSpacing * static_cast<float>(shown - 1)) / static_cast<float>(shown);
+        const auto& rows = partface::grouping(getWidth());
+        for (int i = 0; i < shown; ++i)
         {
-            chip->setBounds(chipRow.removeFromLeft(chipW).toNearestInt());
+            auto& chip = *chips_[static_cast<std::size_t>(i)];
+            chip.setLabel(juce::String::fromUTF8(partface::pageLabel(rows, i, g.rowsPerPage).c_str()));
+            chip.setLit(i == g.page);
+            chip.setBounds(chipRow.removeFromLeft(chipW).toNearestInt());
             chipRow.removeFromLeft(chipSpacing);
         }
     }
+    for (std::size_t i = 0; i < chips_.size(); ++i)
+        chips_[i]->setVisible(static_cast<int>(i) < shown);
+}
 
-    // The shown rows.
-    const float rowHeight = static_cast<float>(g.rowHeight);
-    std::size_t next = 0;
-    float y = area.getY();
-    for (const auto& row : shown.rows)
+void PartFace::placeSections(juce::Rectangle<float> area,
+                             const std::vector<std::vector<partface::RowCell>>& rows)
+{
+    shownPanels_.clear();
+    const auto fit = [](SectionPanel& panel, const partface::RowCell& cell)
     {
-        // The row's shares, each at least as wide as its panel needs; the rest give the difference.
-        std::vector<float> widths, minimums;
-        for (std::size_t i = 0; i < row.size(); ++i)
-        {
-            widths.push_back(static_cast<float>(row[i].width));
-            minimums.push_back(std::ceil(panels_[next + i]->minimumSize().x));
-        }
-        fitWidths(widths, minimums);
-        float total = rowSpacing * static_cast<float>(row.empty() ? 0 : row.size() - 1);
-        for (const auto width : widths)
-            total += width;
-        float x = area.getX() + (area.getWidth() - total) / 2.0f;
-        for (const auto width : widths)
-        {
-            panels_[next++]->setBounds(juce::Rectangle<float>(x, y, width, rowHeight).toNearestInt());
-            x += width + rowSpacing;
-        }
-        y += rowHeight + pad;
+        panel.setFaderSizes(static_cast<float>(cell.trackHeight), static_cast<float>(cell.sliderWidth));
+        return &panel;
+    };
+    if (!geometry_.grid && !rows.empty())
+    {
+        shownPanels_.push_back(fit(*sound_, rows.front().front()));
+        sound_->setBounds(area.toNearestInt());
     }
+    else if (geometry_.grid)
+    {
+        const float rowHeight = static_cast<float>(geometry_.rowHeight);
+        float y = area.getY();
+        for (const auto& row : rows)
+        {
+            // The row's shares, each at least as wide as its panel needs; the rest give the difference.
+            std::vector<SectionPanel*> panels;
+            std::vector<float> widths, minimums;
+            for (const auto& cell : row)
+            {
+                panels.push_back(fit(panelFor(cell.def), cell));
+                widths.push_back(static_cast<float>(cell.width));
+                minimums.push_back(std::ceil(panels.back()->minimumSize().x));
+            }
+            fitWidths(widths, minimums);
+            float total = rowSpacing * static_cast<float>(row.empty() ? 0 : row.size() - 1);
+            for (const auto width : widths)
+                total += width;
+            float x = area.getX() + (area.getWidth() - total) / 2.0f;
+            for (std::size_t i = 0; i < panels.size(); ++i)
+            {
+                panels[i]->setBounds(juce::Rectangle<float>(x, y, widths[i], rowHeight).toNearestInt());
+                x += widths[i] + rowSpacing;
+            }
+            shownPanels_.insert(shownPanels_.end(), panels.begin(), panels.end());
+            y += rowHeight + pad;
+        }
+    }
+
+    const auto shows = [this](const SectionPanel& panel)
+    { return std::find(shownPanels_.begin(), shownPanels_.end(), &panel) != shownPanels_.end(); };
+    for (const auto& panel : sections_)
+        panel->setVisible(shows(*panel));
+    sound_->setVisible(shows(*sound_));
 }
 
 } // namespace q51

@@ -30,6 +30,7 @@ public:
 
     PageChip(juce::String label, bool lit, std::function<void()> action);
     const juce::String& label() const { return label_; }
+    void setLabel(juce::String label);
     void setLit(bool lit);
     bool isLit() const { return lit_; }
     juce::Point<float> idealSize() const override;
@@ -46,7 +47,8 @@ private:
 // when there is room, then the section grid in rows and pages (or, when space is short, one SOUND
 // panel), the open drawer, the performance cluster and a keyboard whose key count follows the
 // width. Keeps the face's own state: the open drawer and the page. Follows the controller by
-// itself. Main thread only.
+// itself. Its children are made once (a drawer when it opens); the size only shows, hides and
+// places them. Main thread only.
 class PartFace final : public juce::Component
 {
 public:
@@ -57,14 +59,18 @@ public:
     void refresh();
 
     const partface::Geometry& geometry() const { return geometry_; }
-    DrawerState& drawers() { return drawers_; }
+    const DrawerState& drawers() const { return drawers_; }
+    // Opens and closes drawers as `drawers` says (at most one open), then lays the face out again.
+    void setDrawers(DrawerState drawers);
     int partPage() const { return partPage_; }
     void setPartPage(int page);
 
-    SoundDisplay* display() const { return display_.get(); }
+    // The sound display while it shows, else null.
+    SoundDisplay* display() const;
     // The section panels shown, row by row; the SOUND panel in the compact layout.
-    std::vector<SectionPanel*> sectionPanels() const;
-    const std::vector<std::unique_ptr<PageChip>>& pageChips() const { return chips_; }
+    const std::vector<SectionPanel*>& sectionPanels() const { return shownPanels_; }
+    // The page chips shown, one a page.
+    std::vector<PageChip*> pageChips() const;
     KeyDrawer* keyDrawer() const { return keyDrawer_.get(); }
     ArpDrawer* arpDrawer() const { return arpDrawer_.get(); }
     PerformanceCluster& cluster() const { return *cluster_; }
@@ -75,34 +81,30 @@ public:
 
 private:
     void drawersChanged();
+    // Makes the drawer that opened and drops the one that closed.
     void followDrawers();
-    // The section rows the geometry shows, and a signature that changes when any panel would.
-    struct ShownSections
-    {
-        std::string signature;
-        std::vector<std::vector<partface::RowCell>> rows;
-    };
-    ShownSections shownSections() const;
-    // Makes and drops the children the geometry calls for: the display, the page chips, the
-    // section panels. Only resized() calls it, before it places them.
-    void followGeometry(const ShownSections& shown);
-    // Makes the section panels afresh when the rows or their sizes changed.
-    void buildSections(const std::string& signature, const std::vector<std::vector<partface::RowCell>>& rows);
+    float drawerHeight() const;
+    // The section rows the geometry shows.
+    std::vector<std::vector<partface::RowCell>> shownRows() const;
+    // The grid's panel of a section.
+    SectionPanel& panelFor(const SectionDef& def) const;
+    void placeChips(juce::Rectangle<float>& area);
+    void placeSections(juce::Rectangle<float> area, const std::vector<std::vector<partface::RowCell>>& rows);
 
     SynthController& synth_;
     DrawerState drawers_;
     int partPage_ = 0;
     partface::Geometry geometry_;
 
-    std::unique_ptr<SoundDisplay> display_;
-    std::vector<std::unique_ptr<PageChip>> chips_;
-    std::string chipSignature_;
-    std::vector<std::unique_ptr<SectionPanel>> panels_;
-    std::string panelSignature_;
-    std::unique_ptr<KeyDrawer> keyDrawer_;
-    std::unique_ptr<ArpDrawer> arpDrawer_;
     std::unique_ptr<PerformanceCluster> cluster_;
     std::unique_ptr<KeyboardView> keyboard_;
+    std::unique_ptr<SoundDisplay> display_;
+    std::vector<std::unique_ptr<PageChip>> chips_;        // one for each page the grid can take
+    std::vector<std::unique_ptr<SectionPanel>> sections_; // one for each section of the grid
+    std::unique_ptr<SectionPanel> sound_;                 // the compact layout's one panel
+    std::vector<SectionPanel*> shownPanels_;
+    std::unique_ptr<KeyDrawer> keyDrawer_;
+    std::unique_ptr<ArpDrawer> arpDrawer_;
     ChangeRelay relay_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "core/SwitchOptions.h"
 
@@ -43,6 +44,12 @@ const std::vector<Row>& grouping(double width)
     static const std::vector<Row> fourRows{
         {"OSCILLATOR"}, {"FILTER"}, {"ENVELOPE", "AMP", "LFO"}, {"CHORUS", "DELAY", "GLIDE"}};
     return width >= 700.0 ? twoRows : fourRows;
+}
+
+int mostRows()
+{
+    return static_cast<int>(
+        std::max(grouping(0.0).size(), grouping(std::numeric_limits<double>::max()).size()));
 }
 
 int keyCount(double width)

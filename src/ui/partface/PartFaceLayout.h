@@ -34,6 +34,9 @@ using Row = std::vector<std::string_view>;
 // The rows of section titles for a width: two rows from 700 points up, else four.
 const std::vector<Row>& grouping(double width);
 
+// The most rows any width's grouping has: the most pages the grid can take, one row a page.
+int mostRows();
+
 // Everything the face's layout follows from W, H, whether a drawer is open and the stored page.
 struct Geometry
 {

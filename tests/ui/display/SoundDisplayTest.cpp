@@ -59,6 +59,23 @@ TEST_F(SoundDisplayTest, CompactFormHasNoEcho)
     EXPECT_EQ(display->scope().getWidth(), 560 - 2 * 105);
 }
 
+TEST_F(SoundDisplayTest, ADisplayTakesTheOtherFormAsOneMadeInIt)
+{
+    for (const bool compact : {true, false})
+    {
+        SCOPED_TRACE(compact ? "to compact" : "to full");
+        build(!compact, 536, 150);
+        paintToImage(*display, 2.0f); // its look in the other form, kept
+        display->setCompact(compact);
+        SoundDisplay made(*controller, compact);
+        made.setSize(536, 150);
+        EXPECT_EQ(display->isCompact(), compact);
+        EXPECT_EQ(display->scope().getBounds(), made.scope().getBounds());
+        EXPECT_EQ(display->scope().isOpaque(), made.scope().isOpaque());
+        EXPECT_EQ(differingPixels(paintToImage(*display, 2.0f), paintToImage(made, 2.0f)), 0);
+    }
+}
+
 TEST_F(SoundDisplayTest, ScopeRunsOnlyWhileItsDisplayIsOnAShowingWindow)
 {
     build(false, 536, 386);

@@ -77,6 +77,7 @@ TEST(PartFaceLayout, GroupingChangesAtSevenHundredPoints)
 {
     EXPECT_EQ(partface::grouping(700).size(), 2u);
     EXPECT_EQ(partface::grouping(699.5).size(), 4u);
+    EXPECT_EQ(partface::mostRows(), 4);
     const auto& two = partface::grouping(700);
     EXPECT_EQ(two[0], (partface::Row{"OSCILLATOR", "FILTER"}));
     EXPECT_EQ(two[1], (partface::Row{"ENVELOPE", "AMP", "LFO", "CHORUS", "DELAY", "GLIDE"}));

@@ -4,6 +4,7 @@
 #include "ui/display/SoundDisplay.h"
 #include "ui/keyboard/KeyboardView.h"
 #include "ui/kit/DarkButton.h"
+#include "ui/kit/PanelSlider.h"
 #include "ui/kit/SectionPanel.h"
 #include "ui/partface/ArpDrawer.h"
 #include "ui/partface/KeyDrawer.h"
@@ -72,10 +73,10 @@ TEST_F(PartFaceTest, NarrowFacePagesItsRowsAndChipsSwitchThePage)
     EXPECT_EQ(f.sectionPanels()[0]->getHeight(), 206);
     EXPECT_EQ(f.keyboard().keys().size(), 25u);
 
-    auto* tapped = f.pageChips()[1].get();
+    auto* tapped = f.pageChips()[1];
     tap(*tapped);
     EXPECT_EQ(f.partPage(), 1);
-    EXPECT_EQ(f.pageChips()[1].get(), tapped) << "the tapped chip outlives its own tap";
+    EXPECT_EQ(f.pageChips()[1], tapped) << "the tapped chip outlives its own tap";
     EXPECT_TRUE(f.pageChips()[1]->isLit());
     EXPECT_EQ(titles(), (std::vector<std::string>{"ENVELOPE", "AMP", "LFO", "CHORUS", "DELAY", "GLIDE"}));
 }
@@ -108,6 +109,74 @@ TEST_F(PartFaceTest, ShortFaceShowsTheSoundPanelAndACompactDisplay)
     view->setSize(900, 350);
     EXPECT_EQ(f.display(), nullptr);
     EXPECT_EQ(f.keyboard().getHeight(), 126);
+}
+
+// Every shown view under `root`, depth first: its type, name and bounds in `root`, and what the
+// size sets in it (a chip's label and light, a fader's track, the display's form).
+std::vector<std::string> shownViews(juce::Component& root, juce::Component& c)
+{
+    std::vector<std::string> views;
+    for (auto* child : c.getChildren())
+    {
+        if (!child->isVisible()) continue;
+        auto view = std::string(typeid(*child).name()) + " '" + child->getName().toStdString() + "' " +
+                    root.getLocalArea(child, child->getLocalBounds()).toString().toStdString();
+        if (auto* chip = dynamic_cast<PageChip*>(child))
+            view += " " + chip->label().toStdString() + (chip->isLit() ? " lit" : "");
+        if (auto* fader = dynamic_cast<PanelSlider*>(child))
+            view += " track " + std::to_string(fader->trackHeight());
+        if (auto* display = dynamic_cast<SoundDisplay*>(child))
+            view += display->isCompact() ? " compact" : " full";
+        if (child->isOpaque()) view += " opaque";
+        views.push_back(view);
+        for (auto& deeper : shownViews(root, *child))
+            views.push_back(std::move(deeper));
+    }
+    return views;
+}
+
+TEST_F(PartFaceTest, AResizedFaceKeepsItsChildrenAndShowsWhatAFreshOneShows)
+{
+    auto& f = face(1000, 700);
+    SoundDisplay* display = nullptr;
+    auto* const filter = f.sectionPanels()[1];
+    ASSERT_EQ(filter->getName(), "FILTER");
+    // Through the display's forms, the compact SOUND panel, pages and the grid's two groupings.
+    const struct
+    {
+        int w, h;
+    } sizes[] = {{600, 500}, {400, 1000}, {1224, 900}, {600, 700}, {900, 350}, {1400, 700}, {1000, 700}};
+    for (const auto size : sizes)
+    {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        view->setSize(size.w, size.h);
+        PartFace fresh(PanelContext{*controller, main, *standard});
+        fresh.setBounds(0, 0, size.w, size.h);
+        EXPECT_EQ(shownViews(*view, *view), shownViews(fresh, fresh));
+        EXPECT_EQ(test::differingPixels(test::paintToImage(*view), test::paintToImage(fresh)), 0)
+            << "what was drawn before the resize shows through";
+        if (f.display() != nullptr)
+        {
+            if (display == nullptr) display = f.display();
+            EXPECT_EQ(f.display(), display) << "one display, in the form the size calls for";
+        }
+        for (auto* panel : f.sectionPanels())
+        {
+            if (panel->getName() == "FILTER")
+            {
+                EXPECT_EQ(panel, filter) << "one panel a section, refitted";
+            }
+            for (auto* child : panel->getChildren())
+            {
+                if (auto* fader = dynamic_cast<PanelSlider*>(child))
+                {
+                    // Framed to whole points around its column.
+                    EXPECT_NEAR(fader->idealSize().x, fader->getWidth(), 2.0f)
+                        << "a fader drawn to its column";
+                }
+            }
+        }
+    }
 }
 
 TEST_F(PartFaceTest, KeyAndArpChipsOpenOneDrawerAtATime)

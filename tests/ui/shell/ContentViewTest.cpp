@@ -233,7 +233,7 @@ TEST_F(ContentViewTest, WholeFaceByDefaultPartFaceOnRequestEachWithItsOwnState)
 
     v->setPartFace(true);
     ASSERT_NE(v->partFaceView(), nullptr);
-    v->partFaceView()->drawers().toggleArp();
+    v->partFaceView()->setDrawers({.arpOpen = true});
     v->partFaceView()->setPartPage(1);
     v->setPartFace(false);
     v->setPartFace(true);

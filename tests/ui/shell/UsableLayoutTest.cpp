@@ -90,9 +90,7 @@ TEST_F(UsableLayoutTest, PartFaceKeepsEveryControlWholeInEveryWindowAndDrawer)
             content.setPartFace(true);
             laidOut(content, size.w, size.h);
             auto& face = *content.partFaceView();
-            face.drawers().keyOpen = drawer == Drawer::key;
-            face.drawers().arpOpen = drawer == Drawer::arp;
-            face.resized();
+            face.setDrawers({.keyOpen = drawer == Drawer::key, .arpOpen = drawer == Drawer::arp});
             const juce::String what = juce::String("part face ") + juce::String(size.w) + "x" +
                                       juce::String(size.h) +
                                       (drawer == Drawer::key   ? " KEY"
