@@ -63,8 +63,16 @@ void SectionPanel::setFaderSizes(float trackHeight, float sliderWidth)
     options_.sliderW = sliderWidth;
     for (auto& s : sliders_)
         static_cast<PanelSlider&>(*s).setColumnWidth(sliderWidth);
-    resized();
+    refitted_ = true;
     repaint();
+}
+
+void SectionPanel::place(juce::Rectangle<int> bounds)
+{
+    // JUCE lays a component out again only when its size changes.
+    const bool sameSize = bounds.getWidth() == getWidth() && bounds.getHeight() == getHeight();
+    setBounds(bounds);
+    if (sameSize && refitted_) resized();
 }
 
 std::unique_ptr<PanelSlider> SectionPanel::makeSlider(SliderDef slider) const
@@ -241,6 +249,7 @@ juce::Point<float> SectionPanel::minimumSize() const
 
 void SectionPanel::resized()
 {
+    refitted_ = false;
     const auto l = layout(getLocalBounds().toFloat());
     const float track = fittedTrack(static_cast<float>(getHeight()));
     for (auto& s : sliders_)

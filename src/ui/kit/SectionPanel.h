@@ -41,8 +41,11 @@ public:
     SectionPanel(SynthController& synth, SectionDef def, Options options);
     ~SectionPanel() override;
 
-    // Refits the faders: the wanted track height and the fader column width.
+    // Refits the faders: the wanted track height and the fader column width. The panel lays them
+    // out at its next place().
     void setFaderSizes(float trackHeight, float sliderWidth);
+    // Frames the panel at `bounds` and lays it out once, whether the bounds or the faders changed.
+    void place(juce::Rectangle<int> bounds);
 
     // The fader for one slider of the section, as the panel sizes it.
     std::unique_ptr<PanelSlider> makeSlider(SliderDef slider) const;
@@ -87,6 +90,7 @@ private:
     std::unique_ptr<juce::Component> title_;
     std::vector<std::unique_ptr<juce::Component>> sliders_;
     std::vector<std::unique_ptr<juce::Component>> switches_;
+    bool refitted_ = false; // fader sizes changed since the last layout
 };
 
 } // namespace q51

@@ -299,7 +299,7 @@ void PartFace::placeSections(juce::Rectangle<float> area,
     if (!geometry_.grid && !rows.empty())
     {
         shownPanels_.push_back(fit(*sound_, rows.front().front()));
-        sound_->setBounds(area.toNearestInt());
+        sound_->place(area.toNearestInt());
     }
     else if (geometry_.grid)
     {
@@ -323,7 +323,7 @@ void PartFace::placeSections(juce::Rectangle<float> area,
             float x = area.getX() + (area.getWidth() - total) / 2.0f;
             for (std::size_t i = 0; i < panels.size(); ++i)
             {
-                panels[i]->setBounds(juce::Rectangle<float>(x, y, widths[i], rowHeight).toNearestInt());
+                panels[i]->place(juce::Rectangle<float>(x, y, widths[i], rowHeight).toNearestInt());
                 x += widths[i] + rowSpacing;
             }
             shownPanels_.insert(shownPanels_.end(), panels.begin(), panels.end());

@@ -5,6 +5,7 @@
 
 #include "UiTestSupport.h"
 #include "core/SwitchOptions.h"
+#include "ui/kit/PanelSlider.h"
 #include "ui/kit/SectionPanel.h"
 #include "ui/kit/SectionTitle.h"
 #include "ui/support/Palette.h"
@@ -150,6 +151,33 @@ TEST_F(SectionPanelTest, TheSlidersAreSizedAsTheSectionSays)
     EXPECT_FLOAT_EQ(slider->idealSize().x, 40.0f);
     EXPECT_FLOAT_EQ(slider->faderArea().getWidth(), 30.0f);
     EXPECT_FLOAT_EQ(slider->faderArea().getHeight(), 90.0f);
+}
+
+TEST_F(SectionPanelTest, RefittedFadersAreLaidOutAsInAPanelMadeWithThem)
+{
+    SectionPanel::Options wide, narrow;
+    wide.trackHeight = 90.0f;
+    wide.sliderW = 60.0f;
+    narrow.trackHeight = 70.0f;
+    narrow.sliderW = 34.0f;
+    auto made = build(withSwitches(2), narrow, 240, 200);
+    for (const bool moved : {false, true})
+    {
+        SCOPED_TRACE(moved ? "placed elsewhere" : "placed where it was");
+        auto panel = build(withSwitches(2), wide, 240, 200);
+        panel->setFaderSizes(narrow.trackHeight, narrow.sliderW);
+        panel->place(moved ? juce::Rectangle<int>(10, 0, 240, 200) : juce::Rectangle<int>(240, 200));
+        for (int i = 0; i < 2; ++i)
+        {
+            const auto& fader = static_cast<const PanelSlider&>(panel->slider(i));
+            const auto& fresh = static_cast<const PanelSlider&>(made->slider(i));
+            EXPECT_EQ(fader.getBounds(), fresh.getBounds());
+            EXPECT_EQ(fader.idealSize(), fresh.idealSize());
+            EXPECT_EQ(fader.trackHeight(), fresh.trackHeight());
+        }
+        EXPECT_EQ(panel->switchView(0).getBounds(), made->switchView(0).getBounds());
+        EXPECT_EQ(panel->minimumSize(), made->minimumSize());
+    }
 }
 
 TEST_F(SectionPanelTest, ATapOnTheTitleRunsItsActionBareOrNot)
