@@ -59,10 +59,7 @@ void fitWidths(std::vector<float>& widths, const std::vector<float>& minimums)
 
 } // namespace
 
-PageChip::PageChip(juce::String label, bool lit, std::function<void()> action)
-    : PanelButton(std::move(action)), label_(std::move(label)), lit_(lit)
-{
-}
+PageChip::PageChip(std::function<void()> action) : PanelButton(std::move(action)) {}
 
 void PageChip::setLabel(juce::String label)
 {
@@ -116,7 +113,7 @@ PartFace::PartFace(const PanelContext& context)
     addChildComponent(*display_);
     for (int i = 0; i < partface::mostRows(); ++i)
     {
-        chips_.push_back(std::make_unique<PageChip>(juce::String(), false, [this, i] { setPartPage(i); }));
+        chips_.push_back(std::make_unique<PageChip>([this, i] { setPartPage(i); }));
         addChildComponent(*chips_.back());
     }
     for (const auto& def : panelSections())

@@ -28,7 +28,8 @@ class PageChip final : public PanelButton
 public:
     static constexpr float height = 26.0f;
 
-    PageChip(juce::String label, bool lit, std::function<void()> action);
+    // Unlit and without a label until the face lays it out.
+    explicit PageChip(std::function<void()> action);
     const juce::String& label() const { return label_; }
     void setLabel(juce::String label);
     void setLit(bool lit);
@@ -40,7 +41,7 @@ public:
 
 private:
     juce::String label_;
-    bool lit_;
+    bool lit_ = false;
 };
 
 // The part face: whatever space the host gives, laid out from its size. On top the sound display
