@@ -12,14 +12,9 @@ namespace
 constexpr auto relaxed = std::memory_order_relaxed;
 } // namespace
 
-void SynthEngine::restartLfoFade()
-{
-    lfo_.restartFade(params.lfoDelay.load(relaxed) >= 0.02f);
-}
-
 void SynthEngine::startNote(std::int32_t midi, float vel)
 {
-    if (allocator_.noteOn(midi, vel)) restartLfoFade();
+    if (allocator_.noteOn(midi, vel)) control_.restartLfoFade();
 }
 
 void SynthEngine::prepareNotesAndClocks(float sampleRate)

@@ -16,22 +16,10 @@ void SynthEngine::setSampleRate(double rate)
     if (!(rate > 0.0) || !std::isfinite(rate)) return;
     sampleRate_ = static_cast<float>(rate);
     sharedSampleRate_.store(sampleRate_, std::memory_order_relaxed);
-    for (auto* memo : {&attackMemo_, &decayMemo_, &releaseMemo_, &driveMemo_, &glideMemo_, &lfoRateMemo_,
-                       &filterLfoMemo_, &gritMemo_, &cutoffMemo_})
-        memo->clear();
-    fatMemo_.clear();
-    for (auto& memo : filterMemo_)
-        memo.clear();
+    control_.setSampleRate(sampleRate_);
     delay_.setSampleRate(rate);
     click_.setSampleRate(sampleRate_);
     prepareNotesAndClocks(sampleRate_);
-    controlCounter_ = 0;
-}
-
-float SynthEngine::lfoFadeStep() const
-{
-    const float delay = params.lfoDelay.load(relaxed);
-    return 1.0f / ((delay * delay * 4.0f + 0.02f) * sampleRate_);
 }
 
 void SynthEngine::render(float* left, float* right, int frameCount)
@@ -52,55 +40,31 @@ void SynthEngine::render(float* left, float* right, int frameCount)
     // begins with it.
     std::array<float, controlPeriod> mix{}, lfo{};
     bool allQuiet = true;
-    // The effects' settings are read at the block's first tick: nothing on this thread moves them
-    // within a block, so later ticks only move the tilt's smoothing on.
-    bool settingsRead = false;
-    bool voiceControlsRead = false;
+    control_.beginBlock();
     for (int i = 0; i < frames;)
     {
-        const bool tick = controlCounter_ == 0;
-        if (tick)
-        {
-            if (settingsRead)
-                smoothTilt();
-            else
-                updateEffectControls();
-            settingsRead = true;
-        }
-        const auto toTick = static_cast<int>(controlPeriod - controlCounter_);
+        const bool tick = control_.atTick();
+        if (tick) control_.tick({highPass_, chorus_, delay_, output_});
+        const int toTick = control_.framesToTick();
         if (!clocksRun && quiet())
         {
             // Quiet stays quiet up to the block's end once the settings are read (before that, the
             // first tick may turn on a delay that still holds sound).
-            voiceControlsStale_ = true;
-            const int span = settingsRead ? frames - i : std::min(frames - i, toTick);
+            const int span = control_.settingsRead() ? frames - i : std::min(frames - i, toTick);
             skipQuiet(span, left + i, right + i);
             i += span;
             continue;
         }
         int run = std::min(frames - i, toTick);
         allQuiet = false;
-        // The voices' controls follow the settings and the tilt: once a block, and again at a tick
-        // only while the tilt moves.
-        if (voiceControlsStale_ || (tick && (!voiceControlsRead || tiltMoved_)))
-        {
-            updateVoiceControls();
-            voiceControlsStale_ = false;
-            voiceControlsRead = true;
-            tiltMoved_ = false;
-        }
-        if (tick) updateVoiceFilters();
+        control_.updateVoices(tick, voices_);
         if (clocksRun)
         {
             runClocks();
             run = static_cast<int>(std::min<std::int64_t>(run, clocksQuietFrames() + 1));
             skipClocks(run - 1);
         }
-        for (int j = 0; j < run; ++j)
-        {
-            controlCounter_ = (controlCounter_ + 1) % controlPeriod;
-            lfo[static_cast<std::size_t>(j)] = advanceLfo();
-        }
+        control_.advance(run, lfo.data());
         renderVoices(sample, lfo.data(), run, mix.data());
         runEffects(mix.data(), run, left + i, right + i);
         i += run;
@@ -124,18 +88,10 @@ bool SynthEngine::quiet() const
 
 void SynthEngine::skipQuiet(int frames, float* left, float* right)
 {
-    // Only what can still be heard later moves on: the LFO, the lines' positions and the tilt's
-    // smoothing at each tick passed. What the filters still hold is far below hearing and is dropped.
+    // Only what can still be heard later moves on: the control rate (the LFO, the tilt's smoothing),
+    // the lines' positions. What the filters still hold is far below hearing and is dropped.
+    control_.skip(frames);
     highPass_.clear();
-    const auto ticks = (controlCounter_ + frames - 1) / controlPeriod; // not the one at the start
-    controlCounter_ = (controlCounter_ + frames) % controlPeriod;
-    for (std::int64_t t = 0; t < ticks && !tiltSettled(); ++t)
-        smoothTilt();
-    if (lfo_.fading())
-        for (int i = 0; i < frames; ++i)
-            advanceLfo();
-    else
-        lfo_.skip(frames);
     chorus_.skip(frames);
     delay_.skip(frames);
     std::fill_n(left, frames, 0.0f);

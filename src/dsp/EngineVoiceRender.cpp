@@ -46,11 +46,11 @@ void SynthEngine::renderVoices(const SampleVoiceData* sample, const float* lfo, 
         const VoiceRun run{playsSample(sample) ? sample : nullptr, lfo + done,
                            std::min(frames - done, VoiceRun::maxFrames), sampleRate_, in};
         if (lanes)
-            renderFourVoices(voices_, c_, run, mix + done);
+            renderFourVoices(voices_, control_.controls(), run, mix + done);
         else
             for (int v = 0; v < voiceCount; ++v)
                 if (voices_.active[v])
-                    VoiceKernel<OneVoice>(voices_, c_, OneVoice{v}, run).render(mix + done);
+                    VoiceKernel<OneVoice>(voices_, control_.controls(), OneVoice{v}, run).render(mix + done);
     }
 }
 

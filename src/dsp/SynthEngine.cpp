@@ -117,7 +117,7 @@ void SynthEngine::dispatchNote(const NoteEvent& e)
             arp_.press(e.midi);
         else if (solo)
         {
-            if (allocator_.soloNoteOn(e.midi, e.vel)) restartLfoFade();
+            if (allocator_.soloNoteOn(e.midi, e.vel)) control_.restartLfoFade();
         }
         else
             startNote(e.midi, e.vel);

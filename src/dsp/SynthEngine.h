@@ -11,13 +11,11 @@
 #include "dsp/Biquad.h"
 #include "dsp/Chorus.h"
 #include "dsp/Click.h"
-#include "dsp/EngineControls.h"
+#include "dsp/ControlRate.h"
 #include "dsp/EngineParams.h"
 #include "dsp/EventInbox.h"
-#include "dsp/FloatMemo.h"
 #include "dsp/HighPassStage.h"
 #include "dsp/HostSync.h"
-#include "dsp/Lfo.h"
 #include "dsp/NoteSink.h"
 #include "dsp/OutputStage.h"
 #include "dsp/PatternPlayer.h"
@@ -56,7 +54,8 @@ public:
 
     static constexpr int voiceCount = VoiceBank::lanes;
     static constexpr int chorusLength = Chorus::length;
-    static constexpr int controlPeriod = 16; // samples from one control-rate update to the next
+    static constexpr int controlPeriod =
+        ControlRate::period; // samples from one control-rate update to the next
     static constexpr int renderEventCapacity = EventInbox::renderCapacity; // render-thread events per block
 
     SynthEngine();
@@ -148,30 +147,10 @@ private:
     void startNote(std::int32_t midi, float vel) override;
     void stopNote(std::int32_t midi) override { allocator_.noteOff(midi); }
     void logNote(std::int32_t midi, bool on) override { tape_.logNote(midi, on); }
-    void restartLfoFade();
 
     void dispatch(const NoteEvent& e);
     void dispatchNote(const NoteEvent& e);
 
-    // Control rate: the tilt's smoothing (every tick, quiet or not), the effects' settings (a block's
-    // first tick), the voices' shared controls and each sounding voice's filter, wow and wander
-    // (ticks with sound).
-    void smoothTilt();
-    // True when smoothTilt() would leave the tilt where it is.
-    bool tiltSettled() const;
-    void updateEffectControls();
-    void updateVoiceControls();
-    void updateEnvelopeControls();
-    void updateOscillatorControls();
-    void updateVoiceFilters();
-    // The LFO's next value, after its fade-in. Inline: it runs every frame, and a call the plug-in's
-    // shared object could interpose costs as much as the step.
-    float advanceLfo()
-    {
-        return lfo_.next([this] { return lfoFadeStep(); });
-    }
-    // The fade's growth per frame at the current delay setting.
-    float lfoFadeStep() const;
     // True when no voice sounds and the effects have died away: a run then costs only what can
     // still be heard later (clocks, LFO, line positions, the tilt), and its output is silence.
     bool quiet() const;
@@ -206,34 +185,14 @@ private:
 
     float sampleRate_ = 48000.0f;                   // the render thread's own
     std::atomic<float> sharedSampleRate_{48000.0f}; // the same, for other threads
-    std::int64_t controlCounter_ = 0;
     VoicePath voicePath_ = VoicePath::automatic;
 
     // Voices.
     VoiceBank voices_;
     VoiceAllocator allocator_{voices_, params, *this};
 
-    // Render loop and effects.
-    EngineControls c_;
-    // Control values of settings that did not move since the last tick, by the setting's value; the
-    // sample rate is in all of them, so setSampleRate forgets them.
-    struct FatShape
-    {
-        double up, dn, upInv, dnInv;
-        float side, norm;
-    };
-    FloatMemo<float> attackMemo_, decayMemo_, releaseMemo_, driveMemo_, glideMemo_, lfoRateMemo_,
-        filterLfoMemo_, gritMemo_, cutoffMemo_;
-    FloatMemo<FatShape> fatMemo_;
-    // Each voice's filter coefficient by its cut-off: a held note's cut-off settles, and its tangent
-    // is then not taken again.
-    std::array<FloatMemo<float>, voiceCount> filterMemo_;
-    Lfo lfo_;
-    float tiltSmooth_ = 0.0f;
-    float tilt_ = 0.0f; // smoothed tilt times its depth, for the destination below
-    std::int32_t tiltDest_ = 0;
-    bool voiceControlsStale_ = false; // quiet ticks skip the voices' controls
-    bool tiltMoved_ = true;           // since the voices' controls were last brought up to date
+    // Render loop: the control rate, then the effects.
+    ControlRate control_{params};
     HighPassStage highPass_;
     Chorus chorus_;
     Click click_;

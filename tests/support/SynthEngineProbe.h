@@ -22,8 +22,8 @@ public:
     const StepSequencer& sequencer() const { return engine_.sequencer_; }
     const HostSync& host() const { return engine_.host_; }
     Voice voice(int index) const { return engine_.voices_.load(index); }
-    const EngineControls& controls() const { return engine_.c_; }
-    float lfoAmp() const { return engine_.lfo_.amp(); }
+    const EngineControls& controls() const { return engine_.control_.controls(); }
+    float lfoAmp() const { return engine_.control_.lfoAmp(); }
     bool hostMoving() const { return engine_.host_.moving(); }
     float clickEnv() const { return engine_.click_.env(); }
     float clickHz() const { return engine_.click_.hz(); }

@@ -1,11 +1,14 @@
-// The control-rate update, every 16 samples: the parameters mapped to physical units for the effects
-// and the voices, and each sounding voice's cut-off, wow and wander.
+#include "dsp/ControlRate.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "dsp/Chorus.h"
+#include "dsp/HighPassStage.h"
+#include "dsp/OutputStage.h"
+#include "dsp/PingPongDelay.h"
 #include "dsp/SoundMappings.h"
-#include "dsp/SynthEngine.h"
 #include "dsp/VoiceCutoff.h"
 #include "dsp/VoiceRandom.h"
 
@@ -30,9 +33,67 @@ std::int32_t floorToInt(float x, float hi)
 }
 } // namespace
 
-void SynthEngine::smoothTilt()
+void ControlRate::setSampleRate(float rate)
 {
-    const Params& p = params;
+    sampleRate_ = rate;
+    for (auto* memo : {&attackMemo_, &decayMemo_, &releaseMemo_, &driveMemo_, &glideMemo_, &lfoRateMemo_,
+                       &filterLfoMemo_, &gritMemo_, &cutoffMemo_})
+        memo->clear();
+    fatMemo_.clear();
+    for (auto& memo : filterMemo_)
+        memo.clear();
+    counter_ = 0;
+}
+
+void ControlRate::tick(const Effects& effects)
+{
+    if (settingsRead_)
+        smoothTilt();
+    else
+        readSettings(effects);
+    settingsRead_ = true;
+}
+
+void ControlRate::updateVoices(bool atTick, VoiceBank& voices)
+{
+    if (voicesStale_ || (atTick && (!voicesRead_ || tiltMoved_)))
+    {
+        updateVoiceControls();
+        voicesStale_ = false;
+        voicesRead_ = true;
+        tiltMoved_ = false;
+    }
+    if (atTick) updateVoiceFilters(voices);
+}
+
+void ControlRate::skip(int frames)
+{
+    voicesStale_ = true;
+    const std::int64_t ticks = (counter_ + std::int64_t{frames} - 1) / period; // not the one at the start
+    counter_ = static_cast<int>((counter_ + std::int64_t{frames}) % period);
+    for (std::int64_t t = 0; t < ticks && !tiltSettled(); ++t)
+        smoothTilt();
+    if (lfo_.fading())
+        for (int i = 0; i < frames; ++i)
+            advanceLfo();
+    else
+        lfo_.skip(frames);
+}
+
+void ControlRate::restartLfoFade()
+{
+    lfo_.restartFade(load(params_.lfoDelay) >= 0.02f);
+}
+
+float ControlRate::lfoFadeStep() const
+{
+    const float delay = load(params_.lfoDelay);
+    return 1.0f / ((delay * delay * 4.0f + 0.02f) * sampleRate_);
+}
+
+void ControlRate::smoothTilt()
+{
+    const EngineParams& p = params_;
     tiltSmooth_ += (load(p.tiltValue) - tiltSmooth_) * 0.2f;
     const float tiltAmt = load(p.tiltAmt);
     const float tilt = tiltAmt > 0.005f ? tiltSmooth_ * tiltAmt : 0.0f;
@@ -42,30 +103,30 @@ void SynthEngine::smoothTilt()
     tiltDest_ = dest;
 }
 
-bool SynthEngine::tiltSettled() const
+bool ControlRate::tiltSettled() const
 {
-    return tiltSmooth_ == load(params.tiltValue);
+    return tiltSmooth_ == load(params_.tiltValue);
 }
 
-void SynthEngine::updateEffectControls()
+void ControlRate::readSettings(const Effects& effects)
 {
-    const Params& p = params;
+    const EngineParams& p = params_;
     const float sr = sampleRate_;
     smoothTilt();
 
     lfo_.setRate(lfoRateMemo_.get(load(p.lfoRate), [](float r) { return 0.1f * std::pow(200.0f, r); }), sr);
 
-    output_.set(load(p.masterVol), load(p.vcaLevel));
-    delay_.set(load(p.dlyTime), load(p.dlyOn) == 1, load(p.dlyFeedback), load(p.dlyLevel), sr);
-    chorus_.set(Chorus::setting(load(p.chorus), load(p.chorusVoice)), sr);
-    highPass_.set(load(p.hpf), sr);
+    effects.output.set(load(p.masterVol), load(p.vcaLevel));
+    effects.delay.set(load(p.dlyTime), load(p.dlyOn) == 1, load(p.dlyFeedback), load(p.dlyLevel), sr);
+    effects.chorus.set(Chorus::setting(load(p.chorus), load(p.chorusVoice)), sr);
+    effects.highPass.set(load(p.hpf), sr);
 }
 
-void SynthEngine::updateVoiceControls()
+void ControlRate::updateVoiceControls()
 {
     updateEnvelopeControls();
     updateOscillatorControls();
-    const Params& p = params;
+    const EngineParams& p = params_;
     EngineControls& c = c_;
     const float sr = sampleRate_;
 
@@ -96,9 +157,9 @@ void SynthEngine::updateVoiceControls()
     }
 }
 
-void SynthEngine::updateEnvelopeControls()
+void ControlRate::updateEnvelopeControls()
 {
-    const Params& p = params;
+    const EngineParams& p = params_;
     const float sr = sampleRate_;
     const float envA = load(p.envA), envD = load(p.envD), envR = load(p.envR);
     const auto coefficient = [sr](float t) { return 1.0f - std::exp(-3.0f / (t * sr)); };
@@ -108,9 +169,9 @@ void SynthEngine::updateEnvelopeControls()
     c_.sustainLevel = load(p.envS);
 }
 
-void SynthEngine::updateOscillatorControls()
+void ControlRate::updateOscillatorControls()
 {
-    const Params& p = params;
+    const EngineParams& p = params_;
     EngineControls& c = c_;
 
     const float spread = load(p.dcoSpread);
@@ -152,9 +213,9 @@ void SynthEngine::updateOscillatorControls()
     if (tiltDest_ == 2 && tilt_ != 0.0f) c.pulseWidth = std::clamp(0.3f * tilt_ + c.pulseWidth, 0.08f, 0.92f);
 }
 
-void SynthEngine::updateVoiceFilters()
+void ControlRate::updateVoiceFilters(VoiceBank& vb)
 {
-    const Params& p = params;
+    const EngineParams& p = params_;
     const float sr = sampleRate_;
     float base = cutoffMemo_.get(load(p.vcfFreq), sound::cutoffHz<float>);
     if (tiltDest_ == 0 && tilt_ != 0.0f) base *= std::exp2(2.5f * tilt_);
@@ -165,8 +226,7 @@ void SynthEngine::updateVoiceFilters()
     const float wow = smpOn ? load(p.smpWow) : 0.0f;
     const float wander = smpOn ? load(p.smpWander) : 0.0f;
 
-    VoiceBank& vb = voices_;
-    for (int v = 0; v < voiceCount; ++v)
+    for (int v = 0; v < VoiceBank::lanes; ++v)
     {
         if (!vb.active[v]) continue;
         const float cut = voiceCutoff(base, vb.keyMult[v], vb.envLevel[v], envOctaves, lfoHz);

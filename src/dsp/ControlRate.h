@@ -1,0 +1,131 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "dsp/EngineControls.h"
+#include "dsp/EngineParams.h"
+#include "dsp/FloatMemo.h"
+#include "dsp/Lfo.h"
+#include "dsp/VoiceBank.h"
+
+namespace q51
+{
+
+class Chorus;
+class HighPassStage;
+class OutputStage;
+class PingPongDelay;
+
+// The engine's control rate: every 16 frames the parameters are mapped to physical units for the
+// effects and the voices, the tilt's wheel is smoothed, and each sounding voice's cut-off, wow and
+// wander move on. It owns the clock of those ticks, the shared LFO, the tilt's smoothing and the
+// cached results of settings that did not move. The render loop calls it in this order: beginBlock,
+// then per run tick (at a tick), then skip (a quiet run) or updateVoices and advance (a run with
+// sound). Render thread only; setSampleRate while nothing renders.
+class ControlRate
+{
+public:
+    static constexpr int period = 16; // frames from one tick to the next
+
+    // The effects whose settings follow the parameters at a block's first tick.
+    struct Effects
+    {
+        HighPassStage& highPass;
+        Chorus& chorus;
+        PingPongDelay& delay;
+        OutputStage& output;
+    };
+
+    explicit ControlRate(const EngineParams& params) : params_(params) {}
+
+    // A new rate: every cached result depends on it, and the ticks start again.
+    void setSampleRate(float rate);
+
+    // A block starts: its first tick reads the settings again.
+    void beginBlock()
+    {
+        settingsRead_ = false;
+        voicesRead_ = false;
+    }
+    bool atTick() const { return counter_ == 0; }
+    // Frames from here up to the next tick, 1…period.
+    int framesToTick() const { return period - counter_; }
+    // True once this block has had its first tick: nothing on the render thread moves the settings
+    // again before the next block.
+    bool settingsRead() const { return settingsRead_; }
+    // At a tick: the block's first reads the tilt, the LFO's rate and the effects' settings; later
+    // ones only move the tilt's smoothing on.
+    void tick(const Effects& effects);
+
+    // Before a run with sound: the voices' shared controls follow the settings and the tilt (once a
+    // block, and again at a tick only while the tilt moves or after quiet runs), and at a tick each
+    // sounding voice's filter, wow and wander move on.
+    void updateVoices(bool atTick, VoiceBank& voices);
+    // `frames` (up to the next tick) of the LFO, one value each into `lfo`.
+    void advance(int frames, float* lfo)
+    {
+        for (int j = 0; j < frames; ++j)
+            lfo[j] = advanceLfo();
+        counter_ = (counter_ + frames) % period;
+    }
+    // A quiet run of `frames`, which may pass ticks: the clock, the LFO and the tilt's smoothing move
+    // on as over the same frames with sound; the voices' controls are brought up to date when sound
+    // comes back.
+    void skip(int frames);
+
+    // A note starts from silence: the LFO's depth fades in again when its delay is set.
+    void restartLfoFade();
+
+    const EngineControls& controls() const { return c_; }
+    float lfoAmp() const { return lfo_.amp(); }
+
+private:
+    void smoothTilt();
+    // True when smoothTilt() would leave the tilt where it is.
+    bool tiltSettled() const;
+    void readSettings(const Effects& effects);
+    void updateVoiceControls();
+    void updateEnvelopeControls();
+    void updateOscillatorControls();
+    void updateVoiceFilters(VoiceBank& voices);
+    // The LFO's next value, after its fade-in. Inline: it runs every frame, and a call the plug-in's
+    // shared object could interpose costs as much as the step.
+    float advanceLfo()
+    {
+        return lfo_.next([this] { return lfoFadeStep(); });
+    }
+    // The fade's growth per frame at the current delay setting.
+    float lfoFadeStep() const;
+
+    const EngineParams& params_;
+    float sampleRate_ = 48000.0f;
+    int counter_ = 0; // frames since the last tick
+
+    EngineControls c_;
+    // Control values of settings that did not move since the last tick, by the setting's value; the
+    // sample rate is in all of them, so setSampleRate forgets them.
+    struct FatShape
+    {
+        double up, dn, upInv, dnInv;
+        float side, norm;
+    };
+    FloatMemo<float> attackMemo_, decayMemo_, releaseMemo_, driveMemo_, glideMemo_, lfoRateMemo_,
+        filterLfoMemo_, gritMemo_, cutoffMemo_;
+    FloatMemo<FatShape> fatMemo_;
+    // Each voice's filter coefficient by its cut-off: a held note's cut-off settles, and its tangent
+    // is then not taken again.
+    std::array<FloatMemo<float>, VoiceBank::lanes> filterMemo_;
+    Lfo lfo_;
+
+    float tiltSmooth_ = 0.0f;
+    float tilt_ = 0.0f; // smoothed tilt times its depth, for the destination below
+    std::int32_t tiltDest_ = 0;
+    bool tiltMoved_ = true; // since the voices' controls were last brought up to date
+
+    bool settingsRead_ = false; // this block's first tick has passed
+    bool voicesRead_ = false;   // the voices' controls were brought up to date in this block
+    bool voicesStale_ = false;  // quiet runs skipped the voices' controls
+};
+
+} // namespace q51
