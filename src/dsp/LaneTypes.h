@@ -23,6 +23,10 @@ using Int4 = std::int32_t __attribute__((vector_size(16)));
 using UInt4 = std::uint32_t __attribute__((vector_size(16)));
 using Double2 = double __attribute__((vector_size(16)));
 using Long2 = std::int64_t __attribute__((vector_size(16)));
+// Eight float lanes and their 32-bit masks, for passes over whole blocks: one step on a target with
+// 256-bit registers, else two 128-bit halves with the very same results.
+using Float8 = float __attribute__((vector_size(32)));
+using Int8 = std::int32_t __attribute__((vector_size(32)));
 
 // The signed integer type of a floating type's width, lane for lane, for bit manipulation.
 template <class T> struct BitsOf;
@@ -33,6 +37,18 @@ template <> struct BitsOf<double>
 template <> struct BitsOf<Double2>
 {
     using type = Long2;
+};
+template <> struct BitsOf<float>
+{
+    using type = std::int32_t;
+};
+template <> struct BitsOf<Float4>
+{
+    using type = Int4;
+};
+template <> struct BitsOf<Float8>
+{
+    using type = Int8;
 };
 
 // A value in every lane (or the value itself for a scalar).

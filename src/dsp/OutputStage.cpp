@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dsp/TanhLanes.h"
+#include "dsp/Tanh.h"
 
 namespace q51
 {
@@ -20,7 +20,7 @@ template <class F> [[gnu::always_inline]] inline void clipLanes(float* x, int fr
     {
         F a;
         std::memcpy(&a, x + i, sizeof a);
-        a = tanhLanes(a);
+        a = tanhOf(a);
         std::memcpy(x + i, &a, sizeof a);
     }
     // The last few through the same lanes, so that every sample gets the same function.
@@ -29,7 +29,7 @@ template <class F> [[gnu::always_inline]] inline void clipLanes(float* x, int fr
         const auto n = static_cast<std::size_t>(frames - i);
         F a{};
         std::memcpy(&a, x + i, n * sizeof(float));
-        a = tanhLanes(a);
+        a = tanhOf(a);
         std::memcpy(x + i, &a, n * sizeof(float));
     }
 }

@@ -30,7 +30,7 @@ public:
     }
 
 private:
-    // Every sample of one side through tanhLanes (OutputStage.cpp).
+    // Every sample of one side through tanhOf (OutputStage.cpp).
     static void clipChannel(float* x, int frames);
 
     float level_ = 0.8f;

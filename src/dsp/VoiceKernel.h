@@ -3,9 +3,9 @@
 #include <array>
 
 #include "dsp/EngineControls.h"
-#include "dsp/FastMath.h"
 #include "dsp/OscillatorShapes.h"
 #include "dsp/SampleVoiceSource.h"
+#include "dsp/Tanh.h"
 #include "dsp/VoiceBank.h"
 #include "dsp/VoiceInputs.h"
 #include "dsp/VoicePaths.h"
@@ -351,7 +351,7 @@ private:
     [[gnu::always_inline]] Float drive(Float m) const
     {
         if (!c_.driveOn) return m;
-        return toFloat(tanhOfDouble(toDouble(m * c_.driveGain))) * c_.driveNormGain;
+        return toFloat(tanhOf(toDouble(m * c_.driveGain))) * c_.driveNormGain;
     }
 
     [[gnu::always_inline]] static Float svf(Float input, Float a1, Float a2, Float a3, Float& ic1, Float& ic2)

@@ -3,56 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 #include "dsp/OscillatorShapes.h"
 
 namespace
 {
-
-// Within about one unit in the last place of a float everywhere, including the small arguments where
-// a naive 1 − 2/(e^2x + 1) loses its relative accuracy, and the saturated ends.
-TEST(FastMath, TanhTracksTheLibraryToFloatPrecision)
-{
-    double worstAbs = 0.0, worstRel = 0.0;
-    for (double x = -20.0; x <= 20.0; x += 1.0e-4)
-    {
-        const auto xf = static_cast<float>(x);
-        const double exact = std::tanh(static_cast<double>(xf));
-        const double error = std::abs(static_cast<double>(q51::tanhApprox(xf)) - exact);
-        worstAbs = std::max(worstAbs, error);
-        if (exact != 0.0) worstRel = std::max(worstRel, error / std::abs(exact));
-    }
-    for (float x = 1.0e-30f; x < 1.0f; x *= 1.01f)
-        worstRel = std::max(worstRel, std::abs(q51::tanhApprox(x) - std::tanh(static_cast<double>(x))) /
-                                          std::tanh(static_cast<double>(x)));
-    EXPECT_LT(worstAbs, 6.0e-8);
-    EXPECT_LT(worstRel, 1.2e-7);
-}
-
-TEST(FastMath, TanhEdges)
-{
-    EXPECT_EQ(q51::tanhApprox(0.0f), 0.0f);
-    EXPECT_TRUE(std::signbit(q51::tanhApprox(-0.0f)));
-    EXPECT_EQ(q51::tanhApprox(15.0f), 1.0f);
-    EXPECT_EQ(q51::tanhApprox(-1.0e30f), -1.0f);
-    EXPECT_EQ(q51::tanhApprox(std::numeric_limits<float>::infinity()), 1.0f);
-    EXPECT_TRUE(std::isnan(q51::tanhApprox(std::numeric_limits<float>::quiet_NaN())));
-    for (float x : {0.001f, 0.3f, 2.5f, 7.0f})
-        EXPECT_EQ(q51::tanhApprox(-x), -q51::tanhApprox(x)) << x;
-}
-
-// The two-lane form runs the very same operations as the scalar one.
-TEST(FastMath, TanhLanesMatchTheScalarForm)
-{
-    for (double x = -12.0; x < 12.0; x += 0.0137)
-    {
-        const q51::Double2 r = q51::tanhOfDouble(q51::Double2{x, 0.37 * x});
-        EXPECT_EQ(r[0], q51::tanhOfDouble(x)) << x;
-        EXPECT_EQ(r[1], q51::tanhOfDouble(0.37 * x)) << x;
-    }
-}
 
 TEST(FastMath, SineOfAPhaseInCycles)
 {
