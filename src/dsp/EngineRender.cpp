@@ -81,9 +81,8 @@ void SynthEngine::render(float* left, float* right, int frameCount)
 
 bool SynthEngine::quiet() const
 {
-    for (int v = 0; v < voiceCount; ++v)
-        if (voices_.active[v]) return false;
-    return !click_.sounding() && highPass_.quiet(Chorus::quietBound) && chorus_.quiet() && delay_.quiet();
+    return voices_.sounding() == 0 && !click_.sounding() && highPass_.quiet(Chorus::quietBound) &&
+           chorus_.quiet() && delay_.quiet();
 }
 
 void SynthEngine::skipQuiet(int frames, float* left, float* right)

@@ -32,8 +32,8 @@ namespace q51
 {
 
 // The four-voice engine: a façade over the parameter record, the event queue, the voices and
-// their allocator, the effects, the clocks (sequencer, arpeggiator, pattern player, host sync), the
-// tape and the scope.
+// their allocator, the control rate, the effects, the clocks (sequencer, arpeggiator, pattern player,
+// host sync), the tape and the scope.
 // Threads: params, applyPatch, setParameter, postEvent, the staging calls, the transport readouts
 // and scopeSnapshot are for any thread; render, syncHost, postRenderEvent and everything under
 // "render thread" run on the render thread only, which never allocates, frees, blocks or waits.
@@ -168,10 +168,7 @@ private:
     bool useLanes() const
     {
         if (voicePath_ != VoicePath::automatic) return voicePath_ == VoicePath::lanes;
-        int sounding = 0;
-        for (int v = 0; v < voiceCount; ++v)
-            sounding += voices_.active[v] ? 1 : 0;
-        return sounding >= 3;
+        return voices_.sounding() >= 3;
     }
 
     void prepareNotesAndClocks(float sampleRate);

@@ -139,6 +139,15 @@ struct VoiceBank
         return pitchMult[v];
     }
 
+    // How many voices sound.
+    int sounding() const
+    {
+        int n = 0;
+        for (const std::int32_t on : active)
+            n += on != 0 ? 1 : 0;
+        return n;
+    }
+
     // Note and gate state. The two flags are 0 or 1 in 32 bits, so that the four-lane path loads the
     // four of them as one mask.
     alignas(16) Lanes<std::int32_t> active;
