@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -90,5 +91,18 @@ private:
     std::shared_ptr<Subscription::List> listeners_ = std::make_shared<Subscription::List>();
     std::uint64_t lastId_ = 0;
 };
+
+// Writes an observed field of a model, then tells the model's listeners.
+template <class T> void publish(const Observable& changes, T& field, std::type_identity_t<T> value)
+{
+    field = std::move(value);
+    changes.sendChange();
+}
+
+// As publish(), only when the value differs.
+template <class T> void publishIfChanged(const Observable& changes, T& field, std::type_identity_t<T> value)
+{
+    if (field != value) publish(changes, field, std::move(value));
+}
 
 } // namespace q51

@@ -11,9 +11,17 @@
 #include <utility>
 #include <vector>
 
+#include "app/CloudExchange.h"
+#include "app/CurrentSound.h"
 #include "app/MainThread.h"
 #include "app/Observable.h"
+#include "app/PanelOverlays.h"
+#include "app/PatchLibrary.h"
 #include "app/PatternStore.h"
+#include "app/Performance.h"
+#include "app/PlayingKey.h"
+#include "app/RecordedPatterns.h"
+#include "app/StepSequence.h"
 #include "core/Patch.h"
 #include "core/SavedPattern.h"
 #include "core/ScaleType.h"
@@ -39,34 +47,30 @@ struct ControllerServices
 // standard suites (the ones its patch mirror reads).
 ControllerServices controllerServices(MainThread& mainThread, WorkerPool& workers);
 
-// The model behind every panel: the current patch, the library, the pattern memories and
-// recorded patterns, and the keyboard, hold and key state; it drives the engine by direct calls.
-// Views read its fields, subscribe to `changes` and change it through its setters and operations.
+// The model behind every panel, one face over the parts that hold it: the current sound, the key,
+// the library, the panel's overlays, the step sequence and its memories, the recorded patterns,
+// the player's performance state and the cloud exchange. Each part owns its state; they all tell
+// the one `changes`. Views read the fields, subscribe to `changes` and change it through the
+// setters and operations here.
 // Threads: main thread only (cloud work runs on the worker pool and reports back through the
 // main thread). The engine is shared with the unit that owns it.
 class SynthController
 {
 public:
-    // The completion of a cloud request: one status text, called exactly once.
-    using Completion = std::function<void(std::string)>;
+    using Completion = CloudExchange::Completion;
+    using CaptureHeld = RecordedPatterns::CaptureHeld;
 
-    struct CaptureHeld
-    {
-        int step = 0;
-        double att = 0.0; // note-on time, MainThread::now()
-    };
-
-    static constexpr std::string_view currentKey = "q51.current";
-    static constexpr std::string_view libraryKey = "q51.lib";
-    static constexpr std::string_view patternsKey = "q51.patterns";
-    static constexpr std::string_view volumeKey = "q51.volume";
-    static constexpr std::string_view speakerOutKey = "q51.speakerOut";
-    static constexpr std::string_view keyRootKey = "q51.keyRoot";
-    static constexpr std::string_view keyScaleKey = "q51.keyScale";
-    static constexpr std::string_view metronomeKey = "q51.metronome";
-    static constexpr std::string_view cloudDirKey = "q51.cloudDir"; // standard suite; $Q51_CLOUD_DIR wins
-    static constexpr int memoryCount = 8;
-    static constexpr int part = 0; // every caller works on part 0 of the pattern store
+    static constexpr std::string_view currentKey = CurrentSound::currentKey;
+    static constexpr std::string_view libraryKey = PatchLibrary::libraryKey;
+    static constexpr std::string_view patternsKey = StepSequence::patternsKey;
+    static constexpr std::string_view volumeKey = CurrentSound::volumeKey;
+    static constexpr std::string_view speakerOutKey = CurrentSound::speakerOutKey;
+    static constexpr std::string_view keyRootKey = PlayingKey::keyRootKey;
+    static constexpr std::string_view keyScaleKey = PlayingKey::keyScaleKey;
+    static constexpr std::string_view metronomeKey = Performance::metronomeKey;
+    static constexpr std::string_view cloudDirKey = CloudExchange::cloudDirKey;
+    static constexpr int memoryCount = StepSequence::memoryCount;
+    static constexpr int part = RecordedPatterns::part;
 
     // Loads the stored state and sets the engine up; see the start-up order in the .cpp.
     SynthController(std::shared_ptr<SynthEngine> engine, bool isPlugin, const ControllerServices& services);
@@ -77,184 +81,135 @@ public:
     // Sent after any observed field changed, the pattern store's changes included.
     Observable changes;
 
+private:
+    std::shared_ptr<SynthEngine> engine_;
+    bool isPlugin_;
+    SettingsSuite& shared_;
+    SettingsSuite& standard_;
+
+    // The parts, each built on those before it.
+    CurrentSound sound_;
+    PlayingKey key_;
+    PanelOverlays overlays_;
+    CloudExchange cloud_;
+    PatchLibrary library_;
+    StepSequence sequence_;
+    RecordedPatterns recorded_;
+    Performance performance_;
+
+public:
+    // For measurements and end-to-end tests only: told of each note that noteOn and noteOff have
+    // just put in the engine's event queue (`on` false for a release).
+    std::function<void(int midi, bool on)>& onNoteQueued = performance_.onNoteQueued;
+
     // ---- Observed fields ------------------------------------------------------------------------
     SynthEngine& engine() const { return *engine_; }
     const std::shared_ptr<SynthEngine>& sharedEngine() const { return engine_; }
     bool isPlugin() const { return isPlugin_; }
-    const Patch& patch() const { return patch_; }
-    int octave() const { return octave_; }
-    int keyRoot() const { return keyRoot_; }
-    const std::optional<std::string>& keyScaleName() const { return keyScaleName_; }
-    bool holdOn() const { return holdOn_; }
-    const std::set<int>& heldNotes() const { return heldNotes_; }
-    const std::set<int>& midiHeldNotes() const { return midiHeldNotes_; }
-    const std::vector<Patch>& userLibrary() const { return userLibrary_; }
-    bool isEdited() const { return isEdited_; }
-    double masterVolume() const { return masterVolume_; }
-    bool showManual() const { return showManual_; }
-    bool speakerOut() const { return speakerOut_; }
-    bool showSheet() const { return showSheet_; }
-    bool showLibrary() const { return showLibrary_; }
-    bool showSave() const { return showSave_; }
-    const std::string& saveName() const { return saveName_; }
-    bool showSplice() const { return showSplice_; }
-    bool patternExpanded() const { return patternExpanded_; }
-    bool showPatternEditor() const { return showPatternEditor_; }
-    int seqSelectedStep() const { return seqSelectedStep_; }
-    int seqPlayhead() const { return seqPlayhead_; }
-    int seqSoundingNote() const { return seqSoundingNote_; }
-    const std::array<std::optional<SavedPattern>, memoryCount>& patternSlots() const { return patternSlots_; }
-    PatternStore& patterns() { return *patterns_; }
-    const PatternStore& patterns() const { return *patterns_; }
-    int patDisplayStep() const { return patDisplayStep_; }
-    bool patDisplayRunning() const { return patDisplayRunning_; }
-    bool metronome() const { return metronome_; }
-    const std::optional<std::string>& loadedSampleName() const { return loadedSampleName_; }
-    const std::map<int, CaptureHeld>& patCaptureHeld() const { return patCaptureHeld_; }
-    bool patternTimerRunning() const { return patTimer_ != nullptr; }
+    const Patch& patch() const { return sound_.patch(); }
+    int octave() const { return performance_.octave(); }
+    int keyRoot() const { return key_.keyRoot(); }
+    const std::optional<std::string>& keyScaleName() const { return key_.keyScaleName(); }
+    bool holdOn() const { return performance_.holdOn(); }
+    const std::set<int>& heldNotes() const { return performance_.heldNotes(); }
+    const std::set<int>& midiHeldNotes() const { return performance_.midiHeldNotes(); }
+    const std::vector<Patch>& userLibrary() const { return library_.patches(); }
+    bool isEdited() const { return sound_.isEdited(); }
+    double masterVolume() const { return sound_.masterVolume(); }
+    bool showManual() const { return overlays_.showManual(); }
+    bool speakerOut() const { return sound_.speakerOut(); }
+    bool showSheet() const { return overlays_.showSheet(); }
+    bool showLibrary() const { return overlays_.showLibrary(); }
+    bool showSave() const { return overlays_.showSave(); }
+    const std::string& saveName() const { return overlays_.saveName(); }
+    bool showSplice() const { return overlays_.showSplice(); }
+    bool patternExpanded() const { return overlays_.patternExpanded(); }
+    bool showPatternEditor() const { return overlays_.showPatternEditor(); }
+    int seqSelectedStep() const { return sequence_.selectedStep(); }
+    int seqPlayhead() const { return sequence_.playhead(); }
+    int seqSoundingNote() const { return sequence_.soundingNote(); }
+    const StepSequence::Memories& patternSlots() const { return sequence_.memories(); }
+    PatternStore& patterns() { return recorded_.store(); }
+    const PatternStore& patterns() const { return recorded_.store(); }
+    int patDisplayStep() const { return recorded_.displayStep(); }
+    bool patDisplayRunning() const { return recorded_.displayRunning(); }
+    bool metronome() const { return performance_.metronome(); }
+    const std::optional<std::string>& loadedSampleName() const { return sound_.loadedSampleName(); }
+    const std::map<int, CaptureHeld>& patCaptureHeld() const { return recorded_.captureHeld(); }
+    bool patternTimerRunning() const { return recorded_.timerRunning(); }
 
     // ---- Plain writes of observed fields (views' bindings) --------------------------------------
-    void setOctave(int v) { publish(octave_, v); }
-    void setMidiHeldNotes(std::set<int> v) { publish(midiHeldNotes_, std::move(v)); }
-    void setEdited(bool v) { publish(isEdited_, v); }
-    void setShowManual(bool v) { publish(showManual_, v); }
-    void setShowSheet(bool v) { publish(showSheet_, v); }
-    void setShowLibrary(bool v) { publish(showLibrary_, v); }
-    void setShowSave(bool v) { publish(showSave_, v); }
-    void setSaveName(std::string v) { publish(saveName_, std::move(v)); }
-    void setShowSplice(bool v) { publish(showSplice_, v); }
-    void setPatternExpanded(bool v) { publish(patternExpanded_, v); }
-    void setShowPatternEditor(bool v) { publish(showPatternEditor_, v); }
-    void setSeqSelectedStep(int v) { publish(seqSelectedStep_, v); }
-    void setSeqPlayhead(int v) { publish(seqPlayhead_, v); }
-    void setSeqSoundingNote(int v) { publish(seqSoundingNote_, v); }
+    void setOctave(int v) { performance_.setOctave(v); }
+    void setMidiHeldNotes(std::set<int> v) { performance_.setMidiHeldNotes(std::move(v)); }
+    void setEdited(bool v) { sound_.setEdited(v); }
+    void setShowManual(bool v) { overlays_.setShowManual(v); }
+    void setShowSheet(bool v) { overlays_.setShowSheet(v); }
+    void setShowLibrary(bool v) { overlays_.setShowLibrary(v); }
+    void setShowSave(bool v) { overlays_.setShowSave(v); }
+    void setSaveName(std::string v) { overlays_.setSaveName(std::move(v)); }
+    void setShowSplice(bool v) { overlays_.setShowSplice(v); }
+    void setPatternExpanded(bool v) { overlays_.setPatternExpanded(v); }
+    void setShowPatternEditor(bool v) { overlays_.setShowPatternEditor(v); }
+    void setSeqSelectedStep(int v) { sequence_.setSelectedStep(v); }
+    void setSeqPlayhead(int v) { sequence_.setPlayhead(v); }
+    void setSeqSoundingNote(int v) { sequence_.setSoundingNote(v); }
 
     // ---- Writes followed by their operation --------------------------------------------------
-    void setPatch(Patch patch);                            // applies it and syncs the sample voice
-    void setKeyRoot(int root);                             // stored as "q51.keyRoot"
-    void setKeyScaleName(std::optional<std::string> name); // then keyScaleNameChanged()
-    void setHoldOn(bool on);                               // then holdOnChanged()
-    void setMasterVolume(double volume);                   // then masterVolumeChanged()
-    void setSpeakerOut(bool on);                           // stored as "q51.speakerOut"
-    void setMetronome(bool on);                            // then metronomeChanged()
+    void setPatch(Patch patch) { sound_.setPatch(std::move(patch)); } // applies it, syncs the sample voice
+    void setKeyRoot(int root) { key_.setKeyRoot(root); }             // stored as "q51.keyRoot"
+    void setKeyScaleName(std::optional<std::string> name) { key_.setKeyScaleName(std::move(name)); }
+    void setHoldOn(bool on) { performance_.setHoldOn(on); }
+    void setMasterVolume(double volume) { sound_.setMasterVolume(volume); }
+    void setSpeakerOut(bool on) { sound_.setSpeakerOut(on); } // stored as "q51.speakerOut"
+    void setMetronome(bool on) { performance_.setMetronome(on); }
 
-    void keyScaleNameChanged();
-    void holdOnChanged();
-    void masterVolumeChanged();
-    void metronomeChanged();
+    void keyScaleNameChanged() { key_.keyScaleNameChanged(); }
+    void holdOnChanged() { performance_.holdOnChanged(); }
+    void masterVolumeChanged() { sound_.masterVolumeChanged(); }
+    void metronomeChanged() { performance_.metronomeChanged(); }
 
     // ---- Stored records --------------------------------------------------------------------------
-    void persistCurrentPatch(); // "q51.current", then the cross-process notification
-    void persistLibrary();      // "q51.lib"
+    void persistCurrentPatch() { sound_.persistCurrentPatch(); } // "q51.current", then the notification
+    void persistLibrary() { library_.persist(); }                // "q51.lib"
 
     // ---- Sound and key ----------------------------------------------------------------------------
-    void setParam(std::string_view key, double value);
-    void syncSampleVoice();
-    void releaseHeldNotes();
-    void stepSound(int delta);
-    std::string keyLabel() const;
-    static std::string shortScaleName(std::string_view name);
-    std::optional<std::pair<int, ScaleType>> currentScale() const;
+    void setParam(std::string_view key, double value) { sound_.setParam(key, value); }
+    void syncSampleVoice() { sound_.syncSampleVoice(); }
+    void releaseHeldNotes() { performance_.releaseHeldNotes(); }
+    void stepSound(int delta) { library_.stepSound(delta); }
+    std::string keyLabel() const { return key_.keyLabel(); }
+    static std::string shortScaleName(std::string_view name) { return PlayingKey::shortScaleName(name); }
+    std::optional<std::pair<int, ScaleType>> currentScale() const { return key_.currentScale(); }
 
     // ---- Keyboard, capture and patterns ------------------------------------------------------
-    void noteOn(int midi, float velocity);
-    void noteOff(int midi);
-    // For measurements and end-to-end tests only: told of each note that noteOn and noteOff have
-    // just put in the engine's event queue (`on` false for a release).
-    std::function<void(int midi, bool on)> onNoteQueued;
-    void tapTempo();
-    static std::vector<double> tapIntervals(const std::vector<double>& taps);
-    void pushPatternToEngine();
-    void startPatternTimer();
-    void patternTimerTick();
-    void recallPatternSlot(int index);
-    void storePatternSlot(int index);
-    void setStep(int index, std::optional<int> note);
-    void tapStep(int index);
+    void noteOn(int midi, float velocity) { performance_.noteOn(midi, velocity); }
+    void noteOff(int midi) { performance_.noteOff(midi); }
+    void tapTempo() { performance_.tapTempo(); }
+    static std::vector<double> tapIntervals(const std::vector<double>& taps)
+    {
+        return Performance::tapIntervals(taps);
+    }
+    void pushPatternToEngine() { recorded_.pushToEngine(); }
+    void startPatternTimer() { recorded_.startTimer(); }
+    void patternTimerTick() { recorded_.timerTick(); }
+    void recallPatternSlot(int index) { sequence_.recall(index); }
+    void storePatternSlot(int index) { sequence_.store(index); }
+    void setStep(int index, std::optional<int> note) { sequence_.setStep(index, note); }
+    void tapStep(int index) { sequence_.tapStep(index); }
 
     // ---- Library and preset files ------------------------------------------------------------------
-    void saveCurrentPatch();
-    void loadPatch(const Patch& patch);
-    void deletePatch(const std::string& name);
-    void importPresetFolder();
-    void mergeImportedPatches(const std::vector<Patch>& patches);
+    void saveCurrentPatch() { library_.saveCurrentPatch(); }
+    void loadPatch(const Patch& patch) { library_.loadPatch(patch); }
+    void deletePatch(const std::string& name) { library_.deletePatch(name); }
+    void importPresetFolder() { library_.importPresetFolder(); }
+    void mergeImportedPatches(const std::vector<Patch>& patches) { library_.mergeImportedPatches(patches); }
 
     // ---- Cloud exchange ---------------------------------------------------------------------------
-    void fileToICloud(const Patch& patch, Completion completion);
-    void sendAllToICloud(Completion completion);
-    void importFromICloudAsync();
+    void fileToICloud(const Patch& patch, Completion completion) { cloud_.file(patch, std::move(completion)); }
+    void sendAllToICloud(Completion completion) { cloud_.sendAll(library_.patches(), std::move(completion)); }
+    void importFromICloudAsync() { library_.importFromCloud(); }
     // The container named by $Q51_CLOUD_DIR or the standard setting "q51.cloudDir"; none = no cloud.
-    std::optional<std::string> cloudContainerSetting() const;
-
-private:
-    template <class T> void publish(T& field, T value)
-    {
-        field = std::move(value);
-        changes.sendChange();
-    }
-    template <class T> void publishIfChanged(T& field, T value)
-    {
-        if (field != value) publish(field, std::move(value));
-    }
-
-    void loadStoredState();
-    void seedPatternStore();
-    void writeICloudPatchSilently(const Patch& entry);
-    bool nameTaken(const std::string& name) const;
-    std::vector<PatternEvent>& currentSlotEvents();
-    void applyAndSync();
-
-    std::shared_ptr<SynthEngine> engine_;
-    bool isPlugin_;
-    MainThread& main_;
-    WorkerPool& workers_;
-    SettingsSuite& defaults_; // the shared suite
-    SettingsSuite& standard_;
-
-    Patch patch_;
-    int octave_ = 0;
-    int keyRoot_ = 0;
-    std::optional<std::string> keyScaleName_;
-    bool holdOn_ = false;
-    std::set<int> heldNotes_;
-    std::set<int> midiHeldNotes_;
-    std::vector<Patch> userLibrary_;
-    bool isEdited_ = false;
-    double masterVolume_ = 1.0;
-    bool showManual_ = false;
-    bool speakerOut_ = false;
-    bool showSheet_ = false;
-    bool showLibrary_ = false;
-    bool showSave_ = false;
-    std::string saveName_;
-    bool showSplice_ = false;
-    bool patternExpanded_ = false;
-    bool showPatternEditor_ = false;
-    int seqSelectedStep_ = 0;
-    int seqPlayhead_ = -1;
-    int seqSoundingNote_ = -1;
-    std::array<std::optional<SavedPattern>, memoryCount> patternSlots_{};
-    std::unique_ptr<PatternStore> patterns_;
-    Observable::Subscription patternSink_;
-    std::unique_ptr<RepeatingTimer> patTimer_;
-    std::int64_t patLastCycle_ = 0;
-    bool patPrestaged_ = false;
-    std::map<int, CaptureHeld> patCaptureHeld_;
-    int patDisplayStep_ = -1;
-    bool patDisplayRunning_ = false;
-    bool metronome_ = false;
-    std::optional<std::string> loadedSampleName_;
-    std::vector<double> tapTimes_;
-
-    // Work handed to the main thread checks this, as a weak reference to the controller.
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    std::optional<std::string> cloudContainerSetting() const { return cloud_.containerSetting(); }
 };
-
-// The capture's step for a position: the nearest step once 70 % of a step has passed, wrapping
-// at `count`; 0 for an empty pattern or a step length that is not positive.
-int quantizedStepIndex(int count, double position, double stepLength);
-
-// Key names by pitch class, sharps written with U+266F.
-const std::array<std::string_view, 12>& keyRootNames();
 
 } // namespace q51

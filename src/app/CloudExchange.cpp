@@ -1,24 +1,28 @@
-// The cloud exchange as the panel sees it: the file work runs on the worker pool over copies taken
-// here, and every result comes back as a task on the main thread.
-#include "app/SynthController.h"
+#include "app/CloudExchange.h"
 
 #include <cstdlib>
 
 #include "app/CloudFiles.h"
+#include "app/MainThread.h"
 #include "platform/SettingsSuite.h"
 #include "platform/WorkerPool.h"
 
 namespace q51
 {
 
-std::optional<std::string> SynthController::cloudContainerSetting() const
+CloudExchange::CloudExchange(MainThread& mainThread, WorkerPool& workers, SettingsSuite& standard)
+    : main_(mainThread), workers_(workers), standard_(standard)
+{
+}
+
+std::optional<std::string> CloudExchange::containerSetting() const
 {
     if (const char* env = std::getenv("Q51_CLOUD_DIR"); env && *env) return std::string(env);
     if (auto setting = standard_.string(cloudDirKey); setting && !setting->empty()) return setting;
     return std::nullopt;
 }
 
-void SynthController::fileToICloud(const Patch& patch, Completion completion)
+void CloudExchange::file(const Patch& patch, Completion completion)
 {
     const auto data = patch.encode();
     if (!data)
@@ -28,8 +32,8 @@ void SynthController::fileToICloud(const Patch& patch, Completion completion)
     }
     MainThread& main = main_;
     workers_.async(
-        [&main, container = cloudContainerSetting(), fileName = cloud::exportFileName(patch.name),
-         data = *data, completion = std::move(completion)]() mutable
+        [&main, container = containerSetting(), fileName = cloud::exportFileName(patch.name), data = *data,
+         completion = std::move(completion)]() mutable
         {
             auto status = cloud::writeICloudPatch(cloud::containerFolder(container), fileName, data);
             main.post([completion = std::move(completion), status = std::move(status)]
@@ -37,16 +41,16 @@ void SynthController::fileToICloud(const Patch& patch, Completion completion)
         });
 }
 
-void SynthController::sendAllToICloud(Completion completion)
+void CloudExchange::sendAll(std::vector<Patch> patches, Completion completion)
 {
-    if (userLibrary_.empty())
+    if (patches.empty())
     {
         completion(std::string(cloud::nothingSavedYet));
         return;
     }
     MainThread& main = main_;
     workers_.async(
-        [&main, container = cloudContainerSetting(), patches = userLibrary_,
+        [&main, container = containerSetting(), patches = std::move(patches),
          completion = std::move(completion)]() mutable
         {
             const auto counts = cloud::sendAllWorker(cloud::containerFolder(container), patches);
@@ -56,19 +60,31 @@ void SynthController::sendAllToICloud(Completion completion)
         });
 }
 
-void SynthController::importFromICloudAsync()
+void CloudExchange::fileSilently(const Patch& patch)
+{
+    const auto data = patch.encode();
+    if (!data) return;
+    workers_.async(
+        [container = containerSetting(), fileName = cloud::exportFileName(patch.name), data = *data]
+        {
+            const auto folder = cloud::containerFolder(container);
+            (void)cloud::writeICloudPatch(folder, fileName, data);
+        });
+}
+
+void CloudExchange::fetchAll(Found found)
 {
     MainThread& main = main_;
     std::weak_ptr<int> alive = alive_;
     workers_.async(
-        [this, &main, alive, container = cloudContainerSetting()]
+        [&main, alive, container = containerSetting(), found = std::move(found)]() mutable
         {
             auto patches = cloud::scanICloudFolder(cloud::containerFolder(container));
             if (patches.empty()) return;
             main.post(
-                [this, alive, patches = std::move(patches)]
+                [alive, found = std::move(found), patches = std::move(patches)]
                 {
-                    if (!alive.expired()) mergeImportedPatches(patches);
+                    if (!alive.expired()) found(patches);
                 });
         });
 }

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/Observable.h"
+#include "core/Patch.h"
+
+namespace q51
+{
+class SettingsSuite;
+class SynthEngine;
+
+// The sound on the panel: the current patch and whether it was edited since it was loaded or
+// saved, the sample its voice has loaded, the master volume and the speaker output. Every change
+// of the patch goes to the engine and the sample voice; edits are stored as "q51.current".
+// Main thread only.
+class CurrentSound
+{
+public:
+    static constexpr std::string_view currentKey = "q51.current";
+    static constexpr std::string_view volumeKey = "q51.volume";
+    static constexpr std::string_view speakerOutKey = "q51.speakerOut";
+
+    CurrentSound(SynthEngine& engine, SettingsSuite& shared, const Observable& changes);
+
+    const Patch& patch() const { return patch_; }
+    bool isEdited() const { return isEdited_; }
+    double masterVolume() const { return masterVolume_; }
+    bool speakerOut() const { return speakerOut_; }
+    const std::optional<std::string>& loadedSampleName() const { return loadedSampleName_; }
+
+    // The stored patch and volume, when there are any.
+    void loadStored();
+    void loadStoredVolume();
+
+    void setEdited(bool v) { publish(changes_, isEdited_, v); }
+    void setPatch(Patch patch);
+    // Changes the patch in place with `change(patch)`, tells the listeners, then the engine.
+    template <class Change> void edit(Change&& change)
+    {
+        change(patch_);
+        changes_.sendChange();
+        applyToEngine();
+    }
+    // Marks the patch edited and stores it: what closes every edit made on the panel.
+    void commitEdit();
+    void setParam(std::string_view key, double value);
+
+    void applyToEngine(); // the patch, then the sample voice
+    void syncSampleVoice();
+    void persistCurrentPatch(); // "q51.current", then the cross-process notification
+
+    void setMasterVolume(double volume);
+    void masterVolumeChanged();
+    void setSpeakerOut(bool on); // stored as "q51.speakerOut"
+
+private:
+    SynthEngine& engine_;
+    SettingsSuite& shared_;
+    const Observable& changes_;
+
+    Patch patch_;
+    bool isEdited_ = false;
+    double masterVolume_ = 1.0;
+    bool speakerOut_ = false;
+    std::optional<std::string> loadedSampleName_;
+};
+
+} // namespace q51
