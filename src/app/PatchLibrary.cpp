@@ -105,8 +105,8 @@ void PatchLibrary::stepSound(int delta)
     list.insert(list.end(), factory.begin(), factory.end());
     if (list.empty()) return;
     const auto length = static_cast<long long>(list.size());
-    const auto found = std::find_if(list.begin(), list.end(),
-                                    [&](const Patch& p) { return p.name == sound_.patch().name; });
+    const auto found =
+        std::find_if(list.begin(), list.end(), [&](const Patch& p) { return p.name == sound_.patch().name; });
     long long index;
     if (found != list.end())
     {

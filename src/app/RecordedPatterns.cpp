@@ -169,7 +169,8 @@ void RecordedPatterns::captureNoteOff(int midi)
     captureHeld_.erase(held);
 
     const double sampleRate = engine_.sampleRate();
-    double stepSeconds = sampleRate > 0.0 ? static_cast<double>(engine_.patFramesPerStep()) / sampleRate : 0.0;
+    double stepSeconds =
+        sampleRate > 0.0 ? static_cast<double>(engine_.patFramesPerStep()) / sampleRate : 0.0;
     if (!(stepSeconds >= 0.01)) // at least 10 ms, and never a NaN
         stepSeconds = 0.01;
     const double len = std::round((main_.now() - entry.att) / stepSeconds);

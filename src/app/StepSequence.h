@@ -23,7 +23,8 @@ public:
     static constexpr int memoryCount = 8;
     using Memories = std::array<std::optional<SavedPattern>, memoryCount>;
 
-    StepSequence(CurrentSound& sound, PanelOverlays& overlays, SettingsSuite& shared, const Observable& changes);
+    StepSequence(CurrentSound& sound, PanelOverlays& overlays, SettingsSuite& shared,
+                 const Observable& changes);
 
     const Memories& memories() const { return memories_; }
     int selectedStep() const { return selectedStep_; }

@@ -18,14 +18,15 @@ ControllerServices controllerServices(MainThread& mainThread, WorkerPool& worker
 // the sample voice; speaker output; the preset folder.
 SynthController::SynthController(std::shared_ptr<SynthEngine> engine, bool isPlugin,
                                  const ControllerServices& services)
-    : engine_(std::move(engine)), isPlugin_(isPlugin), shared_(services.shared), standard_(services.standard),
-      sound_(*engine_, shared_, changes), key_(standard_, changes), overlays_(changes),
-      cloud_(services.mainThread, services.workers, standard_),
-      library_(sound_, overlays_, cloud_, shared_, changes), sequence_(sound_, overlays_, shared_, changes),
-      recorded_(*engine_, services.mainThread, standard_, changes),
-      performance_(*engine_, services.mainThread, standard_, sound_, recorded_, sequence_, changes)
+    : engine_(std::move(engine)), isPlugin_(isPlugin), sound_(*engine_, services.shared, changes),
+      key_(services.standard, changes), overlays_(changes),
+      cloud_(services.mainThread, services.workers, services.standard),
+      library_(sound_, overlays_, cloud_, services.shared, changes),
+      sequence_(sound_, overlays_, services.shared, changes),
+      recorded_(*engine_, services.mainThread, services.standard, changes),
+      performance_(*engine_, services.mainThread, services.standard, sound_, recorded_, sequence_, changes)
 {
-    migrateDefaults(standard_, shared_);
+    migrateDefaults(services.standard, services.shared);
     sound_.loadStored();
     library_.loadStored();
     sequence_.loadStored();
@@ -37,7 +38,7 @@ SynthController::SynthController(std::shared_ptr<SynthEngine> engine, bool isPlu
     engine_->setMetronome(performance_.metronome());
     engine_->allocateTape(engine_->sampleRate());
     sound_.applyToEngine();
-    sound_.setSpeakerOut(shared_.boolValue(speakerOutKey));
+    sound_.setSpeakerOut(services.shared.boolValue(speakerOutKey));
     library_.importPresetFolder();
 }
 

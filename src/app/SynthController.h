@@ -84,8 +84,6 @@ public:
 private:
     std::shared_ptr<SynthEngine> engine_;
     bool isPlugin_;
-    SettingsSuite& shared_;
-    SettingsSuite& standard_;
 
     // The parts, each built on those before it.
     CurrentSound sound_;
@@ -156,7 +154,7 @@ public:
 
     // ---- Writes followed by their operation --------------------------------------------------
     void setPatch(Patch patch) { sound_.setPatch(std::move(patch)); } // applies it, syncs the sample voice
-    void setKeyRoot(int root) { key_.setKeyRoot(root); }             // stored as "q51.keyRoot"
+    void setKeyRoot(int root) { key_.setKeyRoot(root); }              // stored as "q51.keyRoot"
     void setKeyScaleName(std::optional<std::string> name) { key_.setKeyScaleName(std::move(name)); }
     void setHoldOn(bool on) { performance_.setHoldOn(on); }
     void setMasterVolume(double volume) { sound_.setMasterVolume(volume); }
@@ -205,7 +203,10 @@ public:
     void mergeImportedPatches(const std::vector<Patch>& patches) { library_.mergeImportedPatches(patches); }
 
     // ---- Cloud exchange ---------------------------------------------------------------------------
-    void fileToICloud(const Patch& patch, Completion completion) { cloud_.file(patch, std::move(completion)); }
+    void fileToICloud(const Patch& patch, Completion completion)
+    {
+        cloud_.file(patch, std::move(completion));
+    }
     void sendAllToICloud(Completion completion) { cloud_.sendAll(library_.patches(), std::move(completion)); }
     void importFromICloudAsync() { library_.importFromCloud(); }
     // The container named by $Q51_CLOUD_DIR or the standard setting "q51.cloudDir"; none = no cloud.
