@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -56,15 +56,22 @@ public:
         sampleRate_ = sampleRate;
         step_ = CyclePhase::step(static_cast<double>(s.rate) / static_cast<double>(sampleRate));
         const double longest = (rightCentre + static_cast<double>(s.depth)) * static_cast<double>(sampleRate);
-        runFitsLine_ = longest + maxRun + 2.0 < static_cast<double>(length);
+        const double shortest = (leftCentre - static_cast<double>(s.depth)) * static_cast<double>(sampleRate);
+        runFitsLine_ = longest + maxRun + 2.0 < static_cast<double>(length) && shortest >= 2.0;
         // The sway k frames on from any phase: sin(a + bₖ) = sin a·cos bₖ + cos a·sin bₖ, with the
         // turns bₖ of 1…maxRun steps here, so a run needs one sine and one cosine, not one per frame.
+        // How far a tap moves, in samples, from a run's first frame to its k-th is small (under half a
+        // sample), so it is exact enough in float from the same two terms.
+        const double samplesPerSway = static_cast<double>(s.depth) * static_cast<double>(sampleRate);
         for (int k = 0; k < maxRun; ++k)
         {
+            const auto at = static_cast<std::size_t>(k);
             const double turn =
                 2.0 * std::numbers::pi * CyclePhase{step_ * static_cast<std::uint64_t>(k + 1)}.cycles();
-            turnCos_[static_cast<std::size_t>(k)] = std::cos(turn);
-            turnSin_[static_cast<std::size_t>(k)] = std::sin(turn);
+            turnCos_[at] = std::cos(turn);
+            turnSin_[at] = std::sin(turn);
+            driftCos_[at] = static_cast<float>((turnCos_[at] - turnCos_[0]) * samplesPerSway);
+            driftSin_[at] = static_cast<float>((turnSin_[at] - turnSin_[0]) * samplesPerSway);
         }
     }
     const Setting& current() const { return setting_; }
@@ -86,20 +93,21 @@ public:
             phase_.advance(step_, frames);
             return;
         }
-        // The sway for the whole run first: the frames do not wait on one another.
-        const double a = phase_.cycles();
-        const double depth = static_cast<double>(setting_.depth);
-        const double sinA = sinTwoPi(a) * depth;
-        const double cosA = sinTwoPi(a + 0.25) * depth;
-        double sway[maxRun];
-        for (int i = 0; i < maxRun; ++i) // all of them: the taps take frames in pairs
-            sway[i] =
-                sinA * turnCos_[static_cast<std::size_t>(i)] + cosA * turnSin_[static_cast<std::size_t>(i)];
+        const double cycles = phase_.cycles();
+        const double sinA = sinTwoPi(cycles);
+        const double cosA = sinTwoPi(cycles + 0.25);
         phase_.advance(step_, frames);
         if (runFitsLine_)
-            tapRun(in, sway, left, right, frames);
-        else
-            tapEach(in, sway, left, right, frames);
+        {
+            tapRun(in, sinA, cosA, left, right, frames);
+            return;
+        }
+        const double depth = static_cast<double>(setting_.depth);
+        double sway[maxRun];
+        for (int i = 0; i < frames; ++i)
+            sway[i] = sinA * depth * turnCos_[static_cast<std::size_t>(i)] +
+                      cosA * depth * turnSin_[static_cast<std::size_t>(i)];
+        tapEach(in, sway, left, right, frames);
     }
 
     // True when everything in the line is below quietBound, so a silent input gives silence.
@@ -126,16 +134,18 @@ private:
         quietFrames_ = last < 0 ? quietFrames_ + frames : frames - 1 - last;
     }
 
-    // The taps of a run whose longest delay leaves room for the whole run in the line: the run's
+    // The taps of a run whose delays stay within the line, at least two samples back: the run's
     // input is written first, then every read position is worked out at once, then read.
-    void tapRun(const float* in, const double* sway, float* left, float* right, int frames)
+    void tapRun(const float* in, double sinA, double cosA, float* left, float* right, int frames)
     {
         for (int i = 0; i < frames; ++i)
             line_[static_cast<std::size_t>((write_ + i) & mask)] = in[i];
+        const double depth = static_cast<double>(setting_.depth);
+        const double sway = sinA * depth * turnCos_[0] + cosA * depth * turnSin_[0];
         std::int32_t atL[maxRun], atR[maxRun];
         float fracL[maxRun], fracR[maxRun];
-        tapPositions(sway, frames, leftCentre, 1.0, atL, fracL);
-        tapPositions(sway, frames, rightCentre, -1.0, atR, fracR);
+        tapPositions(sway, sinA, cosA, leftCentre, 1.0f, atL, fracL);
+        tapPositions(sway, sinA, cosA, rightCentre, -1.0f, atR, fracR);
         // The reads into arrays of their own first: stores to the outputs could otherwise overwrite
         // the line as far as the compiler knows, and every read would wait for the store before it.
         const float wet = setting_.wet;
@@ -143,9 +153,9 @@ private:
         float a[maxRun], b[maxRun], c[maxRun], d[maxRun];
         for (int i = 0; i < frames; ++i)
         {
-            a[i] = line[atL[i] & mask];
+            a[i] = line[atL[i]];
             b[i] = line[(atL[i] + 1) & mask];
-            c[i] = line[atR[i] & mask];
+            c[i] = line[atR[i]];
             d[i] = line[(atR[i] + 1) & mask];
         }
         for (int i = 0; i < frames; ++i)
@@ -154,6 +164,38 @@ private:
             right[i] = in[i] + wet * between(c[i], d[i], fracR[i]);
         }
         write_ = (write_ + frames) & mask;
+    }
+
+    // Where one tap reads on each frame of a run (all maxRun of them), given the sway at the run's
+    // first frame and the sine and cosine of the LFO's phase: the sample before (`at`, within the
+    // line) and the fraction of the way to the next (`frac`). The first frame's position is worked
+    // out in double; the others move from it by less than a sample, in float four frames at a time.
+    void tapPositions(double sway, double sinA, double cosA, double centre, float sign, std::int32_t* at,
+                      float* frac) const
+    {
+        double first = static_cast<double>(write_) - (centre + sign * sway) * static_cast<double>(sampleRate_);
+        if (first < 0.0) first += static_cast<double>(length);
+        const auto whole = static_cast<std::int32_t>(first); // floored: not negative
+        const Int4 base = Int4{0, 1, 2, 3} + whole;
+        const Float4 start = splat<Float4>(static_cast<float>(first - static_cast<double>(whole)));
+        const Float4 s = splat<Float4>(static_cast<float>(sinA) * sign);
+        const Float4 c = splat<Float4>(static_cast<float>(cosA) * sign);
+        for (int i = 0; i < maxRun; i += 4)
+        {
+            const Float4 t = start - (s * loadLanes(driftCos_, i) + c * loadLanes(driftSin_, i));
+            Int4 step = __builtin_convertvector(t, Int4); // truncated: −1 < t < 2
+            step += t < toFloat(step);                    // floored
+            const Float4 f = t - toFloat(step);
+            const Int4 where = (base + i + step) & static_cast<std::int32_t>(mask);
+            std::memcpy(at + i, &where, sizeof where);
+            std::memcpy(frac + i, &f, sizeof f);
+        }
+    }
+    static Float4 loadLanes(const std::array<float, maxRun>& a, int from)
+    {
+        Float4 v;
+        std::memcpy(&v, a.data() + from, sizeof v);
+        return v;
     }
 
     // The same frame by frame, for rates so high that a delay may reach into the run itself.
@@ -178,54 +220,17 @@ private:
 
     // The one tap: where a tap (centre + sign·sway) seconds behind write position w reads in the
     // line, at least one sample back and never past the line's end (very high rates would otherwise
-    // read past it). T is double, or Double2 for two frames at once with the very same arithmetic.
-    template <class T> static T readPosition(T w, T sway, double centre, double sign, double sampleRate)
+    // read past it).
+    static double readPosition(double w, double sway, double centre, double sign, double sampleRate)
     {
         constexpr double longest = length - 2;
-        T delay = (centre + sign * sway) * sampleRate;
-        delay = select(delay < 1.0, splat<T>(1.0), delay);         // std::max(delay, 1.0)
-        delay = select(longest < delay, splat<T>(longest), delay); // std::min(delay, longest)
-        const T r = w - delay;
-        return select(r < 0.0, r + static_cast<double>(length), r);
+        const double delay = std::min(std::max((centre + sign * sway) * sampleRate, 1.0), longest);
+        const double r = w - delay;
+        return r < 0.0 ? r + static_cast<double>(length) : r;
     }
     // The line between the sample before a read position and the next, `f` of the way.
     static float between(float a, float b, float f) { return a + (b - a) * f; }
 
-    // readPosition for each frame of a run, two frames a step: the sample before (`at`) and the
-    // fraction of the way to the next (`frac`).
-    void tapPositions(const double* sway, int frames, double centre, double sign, std::int32_t* at,
-                      float* frac) const
-    {
-        const auto sr = static_cast<double>(sampleRate_);
-        constexpr double line = length;
-        Double2 w{static_cast<double>(write_), static_cast<double>((write_ + 1) & mask)};
-        for (int i = 0; i < frames; i += 2)
-        {
-            const Double2 s{sway[i], sway[i + 1]};
-            const Double2 r = readPosition(w, s, centre, sign, sr);
-            const Double2 whole = wholeOf(r, at + i);
-            const Double2 f = r - whole;
-            frac[i] = static_cast<float>(f[0]);
-            frac[i + 1] = static_cast<float>(f[1]);
-            w += 2.0;
-            w = select(w >= line, w - line, w);
-        }
-    }
-    // The whole parts of two non-negative positions (truncated, as a cast would), stored in `at` and
-    // returned as doubles.
-    static Double2 wholeOf(Double2 r, std::int32_t* at)
-    {
-#if defined(__SSE2__)
-        const __m128i i = _mm_cvttpd_epi32(std::bit_cast<__m128d>(r));
-        at[0] = _mm_cvtsi128_si32(i);
-        at[1] = _mm_cvtsi128_si32(_mm_srli_si128(i, 4));
-        return std::bit_cast<Double2>(_mm_cvtepi32_pd(i));
-#else
-        at[0] = static_cast<std::int32_t>(r[0]);
-        at[1] = static_cast<std::int32_t>(r[1]);
-        return Double2{static_cast<double>(at[0]), static_cast<double>(at[1])};
-#endif
-    }
     // The line read at position r (0 ≤ r < length).
     float tapAt(double r) const
     {
@@ -241,6 +246,7 @@ private:
     CyclePhase phase_;
     std::uint64_t step_ = 0;
     std::array<double, maxRun> turnCos_{}, turnSin_{};
+    std::array<float, maxRun> driftCos_{}, driftSin_{}; // samples a tap moves over k frames, per unit sine/cosine
     bool runFitsLine_ = true;
     float sampleRate_ = 0.0f; // none yet: the first set() takes its setting
     Setting setting_;
