@@ -173,7 +173,8 @@ private:
     void tapPositions(double sway, double sinA, double cosA, double centre, float sign, std::int32_t* at,
                       float* frac) const
     {
-        double first = static_cast<double>(write_) - (centre + sign * sway) * static_cast<double>(sampleRate_);
+        double first =
+            static_cast<double>(write_) - (centre + sign * sway) * static_cast<double>(sampleRate_);
         if (first < 0.0) first += static_cast<double>(length);
         const auto whole = static_cast<std::int32_t>(first); // floored: not negative
         const Int4 base = Int4{0, 1, 2, 3} + whole;
@@ -246,7 +247,8 @@ private:
     CyclePhase phase_;
     std::uint64_t step_ = 0;
     std::array<double, maxRun> turnCos_{}, turnSin_{};
-    std::array<float, maxRun> driftCos_{}, driftSin_{}; // samples a tap moves over k frames, per unit sine/cosine
+    std::array<float, maxRun> driftCos_{},
+        driftSin_{}; // samples a tap moves over k frames, per unit sine/cosine
     bool runFitsLine_ = true;
     float sampleRate_ = 0.0f; // none yet: the first set() takes its setting
     Setting setting_;

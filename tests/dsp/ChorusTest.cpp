@@ -5,8 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "dsp/CyclePhase.h"
 
 namespace
 {
@@ -67,6 +73,60 @@ TEST(Chorus, TapsReadWithinTheirSwayAtAnyRateAndRun)
                 EXPECT_NEAR(left.level, s.wet, 0.04 * s.wet) << what;
                 EXPECT_NEAR(right.level, s.wet, 0.04 * s.wet) << what;
             }
+}
+
+// Every frame of both sides against the chorus worked out in double, frame by frame: the tap
+// (12 or 15.5 ms ± the sway) behind the frame, read between its two neighbours in the input. Noise
+// in, so that a tap one sample off or a fraction the wrong way round shows at once.
+TEST(Chorus, EveryFrameMatchesTheTapsWorkedOutInDouble)
+{
+    struct Case
+    {
+        float rate;
+        int run;
+        std::int32_t mode, voicing;
+    };
+    for (const Case c : {Case{44100.0f, 16, 1, 0}, Case{48000.0f, 16, 2, 0}, Case{48000.0f, 5, 3, 0},
+                         Case{48000.0f, 1, 2, 1}, Case{96000.0f, 7, 3, 1}, Case{96000.0f, 16, 1, 1}})
+    {
+        const q51::Chorus::Setting s = q51::Chorus::setting(c.mode, c.voicing);
+        q51::Chorus chorus;
+        chorus.set(s, c.rate);
+        const int frames = 3 * q51::Chorus::length; // the line wraps
+        std::minstd_rand noise(7);
+        std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+        std::vector<float> in(static_cast<std::size_t>(frames)), left(in.size()), right(in.size());
+        for (float& x : in)
+            x = sample(noise);
+        for (int i = 0; i < frames; i += c.run)
+        {
+            const int n = std::min(c.run, frames - i);
+            chorus.process(in.data() + i, left.data() + i, right.data() + i, n);
+        }
+
+        const std::uint64_t step = q51::CyclePhase::step(static_cast<double>(s.rate) / c.rate);
+        const auto tap = [&](int frame, double seconds)
+        {
+            const double at = frame - seconds * c.rate;
+            const auto before = static_cast<int>(std::floor(at));
+            const auto input = [&](int k)
+            { return k < 0 ? 0.0 : static_cast<double>(in[static_cast<std::size_t>(k)]); };
+            return input(before) + (input(before + 1) - input(before)) * (at - before);
+        };
+        double worst = 0.0;
+        for (int i = 0; i < frames; ++i)
+        {
+            const double turn = q51::CyclePhase{step * static_cast<std::uint64_t>(i + 1)}.cycles();
+            const double sway = s.depth * std::sin(2.0 * std::numbers::pi * turn);
+            const double x = in[static_cast<std::size_t>(i)];
+            worst = std::max(
+                worst, std::abs(left[static_cast<std::size_t>(i)] - (x + s.wet * tap(i, 0.012 + sway))));
+            worst = std::max(
+                worst, std::abs(right[static_cast<std::size_t>(i)] - (x + s.wet * tap(i, 0.0155 - sway))));
+        }
+        EXPECT_LT(worst, 2.0e-6) << c.rate << " Hz, runs of " << c.run << ", mode " << c.mode << ", voicing "
+                                 << c.voicing;
+    }
 }
 
 } // namespace
