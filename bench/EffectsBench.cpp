@@ -64,7 +64,28 @@ void ChorusMode(benchmark::State& state)
     perFrame(state);
 }
 
+// The high-pass (position 1) on the chorus's way in, as the engine runs them.
+void HighPassIntoChorus(benchmark::State& state)
+{
+    const auto x = input();
+    std::vector<float> left(frames), right(frames);
+    q51::HighPassStage stage;
+    stage.set(1, rate);
+    q51::Chorus chorus;
+    chorus.set(q51::Chorus::setting(static_cast<std::int32_t>(state.range(0)), 0), rate);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < frames; i += run)
+            chorus.process(x.data() + i, stage, left.data() + i, right.data() + i, run);
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+        benchmark::ClobberMemory();
+    }
+    perFrame(state);
+}
+
 } // namespace
 
 BENCHMARK(HighPass)->DenseRange(0, 2);
 BENCHMARK(ChorusMode)->DenseRange(0, 3);
+BENCHMARK(HighPassIntoChorus)->Arg(0)->Arg(2);

@@ -80,34 +80,51 @@ public:
     // `frames` (at most maxRun) samples of `in` to both sides.
     void process(const float* in, float* left, float* right, int frames)
     {
+        Through through;
+        process(in, through, left, right, frames);
+    }
+    // The same with each sample of `in` through `filter` (a value type with float process(float)) on
+    // its way in. The filter runs as a copy whose memory stays in registers, frame by frame beside the
+    // taps: a filter's frames wait on one another, the taps' reads do not, so the two overlap.
+    template <class Filter>
+    void process(const float* in, Filter& filter, float* left, float* right, int frames)
+    {
         frames = std::clamp(frames, 0, maxRun);
-        countQuiet(in, frames);
+        Filter f = filter;
+        float x[maxRun];
         if (!on())
         {
             for (int i = 0; i < frames; ++i)
             {
-                line_[static_cast<std::size_t>(write_)] = in[i];
+                x[i] = f.process(in[i]);
+                line_[static_cast<std::size_t>(write_)] = x[i];
                 write_ = (write_ + 1) & mask;
-                left[i] = right[i] = in[i];
+                left[i] = right[i] = x[i];
             }
             phase_.advance(step_, frames);
-            return;
         }
-        const double cycles = phase_.cycles();
-        const double sinA = sinTwoPi(cycles);
-        const double cosA = sinTwoPi(cycles + 0.25);
-        phase_.advance(step_, frames);
-        if (runFitsLine_)
+        else
         {
-            tapRun(in, sinA, cosA, left, right, frames);
-            return;
+            const double cycles = phase_.cycles();
+            const double sinA = sinTwoPi(cycles);
+            const double cosA = sinTwoPi(cycles + 0.25);
+            phase_.advance(step_, frames);
+            if (runFitsLine_)
+                tapRun(in, f, x, sinA, cosA, left, right, frames);
+            else
+            {
+                for (int i = 0; i < frames; ++i)
+                    x[i] = f.process(in[i]);
+                const double depth = static_cast<double>(setting_.depth);
+                double sway[maxRun];
+                for (int i = 0; i < frames; ++i)
+                    sway[i] = sinA * depth * turnCos_[static_cast<std::size_t>(i)] +
+                              cosA * depth * turnSin_[static_cast<std::size_t>(i)];
+                tapEach(x, sway, left, right, frames);
+            }
         }
-        const double depth = static_cast<double>(setting_.depth);
-        double sway[maxRun];
-        for (int i = 0; i < frames; ++i)
-            sway[i] = sinA * depth * turnCos_[static_cast<std::size_t>(i)] +
-                      cosA * depth * turnSin_[static_cast<std::size_t>(i)];
-        tapEach(in, sway, left, right, frames);
+        filter = f;
+        countQuiet(x, frames);
     }
 
     // True when everything in the line is below quietBound, so a silent input gives silence.
@@ -128,40 +145,36 @@ private:
     // Frames since the last one at or above quietBound.
     void countQuiet(const float* in, int frames)
     {
-        int last = -1;
-        for (int i = 0; i < frames; ++i)
-            if (in[i] > quietBound || in[i] < -quietBound) last = i;
+        int last = frames - 1; // from the end: in sound, the last frame is the one
+        while (last >= 0 && in[last] <= quietBound && in[last] >= -quietBound)
+            --last;
         quietFrames_ = last < 0 ? quietFrames_ + frames : frames - 1 - last;
     }
 
-    // The taps of a run whose delays stay within the line, at least two samples back: the run's
-    // input is written first, then every read position is worked out at once, then read.
-    void tapRun(const float* in, double sinA, double cosA, float* left, float* right, int frames)
+    // The taps of a run whose delays stay within the line, at least two samples back: every read
+    // position is worked out first, then frame by frame the input (through `f`, kept in `x`) goes into
+    // the line and the taps read it. No tap reads a frame of the run before it is written.
+    template <class Filter>
+    void tapRun(const float* in, Filter& f, float* x, double sinA, double cosA, float* left, float* right,
+                int frames)
     {
-        for (int i = 0; i < frames; ++i)
-            line_[static_cast<std::size_t>((write_ + i) & mask)] = in[i];
         const double depth = static_cast<double>(setting_.depth);
         const double sway = sinA * depth * turnCos_[0] + cosA * depth * turnSin_[0];
         std::int32_t atL[maxRun], atR[maxRun];
         float fracL[maxRun], fracR[maxRun];
         tapPositions(sway, sinA, cosA, leftCentre, 1.0f, atL, fracL);
         tapPositions(sway, sinA, cosA, rightCentre, -1.0f, atR, fracR);
-        // The reads into arrays of their own first: stores to the outputs could otherwise overwrite
-        // the line as far as the compiler knows, and every read would wait for the store before it.
         const float wet = setting_.wet;
-        const float* line = line_.data();
-        float a[maxRun], b[maxRun], c[maxRun], d[maxRun];
+        float* line = line_.data();
         for (int i = 0; i < frames; ++i)
         {
-            a[i] = line[atL[i]];
-            b[i] = line[(atL[i] + 1) & mask];
-            c[i] = line[atR[i]];
-            d[i] = line[(atR[i] + 1) & mask];
-        }
-        for (int i = 0; i < frames; ++i)
-        {
-            left[i] = in[i] + wet * between(a[i], b[i], fracL[i]);
-            right[i] = in[i] + wet * between(c[i], d[i], fracR[i]);
+            const float v = f.process(in[i]);
+            x[i] = v;
+            line[(write_ + i) & mask] = v;
+            const float l = between(line[atL[i]], line[(atL[i] + 1) & mask], fracL[i]);
+            const float r = between(line[atR[i]], line[(atR[i] + 1) & mask], fracR[i]);
+            left[i] = v + wet * l;
+            right[i] = v + wet * r;
         }
         write_ = (write_ + frames) & mask;
     }
@@ -215,6 +228,12 @@ private:
             write_ = (write_ + 1) & mask;
         }
     }
+
+    // The identity, for input that needs no filter.
+    struct Through
+    {
+        static float process(float x) { return x; }
+    };
 
     // The taps' centres in seconds; the left swings with the sway, the right against it.
     static constexpr double leftCentre = 0.012, rightCentre = 0.0155;

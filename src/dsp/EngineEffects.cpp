@@ -2,16 +2,13 @@
 // up to the output level (the soft clip follows in render()).
 #include "dsp/SynthEngine.h"
 
-#include <algorithm>
-
 namespace q51
 {
 
 void SynthEngine::runEffects(const float* mix, int frames, float* left, float* right)
 {
-    float x[controlPeriod] = {}; // zeroed: GCC cannot prove frames <= controlPeriod
-    highPass_.process(mix, x, std::min(frames, controlPeriod));
-    chorus_.process(x, left, right, frames);
+    static_assert(controlPeriod <= Chorus::maxRun, "a run is one call of the chorus");
+    chorus_.process(mix, highPass_, left, right, frames); // the high-pass on the chorus's way in
     click_.process(left, right, frames);
     delay_.process(left, right, frames);
     output_.scale(left, right, frames);
