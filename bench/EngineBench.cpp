@@ -112,6 +112,10 @@ void DefaultPatchFourKeysHeld(benchmark::State& state)
 {
     renderHeld(state, {48, 55, 60, 64}, q51::Patch{});
 }
+void DefaultPatchOneKeyHeld(benchmark::State& state)
+{
+    renderHeld(state, {60}, q51::Patch{});
+}
 } // namespace
 
 BENCHMARK(FourHeldVoicesFatChorusDelay);
@@ -120,5 +124,6 @@ BENCHMARK(NoVoicesEffectsOnly);
 BENCHMARK(FourHeldVoicesScalarReference);
 BENCHMARK(FourHeldVoicesPitchLfoDrive);
 BENCHMARK(DefaultPatchFourKeysHeld);
+BENCHMARK(DefaultPatchOneKeyHeld);
 BENCHMARK(DefaultPatchFourKeysArpeggiated);
 BENCHMARK(DefaultPatchPatternPlaying);

@@ -31,11 +31,11 @@ struct VoiceRun
 // (VoicePaths.h): OneVoice renders one voice in float and double, FourVoices all four lanes in Float4
 // and DoubleLanes, with the same operations in the same order on every frame, so that both paths give
 // the same bits. State lives in locals over a pass and is stored back once. The envelope and
-// amplifier go first because they decide on which frame a voice ends: a pass renders no frame past the
-// one on which a voice it covers ends, and the caller goes on with the voices that stay. The audio
-// steps (sources, sub, noise, drive, filter) are written once and looped two ways: all in one loop for
-// one voice, so that the sources of the frames ahead overlap with the filter's chain of dependent
-// steps, and a loop per step for the lanes, whose registers would not hold them all. Render thread
+// amplifier go first, with the pitch in the same loop, because they decide on which frame a voice ends: a
+// pass renders no frame past the one on which a voice it covers ends, and the caller goes on with the voices
+// that stay. The audio steps (sources, sub, noise, drive, filter) are written once and looped two ways: all
+// in one loop for one voice, so that the sources of the frames ahead overlap with the filter's chain of
+// dependent steps, and a loop per step for the lanes, whose registers would not hold them all. Render thread
 // only; made per pass, holds references to the bank and controls.
 template <class Voices> class VoiceKernel
 {
@@ -57,8 +57,7 @@ public:
     {
         Frames<Float> envBefore, gain, hz, source;
         Frames<Increment<Double>> dt;
-        const Ending end = envelopeAndGain(envBefore, gain);
-        pitch(end.frames, hz, dt);
+        const Ending end = envelopeAndPitch(envBefore, gain, hz, dt);
         if (run_.sample) sampleSource(end.frames, hz, source);
         if constexpr (Voices::fuseAudio)
             audioInOneLoop(end.frames, dt, envBefore, source, gain, mix);
@@ -78,42 +77,74 @@ private:
         Mask stays;
     };
 
-    // The envelope and the smoothed gate, frame by frame: the envelope before each frame (for the
-    // pulse width) and the amplifier's gain, the gate (gate mode) or the envelope. A voice stays while
-    // its gate is held or its amplifier has not yet died away.
-    [[gnu::always_inline]] Ending envelopeAndGain(Frames<Float>& envBefore, Frames<Float>& gain)
+    // The envelope and the pitch frame by frame, in one loop: each is a chain of dependent steps
+    // (envelope, smoothed gate, glide), and side by side they overlap. The envelope decides where the
+    // run ends; the pitch is worked out for the same frames.
+    [[gnu::always_inline]] Ending envelopeAndPitch(Frames<Float>& envBefore, Frames<Float>& gain,
+                                                   Frames<Float>& hz, Frames<Increment<Double>>& dt)
     {
-        const Float levelBefore = voices_.load(bank_.envLevel);
-        const Int stageBefore = voices_.load(bank_.envStage);
-        const Float gateBefore = voices_.load(bank_.gateAmp);
-        const Mask gated = voices_.flag(bank_.gate);
-        const Float gateTarget = select(gated, splat<Float>(1.0f), Float{});
-        Float level = levelBefore, gateAmp = gateBefore;
-        Int stage = stageBefore;
+        Envelope env = loadEnvelope();
+        Pitch pitch = loadPitch();
         Mask stays{};
         int j = 0;
         while (j < run_.frames)
         {
-            envBefore[j] = level;
-            envelopeStep(level, stage);
-            gateAmp = gateAmp + (gateTarget - gateAmp) * 0.004f;
-            if (run_.in.vcaMode != 0)
-            {
-                gain[j] = gateAmp;
-                stays = either(gated, gateAmp >= 0.0004f);
-            }
-            else
-            {
-                gain[j] = level;
-                stays = either(gated, stage != stageLane(EnvelopeStage::idle));
-            }
+            stays = envelopeAndGainStep(env, envBefore[j], gain[j]);
+            pitchStep(pitch, run_.lfo[j], hz[j], dt[j]);
             ++j;
             if (voices_.endsRun(stays)) break;
         }
-        voices_.keep(bank_.envLevel, level, levelBefore);
-        voices_.keep(bank_.envStage, stage, stageBefore);
-        voices_.keep(bank_.gateAmp, gateAmp, gateBefore);
+        keepEnvelope(env);
+        keepPitch(pitch);
         return {j, stays};
+    }
+
+    // The envelope's level and stage and the smoothed gate over a pass, as they were before it and as
+    // they are now.
+    struct Envelope
+    {
+        Float levelBefore;
+        Int stageBefore;
+        Float gateBefore;
+        Mask gated;
+        Float gateTarget;
+        Float level;
+        Int stage;
+        Float gateAmp;
+    };
+
+    [[gnu::always_inline]] Envelope loadEnvelope() const
+    {
+        const Float level = voices_.load(bank_.envLevel);
+        const Int stage = voices_.load(bank_.envStage);
+        const Float gateAmp = voices_.load(bank_.gateAmp);
+        const Mask gated = voices_.flag(bank_.gate);
+        return {level, stage, gateAmp, gated, select(gated, splat<Float>(1.0f), Float{}),
+                level, stage, gateAmp};
+    }
+
+    [[gnu::always_inline]] void keepEnvelope(const Envelope& e)
+    {
+        voices_.keep(bank_.envLevel, e.level, e.levelBefore);
+        voices_.keep(bank_.envStage, e.stage, e.stageBefore);
+        voices_.keep(bank_.gateAmp, e.gateAmp, e.gateBefore);
+    }
+
+    // One frame of the envelope and the smoothed gate: the envelope before the frame (for the pulse
+    // width) and the amplifier's gain, the gate (gate mode) or the envelope. Returns the voices that
+    // stay: those whose gate is held or whose amplifier has not yet died away.
+    [[gnu::always_inline]] Mask envelopeAndGainStep(Envelope& e, Float& envBefore, Float& gain) const
+    {
+        envBefore = e.level;
+        envelopeStep(e.level, e.stage);
+        e.gateAmp = e.gateAmp + (e.gateTarget - e.gateAmp) * 0.004f;
+        if (run_.in.vcaMode != 0)
+        {
+            gain = e.gateAmp;
+            return either(e.gated, e.gateAmp >= 0.0004f);
+        }
+        gain = e.level;
+        return either(e.gated, e.stage != stageLane(EnvelopeStage::idle));
     }
 
     // One envelope step: attack rises towards 1.22 and turns to decay at 1; decay follows the sustain
@@ -136,39 +167,59 @@ private:
                        select(ended, splat<Int>(stageLane(EnvelopeStage::idle)), stage));
     }
 
-    // Glide towards the target, the pitch offsets (LFO, drift, wow, tilt) as a factor, and each frame's
-    // phase increment with its reciprocal, divided out again only where the pitch moved (the caller
-    // forgets them when the rate moves: VoiceBank::matchIncrementRate).
-    [[gnu::always_inline]] void pitch(int frames, Frames<Float>& hz, Frames<Increment<Double>>& dt)
+    // The glide and the phase increment over a pass: the glide's base pitch and its target, the
+    // offsets that hold for the pass, and the increment with its reciprocal for the last pitch, kept
+    // until the pitch moves (the caller forgets them when the rate moves:
+    // VoiceBank::matchIncrementRate).
+    struct Pitch
     {
-        const Float baseBefore = voices_.load(bank_.baseHz);
-        const Float target = voices_.load(bank_.hzTarget);
-        const Float drift = voices_.load(bank_.drift), wow = voices_.load(bank_.wowCents);
-        const auto rate = static_cast<double>(run_.sampleRate);
-        Float base = baseBefore;
-        Float incrementHz = voices_.load(bank_.incrementHz);
-        Double increment = voices_.load(bank_.increment), period = voices_.load(bank_.period);
-        bool moved = false;
-        for (int j = 0; j < frames; ++j)
+        Float baseBefore, target, drift, wow;
+        Float base, incrementHz;
+        Double increment, period;
+        bool moved;
+    };
+
+    [[gnu::always_inline]] Pitch loadPitch() const
+    {
+        const Float base = voices_.load(bank_.baseHz);
+        return {base,
+                voices_.load(bank_.hzTarget),
+                voices_.load(bank_.drift),
+                voices_.load(bank_.wowCents),
+                base,
+                voices_.load(bank_.incrementHz),
+                voices_.load(bank_.increment),
+                voices_.load(bank_.period),
+                false};
+    }
+
+    [[gnu::always_inline]] void keepPitch(const Pitch& p)
+    {
+        voices_.keep(bank_.baseHz, p.base, p.baseBefore);
+        if (!p.moved) return;
+        voices_.store(bank_.incrementHz, p.incrementHz);
+        voices_.store(bank_.increment, p.increment);
+        voices_.store(bank_.period, p.period);
+    }
+
+    // One frame of the pitch: glide towards the target, the offsets (LFO, drift, wow, tilt) as a
+    // factor, and the frame's phase increment with its reciprocal, divided out again only where the
+    // pitch moved.
+    [[gnu::always_inline]] void pitchStep(Pitch& p, float lfo, Float& hz, Increment<Double>& dt) const
+    {
+        p.base = p.base + (p.target - p.base) * c_.glideCoef;
+        const Float cents = c_.pitchLfoCents * lfo + p.drift + p.wow + c_.tiltCents;
+        hz = voices_.sounding(voices_.pitchFactors(bank_, cents) * p.base, 440.0f);
+        if (laneBits(hz != p.incrementHz) != 0)
         {
-            base = base + (target - base) * c_.glideCoef;
-            const Float cents = c_.pitchLfoCents * run_.lfo[j] + drift + wow + c_.tiltCents;
-            hz[j] = voices_.sounding(voices_.pitchFactors(bank_, cents) * base, 440.0f);
-            if (laneBits(hz[j] != incrementHz) != 0)
-            {
-                const Double hzD = toDouble(hz[j]);
-                incrementHz = hz[j];
-                increment = hzD / rate;
-                period = rate / hzD;
-                moved = true;
-            }
-            dt[j] = makeIncrement(increment, period);
+            const auto rate = static_cast<double>(run_.sampleRate);
+            const Double hzD = toDouble(hz);
+            p.incrementHz = hz;
+            p.increment = hzD / rate;
+            p.period = rate / hzD;
+            p.moved = true;
         }
-        voices_.keep(bank_.baseHz, base, baseBefore);
-        if (!moved) return;
-        voices_.store(bank_.incrementHz, incrementHz);
-        voices_.store(bank_.increment, increment);
-        voices_.store(bank_.period, period);
+        dt = makeIncrement(p.increment, p.period);
     }
 
     [[gnu::always_inline]] void sampleSource(int frames, const Frames<Float>& hz, Frames<Float>& out)
