@@ -91,15 +91,14 @@ public:
     {
         frames = std::clamp(frames, 0, maxRun);
         Filter f = filter;
-        float x[maxRun];
         if (!on())
         {
             for (int i = 0; i < frames; ++i)
             {
-                x[i] = f.process(in[i]);
-                line_[static_cast<std::size_t>(write_)] = x[i];
+                const float x = f.process(in[i]);
+                line_[static_cast<std::size_t>(write_)] = x;
                 write_ = (write_ + 1) & mask;
-                left[i] = right[i] = x[i];
+                left[i] = right[i] = x;
             }
             phase_.advance(step_, frames);
         }
@@ -110,9 +109,10 @@ public:
             const double cosA = sinTwoPi(cycles + 0.25);
             phase_.advance(step_, frames);
             if (runFitsLine_)
-                tapRun(in, f, x, sinA, cosA, left, right, frames);
+                tapRun(in, f, sinA, cosA, left, right, frames);
             else
             {
+                float x[maxRun];
                 for (int i = 0; i < frames; ++i)
                     x[i] = f.process(in[i]);
                 const double depth = static_cast<double>(setting_.depth);
@@ -124,7 +124,7 @@ public:
             }
         }
         filter = f;
-        countQuiet(x, frames);
+        countQuiet(frames);
     }
 
     // True when everything in the line is below quietBound, so a silent input gives silence.
@@ -142,68 +142,83 @@ public:
 private:
     static constexpr std::int64_t mask = length - 1;
 
-    // Frames since the last one at or above quietBound.
-    void countQuiet(const float* in, int frames)
+    // Frames since the last one at or above quietBound, given the `frames` just written to the line.
+    void countQuiet(int frames)
     {
-        int last = frames - 1; // from the end: in sound, the last frame is the one
-        while (last >= 0 && in[last] <= quietBound && in[last] >= -quietBound)
-            --last;
-        quietFrames_ = last < 0 ? quietFrames_ + frames : frames - 1 - last;
+        const float* line = line_.data();
+        int back = 1; // from the end: in sound, the last frame is the one
+        while (back <= frames && std::abs(line[(write_ - back) & mask]) <= quietBound)
+            ++back;
+        quietFrames_ = back > frames ? quietFrames_ + frames : back - 1;
     }
 
     // The taps of a run whose delays stay within the line, at least two samples back: every read
-    // position is worked out first, then frame by frame the input (through `f`, kept in `x`) goes into
-    // the line and the taps read it. No tap reads a frame of the run before it is written.
+    // position is worked out first, then frame by frame the input (through `f`) goes into the line and
+    // the taps read it. No tap reads a frame of the run before it is written.
     template <class Filter>
-    void tapRun(const float* in, Filter& f, float* x, double sinA, double cosA, float* left, float* right,
-                int frames)
+    void tapRun(const float* in, Filter& f, double sinA, double cosA, float* left, float* right, int frames)
     {
-        const double depth = static_cast<double>(setting_.depth);
-        const double sway = sinA * depth * turnCos_[0] + cosA * depth * turnSin_[0];
-        std::int32_t atL[maxRun], atR[maxRun];
-        float fracL[maxRun], fracR[maxRun];
-        tapPositions(sway, sinA, cosA, leftCentre, 1.0f, atL, fracL);
-        tapPositions(sway, sinA, cosA, rightCentre, -1.0f, atR, fracR);
+        const Taps taps = tapPositions(sinA, cosA);
         const float wet = setting_.wet;
         float* line = line_.data();
         for (int i = 0; i < frames; ++i)
         {
-            const float v = f.process(in[i]);
-            x[i] = v;
-            line[(write_ + i) & mask] = v;
-            const float l = between(line[atL[i]], line[(atL[i] + 1) & mask], fracL[i]);
-            const float r = between(line[atR[i]], line[(atR[i] + 1) & mask], fracR[i]);
-            left[i] = v + wet * l;
-            right[i] = v + wet * r;
+            const float x = f.process(in[i]);
+            line[(write_ + i) & mask] = x;
+            const float l = between(line[taps.before[0][i]], line[taps.after[0][i]], taps.frac[0][i]);
+            const float r = between(line[taps.before[1][i]], line[taps.after[1][i]], taps.frac[1][i]);
+            left[i] = x + wet * l;
+            right[i] = x + wet * r;
         }
         write_ = (write_ + frames) & mask;
     }
 
-    // Where one tap reads on each frame of a run (all maxRun of them), given the sway at the run's
-    // first frame and the sine and cosine of the LFO's phase: the sample before (`at`, within the
-    // line) and the fraction of the way to the next (`frac`). The first frame's position is worked
-    // out in double; the others move from it by less than a sample, in float four frames at a time.
-    void tapPositions(double sway, double sinA, double cosA, double centre, float sign, std::int32_t* at,
-                      float* frac) const
+    // Where the left (0) and right (1) taps read on each frame of a run: the samples either side of
+    // the read position, within the line, and the fraction of the way from the one before.
+    struct Taps
     {
-        double first =
-            static_cast<double>(write_) - (centre + sign * sway) * static_cast<double>(sampleRate_);
-        if (first < 0.0) first += static_cast<double>(length);
-        const auto whole = static_cast<std::int32_t>(first); // floored: not negative
-        const Int4 base = Int4{0, 1, 2, 3} + whole;
-        const Float4 start = splat<Float4>(static_cast<float>(first - static_cast<double>(whole)));
-        const Float4 s = splat<Float4>(static_cast<float>(sinA) * sign);
-        const Float4 c = splat<Float4>(static_cast<float>(cosA) * sign);
+        std::int32_t before[2][maxRun], after[2][maxRun];
+        float frac[2][maxRun];
+    };
+
+    // The taps for all maxRun frames of a run, given the sine and cosine of the LFO's phase at its
+    // start. The first frame's position is worked out in double; the others move from it by less than
+    // a sample, the same way on both sides (the right against the left), in float four frames at a time.
+    Taps tapPositions(double sinA, double cosA) const
+    {
+        const double depth = static_cast<double>(setting_.depth);
+        const double sway = sinA * depth * turnCos_[0] + cosA * depth * turnSin_[0];
+        Int4 base[2];
+        Float4 start[2];
+        for (int side = 0; side < 2; ++side)
+        {
+            const double centre = side == 0 ? leftCentre + sway : rightCentre - sway;
+            double first = static_cast<double>(write_) - centre * static_cast<double>(sampleRate_);
+            if (first < 0.0) first += static_cast<double>(length);
+            const auto whole = static_cast<std::int32_t>(first); // floored: not negative
+            base[side] = Int4{0, 1, 2, 3} + whole;
+            start[side] = splat<Float4>(static_cast<float>(first - static_cast<double>(whole)));
+        }
+        const Float4 s = splat<Float4>(static_cast<float>(sinA));
+        const Float4 c = splat<Float4>(static_cast<float>(cosA));
+        Taps taps;
         for (int i = 0; i < maxRun; i += 4)
         {
-            const Float4 t = start - (s * loadLanes(driftCos_, i) + c * loadLanes(driftSin_, i));
-            Int4 step = __builtin_convertvector(t, Int4); // truncated: −1 < t < 2
-            step += t < toFloat(step);                    // floored
-            const Float4 f = t - toFloat(step);
-            const Int4 where = (base + i + step) & static_cast<std::int32_t>(mask);
-            std::memcpy(at + i, &where, sizeof where);
-            std::memcpy(frac + i, &f, sizeof f);
+            const Float4 drift = s * loadLanes(driftCos_, i) + c * loadLanes(driftSin_, i);
+            for (int side = 0; side < 2; ++side)
+            {
+                const Float4 t = side == 0 ? start[0] - drift : start[1] + drift;
+                Int4 step = __builtin_convertvector(t, Int4); // truncated: −1 < t < 2
+                step += t < toFloat(step);                    // floored
+                const Float4 frac = t - toFloat(step);
+                const Int4 before = (base[side] + i + step) & static_cast<std::int32_t>(mask);
+                const Int4 after = (before + 1) & static_cast<std::int32_t>(mask);
+                std::memcpy(taps.before[side] + i, &before, sizeof before);
+                std::memcpy(taps.after[side] + i, &after, sizeof after);
+                std::memcpy(taps.frac[side] + i, &frac, sizeof frac);
+            }
         }
+        return taps;
     }
     static Float4 loadLanes(const std::array<float, maxRun>& a, int from)
     {
