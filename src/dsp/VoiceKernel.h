@@ -85,12 +85,21 @@ private:
     {
         Envelope env = loadEnvelope();
         Pitch pitch = loadPitch();
+        // With no pitch LFO and no glide under way, every frame of the pass has the first one's pitch.
+        const bool steady = c_.pitchLfoCents == 0.0f && laneBits(pitch.base != pitch.target) == 0;
+        if (steady) pitchStep(pitch, run_.lfo[0], hz[0], dt[0]);
         Mask stays{};
         int j = 0;
         while (j < run_.frames)
         {
             stays = envelopeAndGainStep(env, envBefore[j], gain[j]);
-            pitchStep(pitch, run_.lfo[j], hz[j], dt[j]);
+            if (steady)
+            {
+                hz[j] = hz[0];
+                dt[j] = dt[0];
+            }
+            else
+                pitchStep(pitch, run_.lfo[j], hz[j], dt[j]);
             ++j;
             if (voices_.endsRun(stays)) break;
         }
