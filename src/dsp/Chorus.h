@@ -104,10 +104,11 @@ public:
         }
         else
         {
-            const double cycles = phase_.cycles();
-            const double sinA = sinTwoPi(cycles);
-            const double cosA = sinTwoPi(cycles + 0.25);
+            if (phase_.bits != ahead_.bits) ahead_ = Sway::at(phase_);
+            const double sinA = ahead_.sin, cosA = ahead_.cos;
             phase_.advance(step_, frames);
+            // The next run's sine and cosine now, while this run's frames need nothing of them.
+            ahead_ = Sway::at(phase_);
             if (runFitsLine_)
                 tapRun(in, f, sinA, cosA, left, right, frames);
             else
@@ -276,9 +277,23 @@ private:
         return between(a, b, f);
     }
 
+    // The LFO's sine and cosine at a phase.
+    struct Sway
+    {
+        std::uint64_t bits;
+        double sin, cos;
+
+        static Sway at(CyclePhase p)
+        {
+            const double cycles = p.cycles();
+            return {p.bits, sinTwoPi(cycles), sinTwoPi(cycles + 0.25)};
+        }
+    };
+
     std::vector<float> line_;
     std::int64_t write_ = 0;
     CyclePhase phase_;
+    Sway ahead_ = Sway::at(phase_); // for the run that starts at ahead_.bits
     std::uint64_t step_ = 0;
     std::array<double, maxRun> turnCos_{}, turnSin_{};
     std::array<float, maxRun> driftCos_{},
