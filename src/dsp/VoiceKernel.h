@@ -83,25 +83,33 @@ private:
     [[gnu::always_inline]] Ending envelopeAndPitch(Frames<Float>& envBefore, Frames<Float>& gain,
                                                    Frames<Float>& hz, Frames<Increment<Double>>& dt)
     {
+        if (run_.frames < 1) return {0, Mask{}};
         Envelope env = loadEnvelope();
         Pitch pitch = loadPitch();
-        // With no pitch LFO and no glide under way, every frame of the pass has the first one's pitch.
-        const bool steady = c_.pitchLfoCents == 0.0f && laneBits(pitch.base != pitch.target) == 0;
-        if (steady) pitchStep(pitch, run_.lfo[0], hz[0], dt[0]);
-        Mask stays{};
-        int j = 0;
-        while (j < run_.frames)
+        // With no pitch LFO and no glide under way, every frame of the pass has the first one's pitch;
+        // an envelope that the first frame leaves where it was (a held sustain, a settled gate) gives
+        // every frame the first one's values. The steps would give the very same values again.
+        const bool steadyPitch = c_.pitchLfoCents == 0.0f && laneBits(pitch.base != pitch.target) == 0;
+        pitchStep(pitch, run_.lfo[0], hz[0], dt[0]);
+        Mask stays = envelopeAndGainStep(env, envBefore[0], gain[0]);
+        const bool steadyEnvelope = env.unmoved();
+        int j = 1;
+        for (; j < run_.frames && !voices_.endsRun(stays); ++j)
         {
-            stays = envelopeAndGainStep(env, envBefore[j], gain[j]);
-            if (steady)
+            if (steadyEnvelope)
+            {
+                envBefore[j] = envBefore[0];
+                gain[j] = gain[0];
+            }
+            else
+                stays = envelopeAndGainStep(env, envBefore[j], gain[j]);
+            if (steadyPitch)
             {
                 hz[j] = hz[0];
                 dt[j] = dt[0];
             }
             else
                 pitchStep(pitch, run_.lfo[j], hz[j], dt[j]);
-            ++j;
-            if (voices_.endsRun(stays)) break;
         }
         keepEnvelope(env);
         keepPitch(pitch);
@@ -120,6 +128,13 @@ private:
         Float level;
         Int stage;
         Float gateAmp;
+
+        // True when the level, the stage and the gate are where they were before the pass.
+        [[gnu::always_inline]] bool unmoved() const
+        {
+            return laneBits(either(either(level != levelBefore, stage != stageBefore),
+                                   gateAmp != gateBefore)) == 0;
+        }
     };
 
     [[gnu::always_inline]] Envelope loadEnvelope() const
