@@ -1,10 +1,10 @@
 // Cost of the shared effects after the voices, stage by stage, at 48 kHz in runs of one control
-// period: nanoseconds per stereo frame of the high-pass switch's positions and the chorus modes.
+// period: nanoseconds per stereo frame of the high-pass switch's positions, the chorus modes, and the
+// high-pass on the chorus's way in as the engine runs them.
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cmath>
-#include <numbers>
+#include <cstdint>
 #include <vector>
 
 #include "dsp/Chorus.h"
@@ -25,63 +25,47 @@ std::vector<float> input()
     return x;
 }
 
-void perFrame(benchmark::State& state)
+// Runs `stage(in, left, right, n)` over the input in runs, and reports nanoseconds per frame.
+template <class Stage> void inRuns(benchmark::State& state, Stage stage)
 {
+    const auto x = input();
+    std::vector<float> left(frames), right(frames);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < frames; i += run)
+            stage(x.data() + i, left.data() + i, right.data() + i, run);
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+        benchmark::ClobberMemory();
+    }
     state.counters["ns_per_frame"] = benchmark::Counter(
         frames * 1.0e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void HighPass(benchmark::State& state)
 {
-    const auto x = input();
-    std::vector<float> y(frames);
     q51::HighPassStage stage;
     stage.set(static_cast<std::int32_t>(state.range(0)), rate);
-    for (auto _ : state)
-    {
-        for (int i = 0; i < frames; i += run)
-            stage.process(x.data() + i, y.data() + i, run);
-        benchmark::DoNotOptimize(y.data());
-        benchmark::ClobberMemory();
-    }
-    perFrame(state);
+    inRuns(state, [&](const float* in, float* out, float*, int n) { stage.process(in, out, n); });
 }
 
 void ChorusMode(benchmark::State& state)
 {
-    const auto x = input();
-    std::vector<float> left(frames), right(frames);
     q51::Chorus chorus;
     chorus.set(q51::Chorus::setting(static_cast<std::int32_t>(state.range(0)), 0), rate);
-    for (auto _ : state)
-    {
-        for (int i = 0; i < frames; i += run)
-            chorus.process(x.data() + i, left.data() + i, right.data() + i, run);
-        benchmark::DoNotOptimize(left.data());
-        benchmark::DoNotOptimize(right.data());
-        benchmark::ClobberMemory();
-    }
-    perFrame(state);
+    inRuns(state,
+           [&](const float* in, float* left, float* right, int n) { chorus.process(in, left, right, n); });
 }
 
-// The high-pass (position 1) on the chorus's way in, as the engine runs them.
+// Position 1 of the high-pass switch into a chorus mode.
 void HighPassIntoChorus(benchmark::State& state)
 {
-    const auto x = input();
-    std::vector<float> left(frames), right(frames);
     q51::HighPassStage stage;
     stage.set(1, rate);
     q51::Chorus chorus;
     chorus.set(q51::Chorus::setting(static_cast<std::int32_t>(state.range(0)), 0), rate);
-    for (auto _ : state)
-    {
-        for (int i = 0; i < frames; i += run)
-            chorus.process(x.data() + i, stage, left.data() + i, right.data() + i, run);
-        benchmark::DoNotOptimize(left.data());
-        benchmark::DoNotOptimize(right.data());
-        benchmark::ClobberMemory();
-    }
-    perFrame(state);
+    inRuns(state, [&](const float* in, float* left, float* right, int n)
+           { chorus.process(in, stage, left, right, n); });
 }
 
 } // namespace
