@@ -17,7 +17,7 @@ Q51AudioUnit::Q51AudioUnit()
 
 Q51AudioUnit::~Q51AudioUnit()
 {
-    parameterTimer_.cancel();
+    parameterSync_.reset();
     std::unique_ptr<Q51PatchMirror> mirror;
     {
         std::lock_guard lock(mirrorLock_);
@@ -62,13 +62,13 @@ std::optional<host::Error> Q51AudioUnit::init()
     pushParameterValues();
 
     // Parameter values the host sets on its audio thread reach the patch from here.
-    parameterQueue_ = std::make_unique<SerialQueue>("q51au.params");
-    parameterTimer_ = parameterQueue_->repeating(parameterSyncInterval,
-                                                 [weak = weak_from_this()]
-                                                 {
-                                                     if (auto unit = weak.lock())
-                                                         unit->syncPendingParameters();
-                                                 });
+    parameterSync_ = std::make_unique<ParameterSyncThread>(
+        pending_, parameterSyncInterval,
+        [weak = weak_from_this()]
+        {
+            if (auto unit = weak.lock()) unit->syncPendingParameters();
+        },
+        "q51au.params");
     return std::nullopt;
 }
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/Patch.h"
-#include "platform/SerialQueue.h"
 #include "unit/HostAudioUnit.h"
+#include "unit/ParameterSyncThread.h"
 #include "unit/PendingParameters.h"
 #include "unit/Q51PatchMirror.h"
 #include "unit/RenderState.h"
@@ -21,7 +21,7 @@ namespace q51
 
 // The instrument as a host sees it: 36 parameters, one stereo output bus, 18 factory presets, the
 // full state under "q51.patch", and a render block that plays the engine from the host's events.
-// Made with create() and held by shared_ptr; callbacks, the mirror and the parameter queue hold
+// Made with create() and held by shared_ptr; callbacks, the mirror and the parameter thread hold
 // it weakly.
 // Threads: host calls (state, presets, allocation) come from the host's threads; the tree's
 // callbacks from its parameter thread or, flagged CallerThread::audio, its render thread;
@@ -80,8 +80,9 @@ public:
     void setOnPatchApplied(PatchApplied callback);
 
     // Stores parameter values the host set on its audio thread into the patch, then calls
-    // onPatchApplied once when any moved. Runs by itself every few milliseconds on the unit's
-    // parameter queue; a host may also call it from its message thread. Not the audio thread.
+    // onPatchApplied once when any moved. Runs by itself on the unit's parameter thread soon after
+    // a post, at most once per interval; a host may also call it from its message thread. Not the
+    // audio thread.
     void syncPendingParameters();
     static constexpr auto parameterSyncInterval = std::chrono::milliseconds(20);
 
@@ -130,9 +131,8 @@ private:
     mutable std::mutex mirrorLock_;
     std::unique_ptr<Q51PatchMirror> mirror_;
 
-    // Last, so it stops before the fields its timer uses go.
-    std::unique_ptr<SerialQueue> parameterQueue_;
-    SerialQueue::Timer parameterTimer_;
+    // Last, so it stops before the fields its syncs use go.
+    std::unique_ptr<ParameterSyncThread> parameterSync_;
 };
 
 } // namespace q51
