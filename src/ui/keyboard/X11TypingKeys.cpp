@@ -86,13 +86,19 @@ std::array<KeyCode, typing::keyCount> placeCodes(::Display* display)
 }
 
 // Key events that an X call outside the display's own callback read off the socket (JUCE's
-// paint bookkeeping does, at every frame) wait in Xlib's queue until more X traffic arrives.
-// Once per frame, after the frame's work, this hands any such events to JUCE's callback.
+// paint bookkeeping does, on each frame that waits for a finished paint) wait in Xlib's queue until
+// more X traffic arrives. On such a frame, after the frame's work, this hands them to JUCE's
+// callback; events read on any other frame are handed over on the next one. A frame with no
+// paint in flight and nothing queued posts nothing, so an idle panel costs no message here.
 class QueueDrain
 {
 public:
     explicit QueueDrain(juce::Component& c)
-        : vblank_(&c, [] { juce::MessageManager::callAsync([] { drainQueued(); }); })
+        : vblank_(&c,
+                  [&c]
+                  {
+                      if (frameMayReadEvents(c)) juce::MessageManager::callAsync([] { drainQueued(); });
+                  })
     {
     }
 
@@ -103,6 +109,19 @@ public:
         auto* x = juce::X11Symbols::getInstance();
         if (x->xEventsQueued(display, QueuedAlready) > 0)
             juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(x->xConnectionNumber(display));
+    }
+
+private:
+    static bool frameMayReadEvents(const juce::Component& c)
+    {
+        auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+        auto* display = juceDisplay();
+        if (system == nullptr || display == nullptr) return false;
+        if (juce::X11Symbols::getInstance()->xEventsQueued(display, QueuedAlready) > 0) return true;
+        auto* peer = c.getPeer();
+        return peer != nullptr &&
+               system->getNumPaintsPendingForWindow(static_cast<::Window>(
+                   reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()))) > 0;
     }
 
 private:
