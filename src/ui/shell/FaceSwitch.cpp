@@ -1,6 +1,7 @@
 #include "ui/shell/FaceSwitch.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/FaceMode.h"
 #include "ui/shell/ContentView.h"
@@ -35,8 +36,20 @@ juce::AffineTransform FaceSwitch::wholeTransform(int width, int height, int face
         (static_cast<float>(height) - static_cast<float>(faceHeight) * scale) / 2.0f);
 }
 
+juce::Rectangle<int> FaceSwitch::coveredPixels() const
+{
+    if (!content_.isVisible()) return {};
+    const auto area = content_.getBounds().toFloat().transformedBy(content_.getTransform());
+    return juce::Rectangle<int>::leftTopRightBottom(
+        static_cast<int>(std::ceil(area.getX())), static_cast<int>(std::ceil(area.getY())),
+        static_cast<int>(std::floor(area.getRight())), static_cast<int>(std::floor(area.getBottom())));
+}
+
 void FaceSwitch::paint(juce::Graphics& g)
 {
+    // The content fills everything it covers, but JUCE looks past no transformed child: black goes
+    // only where the face leaves room, so a repaint inside it (the scope's) fills nothing here.
+    if (const auto covered = coveredPixels(); !covered.isEmpty()) g.excludeClipRegion(covered);
     g.fillAll(juce::Colours::black);
 }
 

@@ -30,6 +30,9 @@ public:
     void resized() override;
 
 private:
+    // The whole pixels the content covers, in this view's coordinates.
+    juce::Rectangle<int> coveredPixels() const;
+
     FaceMode& mode_;
     ContentView& content_;
     ChangeRelay relay_;

@@ -71,6 +71,35 @@ TEST_F(FaceSwitchTest, ShowsTheChosenFaceAndFollowsTheMode)
     EXPECT_NE(colourAt(image, 300, 300), juce::Colours::black);
 }
 
+TEST_F(FaceSwitchTest, FillsBlackOnlyWhereTheFaceLeavesRoom)
+{
+    make();
+    FaceMode mode;
+    ContentView content(context());
+    FaceSwitch root(mode, content);
+    // 612 x 701: the whole face at half size spans rows 181.5 to 519.5, so rows 181 and 519 are
+    // only partly covered and take black under them; the part face covers everything.
+    laidOut(root, 612, 701);
+    for (const bool part : {false, true})
+    {
+        SCOPED_TRACE(part ? "part face" : "whole face");
+        mode.setPart(part);
+        ASSERT_TRUE(pumpUntil([&] { return content.partFace() == part; }));
+        juce::Image image(juce::Image::ARGB, 612, 701, true);
+        {
+            juce::Graphics g(image);
+            g.fillAll(juce::Colours::red);
+            root.paint(g); // this view's own fill, without the face over it
+        }
+        const auto underFace = part ? juce::Colours::red : juce::Colours::black;
+        EXPECT_EQ(colourAt(image, 300, 50), underFace);
+        EXPECT_EQ(colourAt(image, 300, 181), underFace);
+        EXPECT_EQ(colourAt(image, 300, 182), juce::Colours::red) << "the face paints there itself";
+        EXPECT_EQ(colourAt(image, 300, 518), juce::Colours::red);
+        EXPECT_EQ(colourAt(image, 300, 519), underFace);
+    }
+}
+
 TEST_F(FaceSwitchTest, PatternEditorLengthensTheWholeFaceWhichScalesToFit)
 {
     make();
