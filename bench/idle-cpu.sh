@@ -4,7 +4,8 @@
 # from /proc over an interval and given as percent of one core, with its busiest threads and how
 # often each woke (voluntary context switches per second).
 #   bench/idle-cpu.sh [BUILD_DIR] [SECONDS]     (defaults: build, 20)
-# Q51_IDLE_PEERS lists the other URIs to measure (default synthv1's; "" for none).
+# Q51_IDLE_PEERS lists the other URIs to measure (default synthv1's; "" for none). Q51_CPUS pins
+# each host to those cores (taskset list, e.g. 6,7), away from other work.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
@@ -34,13 +35,15 @@ jackd --no-realtime --name "$server" -d dummy --rate 48000 --period 256 >"$scrat
 pids+=($!)
 sleep 1
 
+pin=()
+[ -n "${Q51_CPUS:-}" ] && pin=(taskset -c "$Q51_CPUS")
 ticks="$(getconf CLK_TCK)"
 cpu_ticks() { awk '{print $14 + $15}' "$1"; }
 
 measure() {
   local uri="$1"
   # jalv reads commands from stdin: keep it open and empty.
-  sleep $((settle + seconds + 5)) | jalv -n "idle" "$uri" >"$scratch/jalv.log" 2>&1 &
+  sleep $((settle + seconds + 5)) | "${pin[@]}" jalv -n "idle" "$uri" >"$scratch/jalv.log" 2>&1 &
   local jalv_pid=$! # a background pipeline's last command
   pids+=("$jalv_pid")
   sleep "$settle"

@@ -5,6 +5,7 @@
 # TYPE is lit). Figures are percent of one core, with the busiest threads.
 #   bench/standalone-cpu.sh [APP] [SECONDS] [RUNS]   (defaults: the build's Q-51, 10, 3)
 # With several runs it prints each and the medians. Nothing outside the scratch home is touched.
+# Q51_CPUS pins the app to those cores (taskset list, e.g. 6,7), away from other work.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 app="${1:-$root/build/src/plugin/Q51Plugin_artefacts/Release/Standalone/Q-51}"
@@ -26,6 +27,8 @@ jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy --rate 48000 --period
 jackd_pid=$!
 trap 'kill "$jackd_pid" 2>/dev/null || true' EXIT
 sleep 1
+pin=()
+[ -n "${Q51_CPUS:-}" ] && pin=(taskset -c "$Q51_CPUS")
 ticks="$(getconf CLK_TCK)"
 cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "$1"; }
 percent() { awk -v d="$1" -v t="$ticks" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * d / t / s }'; }
@@ -54,7 +57,7 @@ for run in $(seq "$runs"); do
   home="$scratch/run$run"
   mkdir -p "$home"
   HOME="$home" Q51_HOME="$home/q51" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
-    "$app" >"$home/app.log" 2>&1 &
+    "${pin[@]}" "$app" >"$home/app.log" 2>&1 &
   pid=$!
   sleep "$settle"
   kill -0 "$pid" 2>/dev/null || { echo "the app exited:"; cat "$home/app.log"; exit 1; }
