@@ -42,6 +42,12 @@ std::optional<juce::Colour> scopeGround(bool compact)
 {
     return compact ? std::nullopt : std::optional<juce::Colour>(Palette::track());
 }
+
+// Whether the clip reaches any of `area`: a part the clip leaves out is not drawn at all.
+bool reaches(const juce::Graphics& g, juce::Rectangle<float> area)
+{
+    return g.clipRegionIntersects(area.getSmallestIntegerContainer());
+}
 } // namespace
 
 SoundDisplay::SoundDisplay(SynthController& synth, bool compact)
@@ -180,30 +186,36 @@ void SoundDisplay::paintFull(juce::Graphics& g)
                                juce::Justification::centredRight, 1.0f);
     };
 
-    header(bounds.withHeight(headerHeight()), "WAVE", {});
+    // Each part is drawn only where the clip reaches it: the scope repaints 30 times a second, and
+    // at a scale the layer cache can't keep its repaint reaches the display around it.
+    if (reaches(g, bounds.withHeight(headerHeight()))) header(bounds.withHeight(headerHeight()), "WAVE", {});
     divider(g, {bounds.getX(), bounds.getBottom() - lowerRowHeight - 1.0f, bounds.getWidth(), 1.0f});
     for (int i = 1; i < 3; ++i)
         divider(g, {lowerCell(i).cell.getX() - 1.0f, lowerCell(i).cell.getY(), 1.0f, lowerRowHeight});
 
-    const auto filter = lowerCell(0);
-    header(filter.header, "FILTER", readouts::cutoff(readouts::cutoffHz(patch)));
+    if (const auto filter = lowerCell(0); reaches(g, filter.cell))
     {
+        header(filter.header, "FILTER", readouts::cutoff(readouts::cutoffHz(patch)));
         juce::Graphics::ScopedSaveState state(g);
         g.reduceClipRegion(frontPaint::rounded(bounds, 10.0f));
         paintFilterCurve(g, filter.picture, patch.value("vcfFreq"), patch.value("vcfRes"),
                          readings::switchValue(patch, "hpf"), readouts::filterEnvelopeAmount(patch));
     }
 
-    const auto envelope = lowerCell(1);
-    header(envelope.header, "ENVELOPE", readouts::envelope(patch.value("envA")));
-    paintEnvelopeShape(g, envelope.picture, patch.value("envA"), patch.value("envD"), patch.value("envS"),
-                       patch.value("envR"));
+    if (const auto envelope = lowerCell(1); reaches(g, envelope.cell))
+    {
+        header(envelope.header, "ENVELOPE", readouts::envelope(patch.value("envA")));
+        paintEnvelopeShape(g, envelope.picture, patch.value("envA"), patch.value("envD"), patch.value("envS"),
+                           patch.value("envR"));
+    }
 
-    const auto echo = lowerCell(2);
-    const bool on = readouts::delayOn(patch);
-    header(echo.header, "ECHO", readouts::echo(on, patch.value("dlyTime")));
-    paintEchoTrace(g, echo.picture, patch.value("dlyTime"), patch.value("dlyFeedback"),
-                   patch.value("dlyLevel"), on);
+    if (const auto echo = lowerCell(2); reaches(g, echo.cell))
+    {
+        const bool on = readouts::delayOn(patch);
+        header(echo.header, "ECHO", readouts::echo(on, patch.value("dlyTime")));
+        paintEchoTrace(g, echo.picture, patch.value("dlyTime"), patch.value("dlyFeedback"),
+                       patch.value("dlyLevel"), on);
+    }
 }
 
 juce::Rectangle<float> SoundDisplay::captionArea(juce::Rectangle<float> header)
@@ -230,19 +242,24 @@ void SoundDisplay::paintCompact(juce::Graphics& g)
         frontPaint::fittedText(g, text, captionFont(), captionArea(row), juce::Justification::centredLeft,
                                captionMinimumScale);
     };
-    caption(compactCell(0).header, juce::String::fromUTF8("WAVE \u00B7 LIVE"));
+    if (reaches(g, compactCell(0).header))
+        caption(compactCell(0).header, juce::String::fromUTF8("WAVE \u00B7 LIVE"));
     for (int i = 1; i < 3; ++i)
         divider(g, {compactCell(i).cell.getX() - 1.0f, 0.0f, 1.0f, static_cast<float>(getHeight())});
 
-    const auto filter = compactCell(1);
-    caption(filter.header, filterCaption());
-    paintFilterCurve(g, filter.picture, patch.value("vcfFreq"), patch.value("vcfRes"),
-                     readings::switchValue(patch, "hpf"), readouts::filterEnvelopeAmount(patch));
+    if (const auto filter = compactCell(1); reaches(g, filter.cell))
+    {
+        caption(filter.header, filterCaption());
+        paintFilterCurve(g, filter.picture, patch.value("vcfFreq"), patch.value("vcfRes"),
+                         readings::switchValue(patch, "hpf"), readouts::filterEnvelopeAmount(patch));
+    }
 
-    const auto envelope = compactCell(2);
-    caption(envelope.header, "ENVELOPE");
-    paintEnvelopeShape(g, envelope.picture, patch.value("envA"), patch.value("envD"), patch.value("envS"),
-                       patch.value("envR"));
+    if (const auto envelope = compactCell(2); reaches(g, envelope.cell))
+    {
+        caption(envelope.header, "ENVELOPE");
+        paintEnvelopeShape(g, envelope.picture, patch.value("envA"), patch.value("envD"), patch.value("envS"),
+                           patch.value("envR"));
+    }
 }
 
 } // namespace q51

@@ -6,6 +6,7 @@
 #include "FrontPanelTestSupport.h"
 #include "dsp/SynthEngine.h"
 #include "ui/display/SoundDisplay.h"
+#include "ui/support/LayerCache.h"
 #include "ui/support/Palette.h"
 
 using namespace q51;
@@ -158,4 +159,62 @@ TEST_F(SoundDisplayTest, EchoRepeatsDimWhenTheDelayIsOff)
     controller->setParam("dlyOn", 0);
     image = paintToImage(*display, 2.0f);
     EXPECT_TRUE(nearColour(colourAt(image, firstRepeat, echo.getBottom() - 8.0f, 2.0f), Palette::dim(), 20));
+}
+
+namespace
+{
+// The software renderer, counting the glyphs and the paths it is asked to draw.
+class DrawCounter final : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+    void drawGlyph(int number, const juce::AffineTransform& t) override
+    {
+        ++glyphs;
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph(number, t);
+    }
+    void fillPath(const juce::Path& path, const juce::AffineTransform& t) override
+    {
+        ++paths;
+        juce::LowLevelGraphicsSoftwareRenderer::fillPath(path, t);
+    }
+    int glyphs = 0, paths = 0;
+};
+} // namespace
+
+TEST_F(SoundDisplayTest, ARepaintAroundTheScopeDrawsNoPictureAndNoReadout)
+{
+    // At a scale the layer cache can't keep, each scope frame repaints the display in a ring a
+    // pixel wide round the scope; that ring holds the frame and the scope's caption, no picture.
+    const LayerCache::ScopedDirectDrawing direct;
+    for (const bool compact : {false, true})
+    {
+        SCOPED_TRACE(compact ? "compact" : "full");
+        if (compact)
+            build(true, 560, 120);
+        else
+            build(false, 536, 386);
+        struct Drawn
+        {
+            int glyphs, paths;
+        };
+        const auto draw = [&](juce::Rectangle<int> clip)
+        {
+            juce::Image image(juce::Image::ARGB, display->getWidth(), display->getHeight(), true);
+            DrawCounter counter(image);
+            {
+                juce::Graphics g(counter);
+                g.reduceClipRegion(clip);
+                display->paint(g);
+            }
+            return Drawn{counter.glyphs, counter.paths};
+        };
+        const auto whole = draw(display->getLocalBounds());
+        EXPECT_GT(whole.glyphs, 0);
+        EXPECT_GT(whole.paths, 4);
+        const auto ring = draw(display->scope().getBounds().expanded(1));
+        // The compact scope's own caption sits right above it ("WAVE · LIVE": nine glyphs drawn).
+        EXPECT_EQ(ring.glyphs, compact ? 9 : 0) << "no other caption, no readout";
+        EXPECT_LE(ring.paths, 2) << "the frame's fill and outline only";
+    }
 }
