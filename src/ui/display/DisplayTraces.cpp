@@ -7,6 +7,7 @@
 #include "ui/support/PanelFonts.h"
 #include "ui/support/ShownOnScreen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -35,6 +36,25 @@ juce::Path curvePath(const std::vector<traces::Point>& points, juce::Point<float
     return path;
 }
 
+// The squared distance from `p` to the segment from `a` to `b` (to the nearer end when the foot of
+// the perpendicular falls outside it); squared, so the scope's thinning takes no root per point.
+float squaredDistanceToSegment(juce::Point<float> p, juce::Point<float> a, juce::Point<float> b)
+{
+    const auto d = b - a, ap = p - a;
+    const float length = d.x * d.x + d.y * d.y;
+    if (length > 0.0f)
+    {
+        const float along = (ap.x * d.x + ap.y * d.y) / length;
+        if (along >= 0.0f && along <= 1.0f)
+        {
+            const auto off = ap - d * along;
+            return off.x * off.x + off.y * off.y;
+        }
+    }
+    const auto bp = p - b;
+    return std::min(ap.x * ap.x + ap.y * ap.y, bp.x * bp.x + bp.y * bp.y);
+}
+
 // The polyline without the points that lie within a hair of the straight line past them: the
 // scope draws about two samples per point of width, and the stroke's cost follows the segments.
 juce::Path thinnedPolyline(const std::vector<juce::Point<float>>& points)
@@ -49,13 +69,9 @@ juce::Path thinnedPolyline(const std::vector<juce::Point<float>>& points)
     {
         // Can the segment from the last kept point to the next one stand in for every point between?
         const auto a = points[kept], c = points[j + 1];
-        const juce::Line<float> chord(a, c);
         bool straight = j + 1 - kept <= longestRun;
         for (std::size_t k = kept + 1; straight && k <= j; ++k)
-        {
-            juce::Point<float> onChord;
-            straight = chord.getDistanceFromPoint(points[k], onChord) <= tolerance;
-        }
+            straight = squaredDistanceToSegment(points[k], a, c) <= tolerance * tolerance;
         if (!straight)
         {
             path.lineTo(points[j]);

@@ -150,23 +150,35 @@ void SoundDisplay::paintDisplay(juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
     const float radius = compact_ ? 8.0f : 10.0f;
-    const auto frame = frontPaint::rounded(bounds, radius);
+    // Between the corners the frame is a plain box: a repaint there (a scope frame's) fills and
+    // outlines it without building the rounded paths.
+    const bool betweenCorners = bounds.reduced(0.0f, radius + 1.0f).contains(g.getClipBounds().toFloat());
+    const auto frame = betweenCorners ? juce::Path() : frontPaint::rounded(bounds, radius);
     g.setColour(Palette::track());
-    g.fillPath(frame);
+    if (betweenCorners)
+        g.fillRect(bounds);
+    else
+        g.fillPath(frame);
     {
         juce::Graphics::ScopedSaveState state(g);
         // Only the compact form's cells and the full form's filter picture reach the rounded
         // corners; clipping to the frame costs, so the full form does it for that cell alone.
         if (compact_)
         {
-            g.reduceClipRegion(frame);
+            if (!betweenCorners) g.reduceClipRegion(frame);
             paintCompact(g);
         }
         else
             paintFull(g);
     }
     g.setColour(Palette::slate());
-    g.strokePath(frontPaint::rounded(bounds.reduced(0.5f), radius), juce::PathStrokeType(1.0f));
+    if (betweenCorners)
+    {
+        g.fillRect(bounds.withWidth(1.0f));
+        g.fillRect(bounds.withLeft(bounds.getRight() - 1.0f));
+    }
+    else
+        g.strokePath(frontPaint::rounded(bounds.reduced(0.5f), radius), juce::PathStrokeType(1.0f));
 }
 
 void SoundDisplay::paintFull(juce::Graphics& g)

@@ -198,9 +198,8 @@ TEST_F(SoundDisplayTest, ARepaintAroundTheScopeDrawsNoPictureAndNoReadout)
         {
             int glyphs, paths;
         };
-        const auto draw = [&](juce::Rectangle<int> clip)
+        const auto draw = [&](juce::Rectangle<int> clip, juce::Image& image)
         {
-            juce::Image image(juce::Image::ARGB, display->getWidth(), display->getHeight(), true);
             DrawCounter counter(image);
             {
                 juce::Graphics g(counter);
@@ -209,12 +208,23 @@ TEST_F(SoundDisplayTest, ARepaintAroundTheScopeDrawsNoPictureAndNoReadout)
             }
             return Drawn{counter.glyphs, counter.paths};
         };
-        const auto whole = draw(display->getLocalBounds());
+        const auto size = display->getLocalBounds();
+        juce::Image all(juce::Image::ARGB, size.getWidth(), size.getHeight(), true);
+        const auto whole = draw(size, all);
         EXPECT_GT(whole.glyphs, 0);
         EXPECT_GT(whole.paths, 4);
-        const auto ring = draw(display->scope().getBounds().expanded(1));
+        const auto around = display->scope().getBounds().expanded(1);
+        juce::Image ringOnly(juce::Image::ARGB, size.getWidth(), size.getHeight(), true);
+        const auto ring = draw(around, ringOnly);
         // The compact scope's own caption sits right above it ("WAVE · LIVE": nine glyphs drawn).
         EXPECT_EQ(ring.glyphs, compact ? 9 : 0) << "no other caption, no readout";
-        EXPECT_LE(ring.paths, 2) << "the frame's fill and outline only";
+        EXPECT_LE(ring.paths, compact ? 2 : 0) << "the full form's ring is clear of the rounded corners";
+        // And the ring looks as it does in a whole repaint (but for a step of rounding).
+        int differing = 0;
+        for (int y = around.getY(); y < around.getBottom(); ++y)
+            for (int x = around.getX(); x < around.getRight(); ++x)
+                if (size.contains(x, y) && !nearColour(all.getPixelAt(x, y), ringOnly.getPixelAt(x, y), 1))
+                    ++differing;
+        EXPECT_EQ(differing, 0);
     }
 }
