@@ -46,26 +46,42 @@ TEST(FaceSwitchLayout, WholeFaceScalesToFitAndCentres)
 
 class FaceSwitchTest : public UiPanelTest
 {
+protected:
+    // The root over a content view, made once the controller is.
+    struct Rig
+    {
+        FaceMode mode;
+        ContentView content;
+        FaceSwitch root{mode, content};
+        explicit Rig(const PanelContext& context) : content(context) {}
+    };
+    std::unique_ptr<Rig> rig()
+    {
+        make();
+        return std::make_unique<Rig>(context());
+    }
+    // Sets the face and waits until the content shows it.
+    static bool showPart(Rig& r, bool part)
+    {
+        r.mode.setPart(part);
+        return pumpUntil([&] { return r.content.partFace() == part; });
+    }
 };
 
 TEST_F(FaceSwitchTest, ShowsTheChosenFaceAndFollowsTheMode)
 {
-    make();
-    FaceMode mode;
-    ContentView content(context());
-    FaceSwitch root(mode, content);
+    auto r = rig();
+    auto& [mode, content, root] = *r;
     laidOut(root, 612, 676);
     EXPECT_EQ(content.getBounds(), juce::Rectangle<int>(0, 0, 1224, 676));
     EXPECT_FALSE(content.partFace());
     EXPECT_EQ(content.getBoundsInParent(), juce::Rectangle<int>(0, 169, 612, 338));
 
-    mode.setPart(true);
-    EXPECT_TRUE(pumpUntil([&] { return content.partFace(); }));
+    EXPECT_TRUE(showPart(*r, true));
     EXPECT_EQ(content.getBoundsInParent(), juce::Rectangle<int>(0, 0, 612, 676)) << "the part face fills";
 
     // Black shows around the whole face.
-    mode.setPart(false);
-    EXPECT_TRUE(pumpUntil([&] { return !content.partFace(); }));
+    EXPECT_TRUE(showPart(*r, false));
     const auto image = paintToImage(root);
     EXPECT_EQ(colourAt(image, 300, 50), juce::Colours::black);
     EXPECT_NE(colourAt(image, 300, 300), juce::Colours::black);
@@ -73,18 +89,15 @@ TEST_F(FaceSwitchTest, ShowsTheChosenFaceAndFollowsTheMode)
 
 TEST_F(FaceSwitchTest, FillsBlackOnlyWhereTheFaceLeavesRoom)
 {
-    make();
-    FaceMode mode;
-    ContentView content(context());
-    FaceSwitch root(mode, content);
+    auto r = rig();
+    auto& root = r->root;
     // 612 x 701: the whole face at half size spans rows 181.5 to 519.5, so rows 181 and 519 are
     // only partly covered and take black under them; the part face covers everything.
     laidOut(root, 612, 701);
     for (const bool part : {false, true})
     {
         SCOPED_TRACE(part ? "part face" : "whole face");
-        mode.setPart(part);
-        ASSERT_TRUE(pumpUntil([&] { return content.partFace() == part; }));
+        ASSERT_TRUE(showPart(*r, part));
         juce::Image image(juce::Image::ARGB, 612, 701, true);
         {
             juce::Graphics g(image);
@@ -102,10 +115,8 @@ TEST_F(FaceSwitchTest, FillsBlackOnlyWhereTheFaceLeavesRoom)
 
 TEST_F(FaceSwitchTest, PatternEditorLengthensTheWholeFaceWhichScalesToFit)
 {
-    make();
-    FaceMode mode;
-    ContentView content(context());
-    FaceSwitch root(mode, content);
+    auto r = rig();
+    auto& [mode, content, root] = *r;
     laidOut(root, 1224, 676);
     synth().setShowPatternEditor(true);
     content.sync();
