@@ -4,10 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "dsp/Chorus.h"
-#include "dsp/HighPassStage.h"
-#include "dsp/OutputStage.h"
-#include "dsp/PingPongDelay.h"
+#include "dsp/EffectsChain.h"
 #include "dsp/SoundMappings.h"
 #include "dsp/VoiceCutoff.h"
 #include "dsp/VoiceRandom.h"
@@ -45,7 +42,7 @@ void ControlRate::setSampleRate(float rate)
     counter_ = 0;
 }
 
-void ControlRate::tick(const Effects& effects)
+void ControlRate::tick(EffectsChain& effects)
 {
     if (settingsRead_)
         smoothTilt();
@@ -108,7 +105,7 @@ bool ControlRate::tiltSettled() const
     return tiltSmooth_ == load(params_.tiltValue);
 }
 
-void ControlRate::readSettings(const Effects& effects)
+void ControlRate::readSettings(EffectsChain& effects)
 {
     const EngineParams& p = params_;
     const float sr = sampleRate_;
@@ -116,10 +113,15 @@ void ControlRate::readSettings(const Effects& effects)
 
     lfo_.setRate(lfoRateMemo_.get(load(p.lfoRate), [](float r) { return 0.1f * std::pow(200.0f, r); }), sr);
 
-    effects.output.set(load(p.masterVol), load(p.vcaLevel));
-    effects.delay.set(load(p.dlyTime), load(p.dlyOn) == 1, load(p.dlyFeedback), load(p.dlyLevel), sr);
-    effects.chorus.set(Chorus::setting(load(p.chorus), load(p.chorusVoice)), sr);
-    effects.highPass.set(load(p.hpf), sr);
+    effects.set({.highPass = load(p.hpf),
+                 .chorus = Chorus::setting(load(p.chorus), load(p.chorusVoice)),
+                 .delayTime = load(p.dlyTime),
+                 .delayOn = load(p.dlyOn) == 1,
+                 .delayFeedback = load(p.dlyFeedback),
+                 .delayLevel = load(p.dlyLevel),
+                 .volume = load(p.masterVol),
+                 .vcaLevel = load(p.vcaLevel)},
+                sr);
 }
 
 void ControlRate::updateVoiceControls()

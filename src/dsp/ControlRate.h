@@ -12,10 +12,7 @@
 namespace q51
 {
 
-class Chorus;
-class HighPassStage;
-class OutputStage;
-class PingPongDelay;
+class EffectsChain;
 
 // The engine's control rate: every 16 frames the parameters are mapped to physical units for the
 // effects and the voices, the tilt's wheel is smoothed, and each sounding voice's cut-off, wow and
@@ -27,15 +24,6 @@ class ControlRate
 {
 public:
     static constexpr int period = 16; // frames from one tick to the next
-
-    // The effects whose settings follow the parameters at a block's first tick.
-    struct Effects
-    {
-        HighPassStage& highPass;
-        Chorus& chorus;
-        PingPongDelay& delay;
-        OutputStage& output;
-    };
 
     explicit ControlRate(const EngineParams& params) : params_(params) {}
 
@@ -56,7 +44,7 @@ public:
     bool settingsRead() const { return settingsRead_; }
     // At a tick: the block's first reads the tilt, the LFO's rate and the effects' settings; later
     // ones only move the tilt's smoothing on.
-    void tick(const Effects& effects);
+    void tick(EffectsChain& effects);
 
     // Before a run with sound: the voices' shared controls follow the settings and the tilt (once a
     // block, and again at a tick only while the tilt moves or after quiet runs), and at a tick each
@@ -84,7 +72,7 @@ private:
     void smoothTilt();
     // True when smoothTilt() would leave the tilt where it is.
     bool tiltSettled() const;
-    void readSettings(const Effects& effects);
+    void readSettings(EffectsChain& effects);
     void updateVoiceControls();
     void updateEnvelopeControls();
     void updateOscillatorControls();

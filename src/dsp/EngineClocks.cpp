@@ -34,7 +34,7 @@ bool SynthEngine::clocksIdle() const
 void SynthEngine::runClocks()
 {
     sequencer_.run(*this, host_);
-    if (const float hz = pattern_.run(*this, metroRaw.load(relaxed) == 1); hz > 0.0f) click_.start(hz);
+    if (const float hz = pattern_.run(*this, metroRaw.load(relaxed) == 1); hz > 0.0f) effects_.startClick(hz);
     arp_.run(*this);
 }
 

@@ -17,8 +17,7 @@ void SynthEngine::setSampleRate(double rate)
     sampleRate_ = static_cast<float>(rate);
     sharedSampleRate_.store(sampleRate_, std::memory_order_relaxed);
     control_.setSampleRate(sampleRate_);
-    delay_.setSampleRate(rate);
-    click_.setSampleRate(sampleRate_);
+    effects_.setSampleRate(rate);
     prepareNotesAndClocks(sampleRate_);
 }
 
@@ -38,20 +37,23 @@ void SynthEngine::render(float* left, float* right, int frameCount)
     // effects for it, which read only control values of that tick. A running clock also ends a run
     // before each frame on which it starts or ends a note or starts the click, so that the run
     // begins with it.
+    static_assert(controlPeriod <= EffectsChain::maxRun, "a run is one pass of the chain");
     std::array<float, controlPeriod> mix{}, lfo{};
     bool allQuiet = true;
     control_.beginBlock();
     for (int i = 0; i < frames;)
     {
         const bool tick = control_.atTick();
-        if (tick) control_.tick({highPass_, chorus_, delay_, output_});
+        if (tick) control_.tick(effects_);
         const int toTick = control_.framesToTick();
-        if (!clocksRun && quiet())
+        if (!clocksRun && voices_.sounding() == 0 && effects_.quiet())
         {
             // Quiet stays quiet up to the block's end once the settings are read (before that, the
-            // first tick may turn on a delay that still holds sound).
+            // first tick may turn on a delay that still holds sound). Only what can still be heard
+            // later moves on: the control rate (the LFO, the tilt's smoothing) and the chain.
             const int span = control_.settingsRead() ? frames - i : std::min(frames - i, toTick);
-            skipQuiet(span, left + i, right + i);
+            control_.skip(span);
+            effects_.skip(span, left + i, right + i);
             i += span;
             continue;
         }
@@ -66,35 +68,17 @@ void SynthEngine::render(float* left, float* right, int frameCount)
         }
         control_.advance(run, lfo.data());
         renderVoices(sample, lfo.data(), run, mix.data());
-        runEffects(mix.data(), run, left + i, right + i);
+        effects_.process(mix.data(), run, left + i, right + i);
         i += run;
     }
     if (allQuiet)
         scope_.writeSilence(frames);
     else
     {
-        OutputStage::softClip(left, right, frames);
+        EffectsChain::clip(left, right, frames);
         scope_.write(left, frames);
     }
     tape_.process(left, right, frames);
-}
-
-bool SynthEngine::quiet() const
-{
-    return voices_.sounding() == 0 && !click_.sounding() && highPass_.quiet(Chorus::quietBound) &&
-           chorus_.quiet() && delay_.quiet();
-}
-
-void SynthEngine::skipQuiet(int frames, float* left, float* right)
-{
-    // Only what can still be heard later moves on: the control rate (the LFO, the tilt's smoothing),
-    // the lines' positions. What the filters still hold is far below hearing and is dropped.
-    control_.skip(frames);
-    highPass_.clear();
-    chorus_.skip(frames);
-    delay_.skip(frames);
-    std::fill_n(left, frames, 0.0f);
-    std::fill_n(right, frames, 0.0f);
 }
 
 } // namespace q51

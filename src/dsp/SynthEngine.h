@@ -10,16 +10,13 @@
 #include "dsp/Arpeggiator.h"
 #include "dsp/Biquad.h"
 #include "dsp/Chorus.h"
-#include "dsp/Click.h"
 #include "dsp/ControlRate.h"
+#include "dsp/EffectsChain.h"
 #include "dsp/EngineParams.h"
 #include "dsp/EventInbox.h"
-#include "dsp/HighPassStage.h"
 #include "dsp/HostSync.h"
 #include "dsp/NoteSink.h"
-#include "dsp/OutputStage.h"
 #include "dsp/PatternPlayer.h"
-#include "dsp/PingPongDelay.h"
 #include "dsp/SampleVoiceData.h"
 #include "dsp/ScopeRing.h"
 #include "dsp/StepSequencer.h"
@@ -151,14 +148,6 @@ private:
     void dispatch(const NoteEvent& e);
     void dispatchNote(const NoteEvent& e);
 
-    // True when no voice sounds and the effects have died away: a run then costs only what can
-    // still be heard later (clocks, LFO, line positions, the tilt), and its output is silence.
-    bool quiet() const;
-    // Silence for `frames` frames, which may pass ticks, in one move.
-    void skipQuiet(int frames, float* left, float* right);
-    // The shared chain for `frames` frames (at most controlPeriod, within one control tick) of the
-    // voice sum, up to the output level.
-    void runEffects(const float* mix, int frames, float* left, float* right);
     // True when no clock can act in this block (they are then not run at all).
     bool clocksIdle() const;
     // The sum of the active voices, in voice order, for `frames` frames of one run (at most
@@ -188,13 +177,10 @@ private:
     VoiceBank voices_;
     VoiceAllocator allocator_{voices_, params, *this};
 
-    // Render loop: the control rate, then the effects.
+    // Render loop: the control rate, then the effects. A run with no voice sounding and the chain
+    // quiet costs only what can still be heard later, and its output is silence.
     ControlRate control_{params};
-    HighPassStage highPass_;
-    Chorus chorus_;
-    Click click_;
-    PingPongDelay delay_;
-    OutputStage output_;
+    EffectsChain effects_;
     ScopeRing scope_;
 
     // Clocks.

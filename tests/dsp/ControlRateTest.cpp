@@ -6,10 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "dsp/Chorus.h"
-#include "dsp/HighPassStage.h"
-#include "dsp/OutputStage.h"
-#include "dsp/PingPongDelay.h"
+#include "dsp/EffectsChain.h"
 
 namespace
 {
@@ -20,10 +17,7 @@ using q51::ControlRate;
 struct Rig
 {
     q51::EngineParams params;
-    q51::HighPassStage highPass;
-    q51::Chorus chorus;
-    q51::PingPongDelay delay;
-    q51::OutputStage output;
+    q51::EffectsChain effects;
     q51::VoiceBank voices;
     ControlRate control{params};
 
@@ -38,8 +32,6 @@ struct Rig
         control.restartLfoFade();
     }
 
-    ControlRate::Effects effects() { return {highPass, chorus, delay, output}; }
-
     // One block of `frames` as the render loop runs it, quiet or with sound.
     void block(int frames, bool quiet)
     {
@@ -47,7 +39,7 @@ struct Rig
         for (int i = 0; i < frames;)
         {
             const bool tick = control.atTick();
-            if (tick) control.tick(effects());
+            if (tick) control.tick(effects);
             const int run = std::min(frames - i, control.framesToTick());
             if (quiet)
             {
@@ -71,7 +63,7 @@ struct Rig
         {
             control.beginBlock();
             EXPECT_TRUE(control.atTick());
-            control.tick(effects());
+            control.tick(effects);
             control.updateVoices(true, voices);
             out.push_back(control.controls().tiltCents);
             std::array<float, ControlRate::period> lfo{};

@@ -25,12 +25,12 @@ public:
     const EngineControls& controls() const { return engine_.control_.controls(); }
     float lfoAmp() const { return engine_.control_.lfoAmp(); }
     bool hostMoving() const { return engine_.host_.moving(); }
-    float clickEnv() const { return engine_.click_.env(); }
-    float clickHz() const { return engine_.click_.hz(); }
-    std::int64_t delayLength() const { return engine_.delay_.lineLength(); }
-    const PingPongDelay& delay() const { return engine_.delay_; }
-    const Chorus& chorus() const { return engine_.chorus_; }
-    const OutputStage& output() const { return engine_.output_; }
+    float clickEnv() const { return engine_.effects_.click().env(); }
+    float clickHz() const { return engine_.effects_.click().hz(); }
+    std::int64_t delayLength() const { return engine_.effects_.delay().lineLength(); }
+    const PingPongDelay& delay() const { return engine_.effects_.delay(); }
+    const Chorus& chorus() const { return engine_.effects_.chorus(); }
+    const OutputStage& output() const { return engine_.effects_.output(); }
     const SampleVoiceData* liveSample() const { return engine_.inbox_.liveSample(); }
     std::int32_t metronome() const { return engine_.metroRaw.load(); }
     TapeCore& tape() { return engine_.tape_; }
