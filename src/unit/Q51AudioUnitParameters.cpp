@@ -97,12 +97,13 @@ void Q51AudioUnit::storeParameter(std::uint64_t address, float value)
 
 void Q51AudioUnit::syncPendingParameters()
 {
-    std::uint64_t bits = pending_->take();
-    if (!bits) return;
     bool moved = false;
     Patch changed;
     {
+        // Taken under the lock: a reader that no longer finds a value waiting then waits for it to
+        // be stored instead of reading the patch's older value.
         std::lock_guard lock(patchLock_);
+        std::uint64_t bits = pending_->take();
         for (std::uint64_t address = 0; bits; ++address, bits >>= 1)
         {
             const auto def = ParamTable::def(int(address));
