@@ -17,8 +17,7 @@ struct ParameterSyncThread::State
 
     std::mutex lock;
     std::condition_variable stopped;
-    bool stop = false; // guarded by lock; wakes the rest between syncs
-    std::atomic<bool> stopping{false};
+    std::atomic<bool> stopping{false}; // set under lock, so the rest between syncs can't miss it
     std::atomic<std::uint64_t> rounds{0};
     std::atomic<bool> asleep{false};
 
@@ -26,7 +25,7 @@ struct ParameterSyncThread::State
     bool rest()
     {
         std::unique_lock held(lock);
-        return !stopped.wait_for(held, interval, [this] { return stop; });
+        return !stopped.wait_for(held, interval, [this] { return stopping.load(); });
     }
 };
 
@@ -46,9 +45,8 @@ ParameterSyncThread::~ParameterSyncThread()
 {
     {
         std::lock_guard held(state_->lock);
-        state_->stop = true;
+        state_->stopping = true; // before the interrupt: a waiter that sees its count sees this
     }
-    state_->stopping = true; // before the interrupt: a waiter that sees its count sees this
     state_->stopped.notify_all();
     state_->pending->interrupt();
     if (thread_.get_id() == std::this_thread::get_id())
