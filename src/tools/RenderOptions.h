@@ -23,7 +23,7 @@ enum class SampleFormat
 
 struct Options
 {
-    std::optional<std::string> patchName; // a factory patch
+    std::optional<std::string> patchName; // the default sound or a factory patch
     std::optional<std::string> patchFile; // patch JSON, read leniently
     std::optional<std::string> midiFile;  // a Standard MIDI File to play
     std::vector<int> notes;               // or notes held from the start
@@ -46,7 +46,7 @@ inline constexpr double defaultLengthSeconds = 4.0;
 
 inline constexpr std::string_view usage =
     "usage: q51-render (--notes N,N,… | --midi FILE) [--patch NAME | --patch-file FILE] -o OUT.wav\n"
-    "  --patch NAME        factory patch (default \"INIT STRINGS\")\n"
+    "  --patch NAME        the default sound \"INIT STRINGS\" (the default) or a factory patch\n"
     "  --patch-file FILE   patch JSON; damaged keys fall back to the default patch\n"
     "  --notes LIST        MIDI notes 0-127 held from the start, comma-separated\n"
     "  --velocity V        velocity of --notes, 1-127 (default 100)\n"

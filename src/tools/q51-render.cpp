@@ -59,9 +59,12 @@ Patch choosePatch(const render::Options& o)
         if (!patch) throw Failure{*o.patchFile + ": not a patch (a JSON object is expected)"};
         return *patch;
     }
-    if (!o.patchName) return Patch{}; // the instrument's default sound
+    // The instrument's default sound is no factory patch, but it is a sound a player can name.
+    const Patch defaultSound;
+    if (!o.patchName) return defaultSound;
     const std::string& name = *o.patchName;
-    const auto& patches = factoryPatches().patches;
+    std::vector<Patch> sounds = factoryPatches().patches;
+    sounds.push_back(defaultSound);
     auto folded = [](std::string_view s)
     {
         std::string r(s);
@@ -69,11 +72,12 @@ Patch choosePatch(const render::Options& o)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return r;
     };
-    for (const auto& p : patches)
+    for (const auto& p : sounds)
         if (p.name == name) return p;
-    for (const auto& p : patches)
+    for (const auto& p : sounds)
         if (folded(p.name) == folded(name)) return p;
-    throw Failure{"no factory patch named \"" + name + "\" (q51-patches lists them)"};
+    throw Failure{"no sound named \"" + name + "\": give \"" + defaultSound.name +
+                  "\" or a factory patch (q51-patches lists them)"};
 }
 
 // A MIDI message at a frame of the render.

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ namespace
 struct ToolRun
 {
     int exitCode = -1;
+    std::string out;
     std::string err;
 };
 
@@ -51,33 +54,48 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs q51-render with `args` (no shell), collecting its stderr.
-    ToolRun render(const std::vector<std::string>& args)
+    // Runs a program (no shell) in `cwd`, collecting what it prints. Its output goes to files
+    // beside the scratch folder, so that the folder holds only what the program wrote.
+    ToolRun run(std::vector<std::string> all, const fs::path& cwd)
     {
-        std::vector<std::string> all = {Q51_RENDER_TOOL};
-        all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        const auto errPath = dir / "stderr.txt";
+        const auto outPath = fs::path(dir.string() + ".stdout");
+        const auto errPath = fs::path(dir.string() + ".stderr");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
         pid_t pid = 0;
-        ToolRun run;
+        ToolRun result;
         if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
         {
             int status = 0;
             waitpid(pid, &status, 0);
-            run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
         posix_spawn_file_actions_destroy(&actions);
-        std::ifstream in(errPath);
-        run.err.assign(std::istreambuf_iterator<char>(in), {});
-        fs::remove(errPath);
-        return run;
+        const auto slurp = [](const fs::path& path)
+        {
+            std::ifstream in(path);
+            std::string text(std::istreambuf_iterator<char>(in), {});
+            fs::remove(path);
+            return text;
+        };
+        result.out = slurp(outPath);
+        result.err = slurp(errPath);
+        return result;
+    }
+
+    // Runs q51-render with `args`.
+    ToolRun render(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> all = {Q51_RENDER_TOOL};
+        all.insert(all.end(), args.begin(), args.end());
+        return run(all, dir);
     }
 
     static Audio read(const fs::path& path)
@@ -298,4 +316,111 @@ TEST_F(RenderTool, BadInputFailsWithOneLineAndLeavesNoFile)
     std::ifstream in(keep);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous contents");
     expectFolderHolds({"keep.wav", "damaged.mid", "notjson.q51patch", "folder.mid"});
+}
+
+namespace
+{
+// The commands the README prints for the tools: indented lines that start with the build folder's
+// tools, and inline code that starts with a tool's name and gives it options.
+std::vector<std::string> readmeToolCommands()
+{
+    std::ifstream in(Q51_README);
+    std::vector<std::string> commands;
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (line.rfind("    build/src/tools/", 0) == 0)
+        {
+            commands.emplace_back(line.begin() + 4, line.end());
+            continue;
+        }
+        for (auto open = line.find('`'); open != std::string::npos; open = line.find('`', open + 1))
+        {
+            const auto close = line.find('`', open + 1);
+            if (close == std::string::npos) break;
+            const std::string span = line.substr(open + 1, close - open - 1);
+            if (span.rfind("q51-render -", 0) == 0 || span.rfind("q51-patches -", 0) == 0)
+                commands.push_back(span);
+            open = close;
+        }
+    }
+    return commands;
+}
+
+// Words of a command line as a shell splits them: blanks separate, double quotes hold blanks.
+std::vector<std::string> words(const std::string& command)
+{
+    std::vector<std::string> out;
+    std::string word;
+    bool quoted = false, any = false;
+    for (char c : command)
+    {
+        if (c == '"')
+            quoted = !quoted, any = true;
+        else if (c == ' ' && !quoted)
+        {
+            if (any) out.push_back(word);
+            word.clear();
+            any = false;
+        }
+        else
+            word += c, any = true;
+    }
+    if (any) out.push_back(word);
+    return out;
+}
+} // namespace
+
+TEST_F(RenderTool, EveryCommandTheReadmePrintsWorksAsPrinted)
+{
+    const auto commands = readmeToolCommands();
+    ASSERT_GE(commands.size(), 3u) << "the README prints its render commands in " << Q51_README;
+    // The files a reader brings: a saved sound and a song.
+    write(dir / "my.q51patch", *q51::factoryPatches().patches.front().encode());
+    write(dir / "song.mid", smallMidiFile());
+    const std::map<std::string, std::string> tools{{"build/src/tools/q51-render", Q51_RENDER_TOOL},
+                                                   {"q51-render", Q51_RENDER_TOOL},
+                                                   {"build/src/tools/q51-patches", Q51_PATCHES_TOOL},
+                                                   {"q51-patches", Q51_PATCHES_TOOL}};
+    int wavs = 0;
+    for (const auto& command : commands)
+    {
+        auto argv = words(command);
+        const auto tool = tools.find(argv.front());
+        ASSERT_NE(tool, tools.end()) << "the README prints a command this test can't run: " << command;
+        argv.front() = tool->second;
+        const auto result = run(argv, dir);
+        ASSERT_EQ(result.exitCode, 0) << command << "\n" << result.err;
+        EXPECT_FALSE(result.out.empty()) << command;
+
+        const auto output = std::find(argv.begin(), argv.end(), "-o");
+        if (output != argv.end() && output + 1 != argv.end())
+        {
+            ++wavs;
+            const auto rate = std::find(argv.begin(), argv.end(), "--rate");
+            const auto audio = read(dir / *(output + 1));
+            ASSERT_EQ(audio.channels, 2) << command;
+            EXPECT_EQ(audio.rate, rate != argv.end() ? std::stoi(*(rate + 1)) : 48000) << command;
+            EXPECT_GT(rms(audio, 0, audio.samples.size() / 2), 1.0e-3) << command << ": silent";
+        }
+        if (tool->second == std::string(Q51_PATCHES_TOOL))
+        {
+            for (const auto& patch : q51::factoryPatches().patches)
+                EXPECT_NE(result.out.find(patch.name), std::string::npos)
+                    << command << " omits " << patch.name;
+        }
+    }
+    EXPECT_GE(wavs, 2) << "the README's render commands write files";
+}
+
+TEST_F(RenderTool, TheDefaultSoundIsNamedLikeAFactoryPatch)
+{
+    const auto out = dir / "init.wav";
+    for (const std::string name : {"INIT STRINGS", "init strings"})
+    {
+        const auto result = render({"--patch", name, "--notes", "60", "--length", "0.5", "-o", out.string()});
+        ASSERT_EQ(result.exitCode, 0) << name << ": " << result.err;
+        EXPECT_NE(result.out.find("\"INIT STRINGS\""), std::string::npos) << result.out;
+        expectSound(read(out), 48000, 24000, name);
+    }
 }
