@@ -2,7 +2,8 @@
 # The standalone app without an audio device keeps the sound the player had when it closed. Run
 # once and close through the window's close button (the app saves its state then); change the
 # shared current patch as the panel does on an edit; run again and close. The second run must start
-# on the edited sound and save it, not the state of the first run.
+# on the edited sound and save it, not the state of the first run. The app's own settings file
+# lives in the settings folder ($Q51_HOME/config), not in ~/.config.
 # Usage: standalone_keeps_sound.sh <app> <StandaloneState helper>
 set -eu
 app="$1"
@@ -31,7 +32,8 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
     if kill -0 "$pid" 2>/dev/null; then echo "the app did not quit"; kill "$pid"; exit 1; fi
     wait "$pid" || true
   }
-  settings="$home/.config/Q-51.settings"
+  # The app keeps its own settings file in the settings folder, not in ~/.config.
+  settings="$Q51_HOME/config/Q-51.settings"
 
   run_and_close
   first=$("$helper" saved "$settings") || { echo "the first run saved no state"; exit 1; }
@@ -43,4 +45,7 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   shared=$("$helper" shared-current) || { echo "no shared current patch"; exit 1; }
   echo "second run saved: $second; shared current: $shared"
   [ "$second" = "AFTER EDIT" ] && [ "$shared" = "AFTER EDIT" ]
+  if [ -e "$home/.config/Q-51.settings" ] || [ -e "$home/config/Q-51.settings" ]; then
+    echo "a settings file outside the settings folder:"; find "$home" -name "*.settings"; exit 1
+  fi
 ' keeps-sound "$app" "$helper" "$home"
