@@ -23,6 +23,7 @@
 #include <lv2/atom/util.h>
 #include <lv2/midi/midi.h>
 
+#include "BenchHome.h"
 #include "Lv2Features.h"
 #include "core/Patch.h"
 #include "platform/SettingsSuite.h"
@@ -286,14 +287,9 @@ BENCHMARK(OneNote)->MinTime(0.5);
 BENCHMARK(FourNotes)->MinTime(0.5);
 BENCHMARK(FourNotesArpeggiated)->MinTime(0.5);
 
-// The instrument must not read or change the user's own settings: it gets a home of its own. A peer
-// built on a widget toolkit may want a display at start-up; it gets an off-screen one.
-const bool isolated = []
-{
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const auto home = std::filesystem::temp_directory_path() / "q51-lv2-bench";
-    std::filesystem::create_directories(home);
-    ::setenv("Q51_HOME", home.c_str(), 1);
-    return true;
-}();
+// The instrument must not read or change the user's own settings: it gets a home of its own, one
+// per run, so that two runs at once don't set up each other's shared patch. A peer built on a
+// widget toolkit may want a display at start-up; it gets an off-screen one.
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+const q51::bench::ScratchHome home("q51-lv2-bench-");
 } // namespace

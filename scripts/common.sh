@@ -9,20 +9,25 @@ project_options=(-DQ51_WITH_JUCE=ON -DQ51_TESTS=ON -DQ51_BENCH=ON -DQ51_FUZZ=OFF
 
 # The compiler cache, when installed: a developer's build warms the test run, and a second test
 # run compiles only what changed. Paths are hashed relative to the checkout (and debug info does
-# not pin the folder), so clones at other paths share the cache.
-if command -v ccache >/dev/null; then
-  project_options+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  # The test programs reuse precompiled headers, which ccache caches only with this sloppiness.
-  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros
-else
-  project_options+=(-UCMAKE_C_COMPILER_LAUNCHER -UCMAKE_CXX_COMPILER_LAUNCHER)
-fi
+# not pin the folder), so clones at other paths share the cache. Looked up when a folder is
+# configured, not when this file is sourced: on a fresh machine setup.sh installs ccache in between.
+compiler_cache_options() {
+  if command -v ccache >/dev/null; then
+    echo -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+  else
+    echo -UCMAKE_C_COMPILER_LAUNCHER -UCMAKE_CXX_COMPILER_LAUNCHER
+  fi
+}
+# The test programs reuse precompiled headers, which ccache caches only with this sloppiness.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros
 
 # configure DIR [cmake options...]: configures DIR with the project's switches and the options
 # given (later ones win).
 configure() {
   local dir="$1"; shift
-  cmake -S "$root" -B "$root/$dir" -G Ninja "${project_options[@]}" "$@" >/dev/null
+  local cache
+  read -ra cache <<<"$(compiler_cache_options)"
+  cmake -S "$root" -B "$root/$dir" -G Ninja "${project_options[@]}" "${cache[@]}" "$@" >/dev/null
 }
 
 # build DIR [targets...]: builds the targets named, or everything.

@@ -54,7 +54,7 @@ public:
         controller.setShowManual(true);
         UserManualSheet::follow(*this, controller, sheet_);
     }
-    void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xff131417)); }
+    void paint(juce::Graphics& g) override { g.fillAll(Palette::background()); }
     void resized() override
     {
         if (sheet_) sheet_->setBounds(getLocalBounds());
