@@ -36,13 +36,7 @@ OstrelManualStyledText OstrelManualStyledText::make(std::string_view markup, con
         out.pieces.push_back(std::move(piece));
     }
 
-    if (needle.isNotEmpty())
-    {
-        const juce::String hay = manualtext::searchForm(out.text);
-        const juce::String pin = manualtext::searchForm(needle);
-        for (int at = hay.indexOf(pin); at >= 0; at = hay.indexOf(at + pin.length(), pin))
-            out.hits.emplace_back(at, at + pin.length());
-    }
+    out.hits = manualtext::occurrencesIgnoringCase(out.text, needle);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/manual/OstrelManualText.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <vector>
 
@@ -80,15 +81,64 @@ juce::String folded(const juce::String& s)
     return mapped(s, lower);
 }
 
+SearchForm searchFormOf(const juce::String& s)
+{
+    std::vector<juce::juce_wchar> buffer;
+    SearchForm form;
+    buffer.reserve(static_cast<std::size_t>(s.length()) + 1);
+    form.from.reserve(static_cast<std::size_t>(s.length()) + 1);
+    int at = 0;
+    for (auto p = s.getCharPointer(); !p.isEmpty();)
+    {
+        form.from.push_back(at);
+        auto rest = p;
+        const juce::juce_wchar c = p.getAndAdvance();
+        ++at;
+        if (c == '.' && rest[1] == '.' && rest[2] == '.')
+        {
+            buffer.push_back(0x2026);
+            p += 2;
+            at += 2;
+        }
+        else if (c == 0x2212)
+            buffer.push_back('-');
+        else if (c == 0x266F)
+            buffer.push_back('#');
+        else
+            buffer.push_back(lower(c));
+    }
+    form.from.push_back(at);
+    buffer.push_back(0);
+    form.text = juce::String(juce::CharPointer_UTF32(buffer.data()));
+    return form;
+}
+
 juce::String searchForm(const juce::String& s)
 {
-    return mapped(s, [](juce::juce_wchar c) { return c == 0x2212 ? juce::juce_wchar('-') : lower(c); });
+    return searchFormOf(s).text;
 }
 
 int indexOfIgnoringCase(const juce::String& haystack, const juce::String& needle, int from)
 {
     if (needle.isEmpty()) return -1;
-    return searchForm(haystack).indexOf(std::max(from, 0), searchForm(needle));
+    const SearchForm hay = searchFormOf(haystack);
+    const auto start = std::lower_bound(hay.from.begin(), hay.from.end(), std::max(from, 0));
+    if (start == hay.from.end()) return -1;
+    const int at = hay.text.indexOf(static_cast<int>(start - hay.from.begin()), searchForm(needle));
+    return at < 0 ? -1 : hay.from[static_cast<std::size_t>(at)];
+}
+
+std::vector<juce::Range<int>> occurrencesIgnoringCase(const juce::String& haystack,
+                                                      const juce::String& needle)
+{
+    std::vector<juce::Range<int>> found;
+    const juce::String pin = searchForm(needle);
+    if (pin.isEmpty()) return found;
+    const SearchForm hay = searchFormOf(haystack);
+    for (int at = hay.text.indexOf(pin); at >= 0; at = hay.text.indexOf(at + pin.length(), pin))
+        found.emplace_back(hay.from[static_cast<std::size_t>(at)],
+                           hay.from[static_cast<std::size_t>(at + pin.length())]);
+    return found;
 }
 
 bool containsIgnoringCase(const juce::String& haystack, const juce::String& needle)

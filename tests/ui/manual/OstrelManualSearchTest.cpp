@@ -69,6 +69,13 @@ TEST(OstrelManualStyledText, HighlightsEveryOccurrenceWithoutOverlap)
         {"set {{oct \xE2\x88\x92}} or OCT +", "oct -", {"OCT \xE2\x88\x92"}, {4}},
         {"x-y and x\xE2\x88\x92y", "X\xE2\x88\x92Y", {"x-y", "x\xE2\x88\x92y"}, {0, 8}},
         {"OCT +", "oct -", {}, {}},
+        // Three typed full stops and the printed ellipsis (U+2026) find each other, as do "#" and
+        // the sharp sign (U+266F); a hit covers the characters as written.
+        {"choose {{save\xE2\x80\xA6}} now", "save...", {"SAVE\xE2\x80\xA6"}, {7}},
+        {"wait... or wait\xE2\x80\xA6", "WAIT\xE2\x80\xA6", {"wait...", "wait\xE2\x80\xA6"}, {0, 11}},
+        {"C\xE2\x99\xAF and C#", "c#", {"C\xE2\x99\xAF", "C#"}, {0, 7}},
+        {"....", "\xE2\x80\xA6", {"..."}, {0}},
+        {"a.. b", "...", {}, {}},
     };
     for (const Case& c : cases)
     {
@@ -115,7 +122,10 @@ OstrelManualBook sampleBook()
                             entry("lfo", "LFO", {"Moves the [[filter-target|cutoff]]."}),
                             entry("drive", "Drive", {"**Grit** and filter drive filter."})}});
     book.groups.push_back(
-        {"II", "Play", {entry("keys", "Keys", {"Play notes; {{OCT \xE2\x88\x92}} moves them down."})}});
+        {"II",
+         "Play",
+         {entry("keys", "Keys", {"Play notes; {{OCT \xE2\x88\x92}} moves them down."}),
+          entry("import", "Import", {"Choose {{IMPORT PATTERN\xE2\x80\xA6}} in a key of C\xE2\x99\xAF."})}});
     return book;
 }
 
@@ -144,6 +154,8 @@ TEST(OstrelManualQuery, TrimsSpacesAndMatchesTitleOrShownText)
         {"oct -", {false, false, false}, 1},
         {"OCT \xE2\x88\x92 moves", {false, false, false}, 1},
         {"oct +", {false, false, false}, 0},
+        {"import pattern...", {false, false, false}, 1},
+        {"c# ", {false, false, false}, 1},
     };
     for (const Case& c : cases)
     {
