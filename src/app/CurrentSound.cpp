@@ -27,10 +27,10 @@ void CurrentSound::loadStored()
 
 void CurrentSound::loadStoredVolume()
 {
-    if (!shared_.contains(volumeKey)) return;
-    const double stored = shared_.doubleValue(volumeKey);
-    // A NaN reads as silence rather than reaching the engine.
-    setMasterVolume(!(stored > 0.0) ? 0.0 : std::min(stored, 2.0));
+    // A value that is no number (damaged bytes, text) leaves the default rather than silence.
+    const auto stored = shared_.number(volumeKey);
+    if (!stored) return;
+    setMasterVolume(*stored > 0.0 ? std::min(*stored, 2.0) : 0.0);
 }
 
 void CurrentSound::setPatch(Patch patch)

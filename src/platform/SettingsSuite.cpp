@@ -299,4 +299,16 @@ bool SettingsSuite::boolValue(std::string_view key) const
     auto value = get(key);
     return value && readBool(*value);
 }
+
+std::optional<double> SettingsSuite::number(std::string_view key) const
+{
+    auto value = get(key);
+    return value ? readNumber(*value) : std::nullopt;
+}
+
+std::optional<bool> SettingsSuite::flag(std::string_view key) const
+{
+    auto value = get(key);
+    return value ? readFlag(*value) : std::nullopt;
+}
 } // namespace q51

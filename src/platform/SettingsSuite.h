@@ -92,6 +92,10 @@ public:
     double doubleValue(std::string_view key) const;
     std::int64_t integerValue(std::string_view key) const;
     bool boolValue(std::string_view key) const;
+    // Decoding readers (readNumber, readFlag): none when the key is absent or its value does not
+    // read as a number or a flag, so the caller keeps its default.
+    std::optional<double> number(std::string_view key) const;
+    std::optional<bool> flag(std::string_view key) const;
 
 private:
     // A write (or an afterWrites task) handed to the writer thread, in store order.

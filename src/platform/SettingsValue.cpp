@@ -197,7 +197,8 @@ std::string_view skipBlanks(std::string_view s)
     return s;
 }
 
-double parseDouble(std::string_view s)
+// The number at the start of `s` (after blanks and a sign), or none when it starts with none.
+std::optional<double> leadingNumber(std::string_view s)
 {
     s = skipBlanks(s);
     bool negative = false;
@@ -207,8 +208,13 @@ double parseDouble(std::string_view s)
         s.remove_prefix(1);
     }
     double d = 0;
-    if (std::from_chars(s.data(), s.data() + s.size(), d).ec != std::errc()) return 0;
+    if (std::from_chars(s.data(), s.data() + s.size(), d).ec != std::errc()) return std::nullopt;
     return negative ? -d : d;
+}
+
+double parseDouble(std::string_view s)
+{
+    return leadingNumber(s).value_or(0.0);
 }
 
 std::int64_t truncated(double d)
@@ -295,6 +301,38 @@ bool readBool(const SettingsValue& value)
                 return false;
         },
         value.storage);
+}
+
+std::optional<double> readNumber(const SettingsValue& value)
+{
+    return std::visit(
+        [](const auto& v) -> std::optional<double>
+        {
+            using T = std::decay_t<decltype(v)>;
+            std::optional<double> d;
+            if constexpr (std::is_same_v<T, double>)
+                d = v;
+            else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::int64_t>)
+                d = static_cast<double>(v);
+            else if constexpr (std::is_same_v<T, std::string>)
+                d = leadingNumber(v);
+            if (d && std::isnan(*d)) return std::nullopt;
+            return d;
+        },
+        value.storage);
+}
+
+std::optional<bool> readFlag(const SettingsValue& value)
+{
+    if (value.as<bool>()) return *value.as<bool>();
+    if (const auto d = readNumber(value)) return *d != 0.0;
+    const auto* text = value.as<std::string>();
+    if (!text) return std::nullopt;
+    const auto s = skipBlanks(*text);
+    if (s.empty()) return std::nullopt;
+    if (std::string_view("YyTt").find(s.front()) != std::string_view::npos) return true;
+    if (std::string_view("NnFf").find(s.front()) != std::string_view::npos) return false;
+    return std::nullopt;
 }
 
 Bytes encodeSettingsValue(const SettingsValue& value)

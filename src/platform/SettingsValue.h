@@ -57,6 +57,12 @@ double readDouble(const SettingsValue& value);
 std::int64_t readInteger(const SettingsValue& value);
 bool readBool(const SettingsValue& value);
 
+// Decoding readings: the value when it holds one of that kind (numbers, bools and a text that
+// starts with a number convert as above; a text starting with y/t or n/f is a flag); none for
+// bytes, a dictionary, other text and NaN, so that a damaged value leaves the reader's default.
+std::optional<double> readNumber(const SettingsValue& value);
+std::optional<bool> readFlag(const SettingsValue& value);
+
 // Dictionaries nest at most this deep; deeper input does not decode.
 inline constexpr int maxSettingsNesting = 64;
 

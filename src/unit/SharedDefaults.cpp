@@ -38,8 +38,9 @@ void migrateDefaults(const SettingsSuite& standard, SettingsSuite& shared)
     if (shared.data(sharedKeys::current) || shared.data(sharedKeys::library)) return;
     for (auto key : {sharedKeys::current, sharedKeys::library, sharedKeys::patterns})
         if (auto bytes = standard.data(key)) shared.set(key, SettingsValue(std::move(*bytes)));
-    if (standard.contains(sharedKeys::volume))
-        shared.set(sharedKeys::volume, SettingsValue(standard.doubleValue(sharedKeys::volume)));
+    // A volume that does not read as a number is not copied: the shared suite keeps no value, and
+    // the panel its default, rather than a silent 0.
+    if (const auto volume = standard.number(sharedKeys::volume)) shared.set(sharedKeys::volume, *volume);
 }
 
 std::optional<Patch> readSharedCurrentPatch()

@@ -62,6 +62,22 @@ TEST_F(StartUp, StoredVolumeIsClampedAndAnAbsentOneStaysUnwritten)
     }
 }
 
+TEST_F(StartUp, AStoredVolumeThatIsNoNumberLeavesTheDefaultNotSilence)
+{
+    const std::vector<SettingsValue> damaged = {Bytes{0x3f, 0xe0, 0x00}, SettingsValue("loud"),
+                                                SettingsDictionary{{"volume", 0.5}}};
+    for (const auto& stored : damaged)
+    {
+        SCOPED_TRACE(static_cast<int>(stored.kind()));
+        shared->set("q51.volume", stored);
+        auto& c = make();
+        EXPECT_EQ(c.masterVolume(), 1.0);
+        EXPECT_EQ(engine->params.masterVol.load(), 1.0f);
+    }
+    shared->set("q51.volume", "0.5"); // a number in text still reads
+    EXPECT_EQ(make().masterVolume(), 0.5);
+}
+
 TEST_F(StartUp, KeyScaleAndMetronomeComeFromTheStandardSuite)
 {
     standard->set("q51.keyRoot", std::int64_t{7});

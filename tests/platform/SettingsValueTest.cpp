@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace q51;
 
@@ -121,7 +122,7 @@ TEST(SettingsValue, NoTruncationOfAnEncodingDecodes)
     }
 }
 
-TEST(SettingsValue, ReadsConvertLikeUserDefaults)
+TEST(SettingsValue, ReadsConvertLikeUserDefaultsAndDecodingReadsRefuseTheRest)
 {
     struct Case
     {
@@ -129,29 +130,36 @@ TEST(SettingsValue, ReadsConvertLikeUserDefaults)
         double asDouble;
         std::int64_t asInteger;
         bool asBool;
+        std::optional<double> asNumber; // none: the value does not decode as one
+        std::optional<bool> asFlag;
     };
+    constexpr auto none = std::nullopt;
     const std::vector<Case> cases = {
-        {2.75, 2.75, 2, true},
-        {-2.75, -2.75, -2, true},
-        {0.0, 0.0, 0, false},
-        {1e30, 1e30, std::numeric_limits<std::int64_t>::max(), true},
-        {std::numeric_limits<double>::quiet_NaN(), std::nan(""), 0, false},
-        {7, 7.0, 7, true},
-        {0, 0.0, 0, false},
-        {true, 1.0, 1, true},
-        {false, 0.0, 0, false},
-        {"3.5", 3.5, 3, true},
-        {"  -12abc", -12.0, -12, true},
-        {"+4", 4.0, 4, true},
-        {"1e3", 1000.0, 1000, true},
-        {"true", 0.0, 0, true},
-        {"YES", 0.0, 0, true},
-        {"no", 0.0, 0, false},
-        {"0", 0.0, 0, false},
-        {"007", 7.0, 7, true},
-        {"", 0.0, 0, false},
-        {Bytes{1}, 0.0, 0, false},
-        {SettingsDictionary{{"a", 1}}, 0.0, 0, false},
+        // value, readDouble, readInteger, readBool, readNumber, readFlag
+        {2.75, 2.75, 2, true, 2.75, true},
+        {-2.75, -2.75, -2, true, -2.75, true},
+        {0.0, 0.0, 0, false, 0.0, false},
+        {1e30, 1e30, std::numeric_limits<std::int64_t>::max(), true, 1e30, true},
+        {std::numeric_limits<double>::quiet_NaN(), std::nan(""), 0, false, none, none},
+        {7, 7.0, 7, true, 7.0, true},
+        {0, 0.0, 0, false, 0.0, false},
+        {true, 1.0, 1, true, 1.0, true},
+        {false, 0.0, 0, false, 0.0, false},
+        {"3.5", 3.5, 3, true, 3.5, true},
+        {"  -12abc", -12.0, -12, true, -12.0, true},
+        {"+4", 4.0, 4, true, 4.0, true},
+        {"1e3", 1000.0, 1000, true, 1000.0, true},
+        {"true", 0.0, 0, true, none, true},
+        {"YES", 0.0, 0, true, none, true},
+        {"no", 0.0, 0, false, none, false},
+        {"0", 0.0, 0, false, 0.0, false},
+        {"007", 7.0, 7, true, 7.0, true},
+        {"nan", std::nan(""), 0, false, none, false},
+        {"loud", 0.0, 0, false, none, none},
+        {"", 0.0, 0, false, none, none},
+        {Bytes{1}, 0.0, 0, false, none, none},
+        {Bytes{0x40, 0x09}, 0.0, 0, false, none, none},
+        {SettingsDictionary{{"a", 1}}, 0.0, 0, false, none, none},
     };
     for (const auto& c : cases)
     {
@@ -166,5 +174,7 @@ TEST(SettingsValue, ReadsConvertLikeUserDefaults)
         }
         EXPECT_EQ(readInteger(c.value), c.asInteger);
         EXPECT_EQ(readBool(c.value), c.asBool);
+        EXPECT_EQ(readNumber(c.value), c.asNumber);
+        EXPECT_EQ(readFlag(c.value), c.asFlag);
     }
 }

@@ -91,6 +91,15 @@ TEST_F(MigrationTest, CopiesCurrentPatchAndVolumeOnlyWhatIsThere)
     EXPECT_FALSE(shared->contains(sharedKeys::library));
 }
 
+TEST_F(MigrationTest, AVolumeThatIsNoNumberIsNotCopied)
+{
+    standard->set(sharedKeys::current, SettingsValue(bytesOf("{\"name\":\"A\"}")));
+    standard->set(sharedKeys::volume, SettingsValue(bytesOf("0.5")));
+    migrateDefaults(*standard, *shared);
+    EXPECT_TRUE(shared->data(sharedKeys::current));
+    EXPECT_FALSE(shared->contains(sharedKeys::volume)) << "no silent 0 in its place";
+}
+
 TEST_F(MigrationTest, CopiesNothingWhenTheSharedSuiteHasALibrary)
 {
     shared->set(sharedKeys::library, SettingsValue(bytesOf("[]")));

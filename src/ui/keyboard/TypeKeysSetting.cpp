@@ -6,7 +6,7 @@ namespace q51
 {
 
 TypeKeysSetting::TypeKeysSetting(SettingsSuite& suite)
-    : suite_(suite), on_(!suite.contains(key) || suite.boolValue(key))
+    : suite_(suite), on_(suite.flag(key).value_or(true)) // absent or damaged: on
 {
 }
 

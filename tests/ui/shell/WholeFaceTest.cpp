@@ -86,6 +86,9 @@ TEST_F(WholeFaceTest, TypingFollowsTheSettingAndIsNeverAPluginsOwn)
     view.reset();
     standard->set(TypeKeysSetting::key, false);
     EXPECT_FALSE(face(1224, 676).keyboard().typing()); // a new face reads the stored value
+    view.reset();
+    standard->set(TypeKeysSetting::key, Bytes{0x01}); // damaged: the default, not off
+    EXPECT_TRUE(face(1224, 676).keyboard().typing());
 }
 
 TEST_F(WholeFaceTest, TheTypeSettingIsViewStateNotReadOnEveryChange)
