@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -21,12 +22,35 @@
 namespace q51::render
 {
 
+enum class Container
+{
+    wav,
+    rf64, // WAV with 64-bit sizes
+};
+
+inline constexpr std::uint64_t bytesPerSample(SampleFormat format)
+{
+    return format == SampleFormat::pcm16 ? 2 : format == SampleFormat::pcm24 ? 3 : 4;
+}
+
+// A WAV file's sizes are 32-bit: the RIFF size counts the data and the header chunks (under a
+// few hundred bytes; this leaves room for more).
+inline constexpr std::uint64_t wavDataLimit = 0xFFFFFFFFull - 4096;
+
+// The container for `frames` stereo frames: WAV while its sizes can hold them, else RF64, whose
+// sizes can (a WAV past them wraps, and players read a short file).
+inline constexpr Container containerFor(std::int64_t frames, SampleFormat format)
+{
+    const std::uint64_t bytes = std::uint64_t(frames < 0 ? 0 : frames) * 2 * bytesPerSample(format);
+    return bytes > wavDataLimit ? Container::rf64 : Container::wav;
+}
+
 class WavFileWriter
 {
 public:
     // None, with `error` set, when the temporary file can't be made.
     static std::unique_ptr<WavFileWriter> create(const std::filesystem::path& path, int sampleRate,
-                                                 SampleFormat format, std::string& error)
+                                                 SampleFormat format, Container container, std::string& error)
     {
         std::unique_ptr<WavFileWriter> w(new WavFileWriter(path));
         const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
@@ -42,9 +66,10 @@ public:
         SF_INFO info = {};
         info.samplerate = sampleRate;
         info.channels = 2;
-        info.format = SF_FORMAT_WAV | (format == SampleFormat::pcm16   ? SF_FORMAT_PCM_16
-                                       : format == SampleFormat::pcm24 ? SF_FORMAT_PCM_24
-                                                                       : SF_FORMAT_FLOAT);
+        info.format = (container == Container::rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV) |
+                      (format == SampleFormat::pcm16   ? SF_FORMAT_PCM_16
+                       : format == SampleFormat::pcm24 ? SF_FORMAT_PCM_24
+                                                       : SF_FORMAT_FLOAT);
         w->file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
         if (!w->file_)
         {

@@ -198,7 +198,8 @@ void renderToFile(const render::Options& o, const Patch& patch, const std::vecto
     auto renderBlock = unit->renderBlock();
 
     std::string writeError;
-    auto file = render::WavFileWriter::create(o.output, o.sampleRate, o.format, writeError);
+    auto file = render::WavFileWriter::create(o.output, o.sampleRate, o.format,
+                                              render::containerFor(totalFrames, o.format), writeError);
     if (!file) throw Failure{writeError};
 
     const auto block = static_cast<std::int64_t>(o.blockFrames);
@@ -268,7 +269,9 @@ int main(int argc, char** argv)
 
         const IsolatedHome home(o.samplesFolder ? fs::path(*o.samplesFolder) : samplesFolderURL());
         renderToFile(o, patch, messages, totalFrames);
-        std::printf("wrote %s: \"%s\", %lld frames at %d Hz\n", o.output.c_str(), patch.name.c_str(),
+        const bool rf64 = render::containerFor(totalFrames, o.format) == render::Container::rf64;
+        std::printf("wrote %s%s: \"%s\", %lld frames at %d Hz\n", o.output.c_str(),
+                    rf64 ? " (RF64: past the 4 GB a WAV can hold)" : "", patch.name.c_str(),
                     static_cast<long long>(totalFrames), o.sampleRate);
         return 0;
     }
