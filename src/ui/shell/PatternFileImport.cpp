@@ -1,5 +1,6 @@
 #include "ui/shell/PatternFileImport.h"
 
+#include "app/FileIO.h"
 #include "app/LayPattern.h"
 #include "app/OstrelPatternFile.h"
 #include "app/SynthController.h"
@@ -22,10 +23,14 @@ bool PatternFileImport::isPatternFile(const juce::File& file)
 
 void PatternFileImport::importFile(const juce::File& file)
 {
-    juce::MemoryBlock bytes;
-    const bool readable = file.existsAsFile() && file.getSize() <= maxFileBytes && file.loadFileAsData(bytes);
-    const std::span<const std::uint8_t> data{static_cast<const std::uint8_t*>(bytes.getData()),
-                                             bytes.getSize()};
+    // Regular files only, opened without blocking: a FIFO or a device under the name would hold
+    // the message thread until something wrote to it.
+    const auto bytes =
+        readWholeFile(file.getFullPathName().toStdString(), static_cast<std::size_t>(maxFileBytes));
+    const bool readable = bytes.has_value();
+    const std::span<const std::uint8_t> data =
+        readable ? std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size())
+                 : std::span<const std::uint8_t>();
     std::optional<std::string> slot;
     if (readable) slot = layPattern(synth_, data, 0);
     if (slot)

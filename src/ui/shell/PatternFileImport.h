@@ -26,7 +26,8 @@ public:
     // True for a file named as a Standard MIDI File (.mid, .midi, .smf).
     static bool isPatternFile(const juce::File& file);
 
-    // Lays the file into the first empty pattern slot and says which, or why none.
+    // Lays the file into the first empty pattern slot and says which, or why none. Only a regular
+    // file is read; a FIFO, device or folder is refused at once, as unreadable.
     void importFile(const juce::File& file);
     // Asks for a file with the platform's chooser, then imports it.
     void chooseAndImport();

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 #include "../../app/MidiBytes.h"
 #include "UiPanelFixture.h"
 #include "app/FaceMode.h"
@@ -220,6 +226,41 @@ TEST_F(ContentViewTest, ImportedAndDroppedMidiFilesLandInASlotOrSayWhyNot)
     EXPECT_EQ(v->notice().text(), "PATTERN IN P8");
     v->importPatternFile(file);
     EXPECT_EQ(v->notice().text(), "NO SLOT FILLED: ALL 8 PATTERN SLOTS HOLD PATTERNS");
+}
+
+// A FIFO, a folder or a device is refused at once. A reader that opened the FIFO anyway would wait
+// for a writer: one opened beside the test releases it with nothing written, so that fault shows as
+// a wrong notice rather than a hung test.
+TEST_F(ContentViewTest, AnythingButARegularFileIsRefusedWithoutBlocking)
+{
+    auto v = view();
+    const auto root = juce::File(home.root.string());
+    const auto pipe = root.getChildFile("pipe.mid");
+    const auto folder = root.getChildFile("folder.mid");
+    ASSERT_EQ(::mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE(folder.createDirectory());
+
+    std::atomic<bool> done{false};
+    std::thread releaser(
+        [&]
+        {
+            while (!done.load())
+            {
+                // Succeeds only while a reader holds the FIFO open.
+                const int fd = ::open(pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) ::close(fd);
+                std::this_thread::sleep_for(5ms);
+            }
+        });
+    for (const auto& file : {pipe, folder, juce::File("/dev/null")})
+    {
+        SCOPED_TRACE(file.getFullPathName().toStdString());
+        v->importPatternFile(file);
+        EXPECT_EQ(v->notice().text(), "COULD NOT READ THAT FILE");
+    }
+    done = true;
+    releaser.join();
+    EXPECT_TRUE(synth().patterns().filledSlots(SynthController::part).empty());
 }
 
 TEST_F(ContentViewTest, WholeFaceByDefaultPartFaceOnRequestEachWithItsOwnState)
