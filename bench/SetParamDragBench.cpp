@@ -112,7 +112,7 @@ void BM_SetParamDrag(benchmark::State& state)
     // As the panel's host does: the unit's applied patches come back to the controller on the
     // main thread.
     unit->setOnPatchApplied(
-        [&main, &controller](const q51::Patch& patch)
+        [&main, &controller](const q51::Patch& patch, q51::Q51AudioUnit::PatchOrigin)
         {
             main.post(
                 [&controller, patch]

@@ -3,7 +3,6 @@
 #include "app/LayPattern.h"
 #include "app/SynthController.h"
 #include "platform/WorkerPool.h"
-#include "unit/Q51AudioUnit.h"
 
 namespace q51
 {
@@ -19,14 +18,14 @@ public:
     {
     }
 
-    void deliver(const Patch& patch)
+    void deliver(const Patch& patch, Q51AudioUnit::PatchOrigin origin)
     {
         std::lock_guard lock(mutex_);
         if (main_ == nullptr) return;
         main_->post(
-            [controller = controller_, patch]
+            [controller = controller_, patch, origin]
             {
-                if (const auto c = controller.lock()) syncControllerPatch(*c, patch);
+                if (const auto c = controller.lock()) syncControllerPatch(*c, patch, origin);
             });
     }
 
@@ -104,13 +103,17 @@ void Q51AUViewController::embedPanel()
     controller_->importFromICloudAsync();
 
     inbox_ = std::make_shared<PatchInbox>(*main_, controller_);
-    unit->setOnPatchApplied([inbox = inbox_](const Patch& patch) { inbox->deliver(patch); });
+    unit->setOnPatchApplied([inbox = inbox_](const Patch& patch, Q51AudioUnit::PatchOrigin origin)
+                            { inbox->deliver(patch, origin); });
 }
 
-void Q51AUViewController::syncControllerPatch(SynthController& controller, const Patch& patch)
+void Q51AUViewController::syncControllerPatch(SynthController& controller, const Patch& patch,
+                                              Q51AudioUnit::PatchOrigin origin)
 {
-    if (controller.patch() == patch) return;
-    controller.setPatch(patch);
+    if (controller.patch() != patch) controller.setPatch(patch);
+    // Else the next start would prefer the shared current patch, the sound from before the load.
+    // Stored even when equal: the panel may have started from this very state, never stored.
+    if (origin == Q51AudioUnit::PatchOrigin::savedState) controller.persistCurrentPatch();
 }
 
 std::string Q51AUViewController::soundName() const

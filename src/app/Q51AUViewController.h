@@ -10,11 +10,11 @@
 #include "app/FaceMode.h"
 #include "app/MainThread.h"
 #include "core/Patch.h"
+#include "unit/Q51AudioUnit.h"
 #include "unit/SharedDefaults.h"
 
 namespace q51
 {
-class Q51AudioUnit;
 class SynthController;
 class WorkerPool;
 namespace host
@@ -69,8 +69,10 @@ public:
     std::shared_ptr<Q51AudioUnit> audioUnit() const;
 
     // The main-thread half of the unit's patch-applied callback: the controller takes `patch` when
-    // it differs, and stores nothing.
-    static void syncControllerPatch(SynthController& controller, const Patch& patch);
+    // it differs. A restored saved state is also stored as the shared current patch, so that it is
+    // the sound of the next start; other patches store nothing.
+    static void syncControllerPatch(SynthController& controller, const Patch& patch,
+                                    Q51AudioUnit::PatchOrigin origin);
 
 private:
     class PatchInbox;

@@ -91,17 +91,17 @@ void Q51AudioUnit::setOnPatchApplied(PatchApplied callback)
     onPatchApplied_ = std::move(callback);
 }
 
-void Q51AudioUnit::patchApplied(const Patch& patch) const
+void Q51AudioUnit::patchApplied(const Patch& patch, PatchOrigin origin) const
 {
     PatchApplied callback;
     {
         std::lock_guard lock(callbackLock_);
         callback = onPatchApplied_;
     }
-    if (callback) callback(patch);
+    if (callback) callback(patch, origin);
 }
 
-void Q51AudioUnit::applyPatch(const Patch& patch)
+void Q51AudioUnit::applyPatch(const Patch& patch, PatchOrigin origin)
 {
     // Values the host set on its audio thread before this patch are superseded by it, as they
     // would have been had they been stored at once.
@@ -110,7 +110,7 @@ void Q51AudioUnit::applyPatch(const Patch& patch)
     state_->engine->applyPatch(patch);
     pushParameterValues();
     stageSampleOf(patch);
-    patchApplied(patch);
+    patchApplied(patch, origin);
 }
 
 void Q51AudioUnit::stageSampleOf(const Patch& patch)
@@ -153,7 +153,7 @@ void Q51AudioUnit::setCurrentPreset(const std::optional<host::Preset>& preset)
     }
     const auto& patches = factoryPatches().patches;
     if (preset && preset->number >= 0 && preset->number < std::int64_t(patches.size()))
-        applyPatch(patches[std::size_t(preset->number)]);
+        applyPatch(patches[std::size_t(preset->number)], PatchOrigin::preset);
 }
 
 void Q51AudioUnit::presetOfRestoredState(const std::optional<host::Preset>& preset)
@@ -203,7 +203,7 @@ void Q51AudioUnit::setFullState(const std::optional<host::StateDictionary>& stat
         return;
     }
     hostDroveState_.store(true, std::memory_order_relaxed);
-    applyPatch(*patch);
+    applyPatch(*patch, PatchOrigin::savedState);
 }
 
 } // namespace q51

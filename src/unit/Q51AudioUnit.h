@@ -30,7 +30,17 @@ namespace q51
 class Q51AudioUnit final : public host::AudioUnit, public std::enable_shared_from_this<Q51AudioUnit>
 {
 public:
-    using PatchApplied = std::function<void(const Patch&)>;
+    // Why a patch was applied. A saved state the host or the player restored is a sound chosen
+    // anew; the shared current patch only comes back to the unit.
+    enum class PatchOrigin
+    {
+        own,         // the unit's own patch again, or a caller's
+        savedState,  // setFullState
+        preset,      // a factory preset
+        parameter,   // a host parameter move
+        sharedPatch, // the shared current patch (the mirror, or allocation)
+    };
+    using PatchApplied = std::function<void(const Patch&, PatchOrigin)>;
 
     static constexpr host::ComponentDescription description{
         host::fourCharCode("aumu"), host::fourCharCode("q51s"), host::fourCharCode("Ostr"), 1};
@@ -63,9 +73,9 @@ public:
     // tree hear of those and only those.
     void pushParameterValues();
     // Makes `patch` the unit's patch: stores it, applies it to the engine, pushes the tree, stages
-    // the patch's sample voice when its name changed, then calls onPatchApplied. Not the render
-    // thread (it loads files).
-    void applyPatch(const Patch& patch);
+    // the patch's sample voice when its name changed, then calls onPatchApplied with `origin`. Not
+    // the render thread (it loads files).
+    void applyPatch(const Patch& patch, PatchOrigin origin = PatchOrigin::own);
 
     // A copy of the current patch, taken under the patch lock.
     Patch currentPatch() const;
@@ -75,8 +85,9 @@ public:
     bool hostDroveState() const { return hostDroveState_.load(std::memory_order_relaxed); }
     bool hasMirror() const;
 
-    // Called with the patch after applyPatch and after a host parameter move, on the thread that
-    // made the change (for audio-thread moves: the thread that stores them, see below).
+    // Called with the patch and its origin after applyPatch and after a host parameter move, on
+    // the thread that made the change (for audio-thread moves: the thread that stores them, see
+    // below).
     void setOnPatchApplied(PatchApplied callback);
 
     // Stores parameter values the host set on its audio thread into the patch, then calls
@@ -106,7 +117,7 @@ private:
 
     void storePatch(const Patch& patch);
     void stageSampleOf(const Patch& patch);
-    void patchApplied(const Patch& patch) const;
+    void patchApplied(const Patch& patch, PatchOrigin origin) const;
 
     std::unique_ptr<host::BusArray> outBusses_;
     std::unique_ptr<host::BusArray> inBusses_;

@@ -92,7 +92,7 @@ void Q51AudioUnit::storeParameter(std::uint64_t address, float value)
         changed = patch_;
     }
     hostDroveState_.store(true, std::memory_order_relaxed);
-    patchApplied(changed);
+    patchApplied(changed, PatchOrigin::parameter);
 }
 
 void Q51AudioUnit::syncPendingParameters()
@@ -121,7 +121,7 @@ void Q51AudioUnit::syncPendingParameters()
     }
     if (!moved) return;
     hostDroveState_.store(true, std::memory_order_relaxed);
-    patchApplied(changed);
+    patchApplied(changed, PatchOrigin::parameter);
 }
 
 float Q51AudioUnit::provideParameter(std::uint64_t address) const

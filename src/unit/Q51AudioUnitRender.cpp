@@ -73,12 +73,12 @@ std::optional<host::Error> Q51AudioUnit::allocateRenderResources()
     if (hostDroveState())
         applyPatch(currentPatch());
     else if (auto shared = readSharedCurrentPatch())
-        applyPatch(*shared);
+        applyPatch(*shared, PatchOrigin::sharedPatch);
 
     auto mirror = std::make_unique<Q51PatchMirror>(
         [weak = weak_from_this()](const Patch& patch)
         {
-            if (auto unit = weak.lock()) unit->applyPatch(patch);
+            if (auto unit = weak.lock()) unit->applyPatch(patch, PatchOrigin::sharedPatch);
         });
     {
         std::lock_guard lock(mirrorLock_);

@@ -6,6 +6,7 @@
 #include "MidiBytes.h"
 #include "core/FactoryPatches.h"
 #include "unit/Q51AudioUnit.h"
+#include "unit/SharedDefaults.h"
 
 namespace q51::test
 {
@@ -136,6 +137,29 @@ TEST_F(ViewControllerTest, AppliedPatchReachesThePanelOnTheMainThreadOnlyWhenItD
     cutoff->setValue(0.123f);
     main->runPending();
     EXPECT_NEAR(c.patch().value(cutoff->identifier()), 0.123, 1e-6);
+}
+
+TEST_F(ViewControllerTest, ARestoredStateIsStoredAsTheSoundOfTheNextStart)
+{
+    vc->adopt(unit, false);
+    vc->viewDidLoad();
+    auto& c = *vc->controller();
+    c.setParam("vcfFreq", 1.0); // the player's edit, stored as the shared current patch
+    const Patch saved = soundNamed("SAVED STATE");
+    const auto json = saved.encode().value();
+    std::thread(
+        [&] {
+            unit->setFullState(host::StateDictionary{{"q51.patch", host::Bytes(json.begin(), json.end())}});
+        })
+        .join(); // as a host does, from its own thread
+    main->runPending();
+    EXPECT_EQ(c.patch(), saved);
+    shared->waitForWrites();
+    EXPECT_EQ(readCurrentPatch(*shared), saved);
+
+    // The next start: a controller over the same settings begins on the restored sound.
+    vc.reset();
+    EXPECT_EQ(make().patch(), saved);
 }
 
 TEST_F(ViewControllerTest, OperationsWithoutAndWithController)

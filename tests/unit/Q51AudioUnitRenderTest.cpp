@@ -284,7 +284,7 @@ TEST_F(Q51AudioUnitRenderTest, AllocationAppliesTheHostsPatchOrTheSharedOne)
     const auto json = own.encode().value();
     hosted->setFullState(host::StateDictionary{{"q51.patch", host::Bytes(json.begin(), json.end())}});
     std::vector<std::string> applied;
-    hosted->setOnPatchApplied([&](const Patch& p) { applied.push_back(p.name); });
+    hosted->setOnPatchApplied([&](const Patch& p, Q51AudioUnit::PatchOrigin) { applied.push_back(p.name); });
     ASSERT_FALSE(hosted->allocateRenderResources());
     EXPECT_EQ(applied, std::vector<std::string>{"OWN"});
     EXPECT_EQ(hosted->currentPatch().name, "OWN");
@@ -295,14 +295,17 @@ TEST_F(Q51AudioUnitRenderTest, AllocationAppliesTheHostsPatchOrTheSharedOne)
     Patch other;
     other.name = "OTHER";
     plain->applyPatch(other);
+    std::vector<Q51AudioUnit::PatchOrigin> origins;
+    plain->setOnPatchApplied([&](const Patch&, Q51AudioUnit::PatchOrigin o) { origins.push_back(o); });
     ASSERT_FALSE(plain->allocateRenderResources());
     EXPECT_EQ(plain->currentPatch().name, "SHARED");
+    EXPECT_EQ(origins, std::vector{Q51AudioUnit::PatchOrigin::sharedPatch});
 
     // Neither: nothing applied, and still a mirror.
     sharedDefaults().remove(sharedKeys::current);
     auto bare = makeUnit();
     int calls = 0;
-    bare->setOnPatchApplied([&](const Patch&) { ++calls; });
+    bare->setOnPatchApplied([&](const Patch&, Q51AudioUnit::PatchOrigin) { ++calls; });
     ASSERT_FALSE(bare->allocateRenderResources());
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(bare->hasMirror());

@@ -104,7 +104,7 @@ TEST_F(Q51AudioUnitTest, AHostMoveReachesEngineProviderAndCallback)
 {
     auto unit = makeUnit();
     std::vector<Patch> applied;
-    unit->setOnPatchApplied([&](const Patch& p) { applied.push_back(p); });
+    unit->setOnPatchApplied([&](const Patch& p, Q51AudioUnit::PatchOrigin) { applied.push_back(p); });
 
     param(*unit, "vcfFreq").setValue(0.7f);
     EXPECT_FLOAT_EQ(unit->engine().params.vcfFreq.load(), 0.7f);
@@ -114,11 +114,27 @@ TEST_F(Q51AudioUnitTest, AHostMoveReachesEngineProviderAndCallback)
     EXPECT_NEAR(applied[0].vcfFreq, 0.7, 1e-6);
 }
 
+TEST_F(Q51AudioUnitTest, EachAppliedPatchSaysWhereItCameFrom)
+{
+    using Origin = Q51AudioUnit::PatchOrigin;
+    auto unit = makeUnit();
+    std::vector<Origin> origins;
+    unit->setOnPatchApplied([&](const Patch&, Origin origin) { origins.push_back(origin); });
+    Patch saved;
+    saved.name = "SAVED";
+    unit->setFullState(host::StateDictionary{{"q51.patch", bytesOf(saved.encode().value())}});
+    unit->setCurrentPreset(unit->factoryPresets()[0]);
+    param(*unit, "vcfFreq").setValue(0.7f);
+    ASSERT_FALSE(unit->allocateRenderResources()); // the host drove it: the unit's own patch again
+    EXPECT_EQ(origins,
+              (std::vector<Origin>{Origin::savedState, Origin::preset, Origin::parameter, Origin::own}));
+}
+
 TEST_F(Q51AudioUnitTest, AValueAlreadyStoredReachesOnlyTheEngine)
 {
     auto unit = makeUnit();
     int calls = 0;
-    unit->setOnPatchApplied([&](const Patch&) { ++calls; });
+    unit->setOnPatchApplied([&](const Patch&, Q51AudioUnit::PatchOrigin) { ++calls; });
     unit->engine().setParameter(6, 0.1f);
     param(*unit, "vcfFreq").setValue(0.5500005f);
     EXPECT_FLOAT_EQ(unit->engine().params.vcfFreq.load(), 0.5500005f);
@@ -160,7 +176,7 @@ TEST_F(Q51AudioUnitTest, SavesAndRestoresItsState)
 
     auto target = makeUnit();
     int calls = 0;
-    target->setOnPatchApplied([&](const Patch&) { ++calls; });
+    target->setOnPatchApplied([&](const Patch&, Q51AudioUnit::PatchOrigin) { ++calls; });
     const auto decoded = host::decodeState(bytes);
     ASSERT_TRUE(decoded);
     target->setFullState(decoded);
@@ -264,7 +280,7 @@ TEST_F(Q51AudioUnitTest, ListsAndChoosesTheFactoryPresets)
     }
 
     std::vector<std::string> applied;
-    unit->setOnPatchApplied([&](const Patch& p) { applied.push_back(p.name); });
+    unit->setOnPatchApplied([&](const Patch& p, Q51AudioUnit::PatchOrigin) { applied.push_back(p.name); });
     unit->setCurrentPreset(presets[0]);
     EXPECT_EQ(unit->currentPreset(), presets[0]);
     EXPECT_EQ(unit->currentPatch().name, "LUSH STRINGS");
@@ -329,7 +345,7 @@ TEST_F(Q51AudioUnitTest, AudioThreadMovesReachTheEngineAtOnceAndThePatchLater)
     std::atomic<bool> onCallerThread{false};
     const auto caller = std::this_thread::get_id();
     unit->setOnPatchApplied(
-        [&](const Patch&)
+        [&](const Patch&, Q51AudioUnit::PatchOrigin)
         {
             onCallerThread = onCallerThread || std::this_thread::get_id() == caller;
             ++calls;

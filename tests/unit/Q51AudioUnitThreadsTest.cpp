@@ -20,9 +20,11 @@ TEST_F(Q51AudioUnitThreadsTest, FollowsTheSharedPatchWhenNotified)
     std::atomic<bool> appliedElsewhere{false};
     const auto testThread = std::this_thread::get_id();
     unit->setOnPatchApplied(
-        [&](const Patch& p)
+        [&](const Patch& p, Q51AudioUnit::PatchOrigin origin)
         {
-            if (p.name == "NOTIFIED" && std::this_thread::get_id() != testThread) appliedElsewhere = true;
+            if (p.name == "NOTIFIED" && origin == Q51AudioUnit::PatchOrigin::sharedPatch &&
+                std::this_thread::get_id() != testThread)
+                appliedElsewhere = true;
         });
     Patch p;
     p.name = "NOTIFIED";
@@ -45,7 +47,7 @@ TEST_F(Q51AudioUnitThreadsTest, RenderParameterStateAndMirrorThreadsRunTogether)
     auto unit = makeUnit();
     ASSERT_FALSE(unit->allocateRenderResources());
     std::atomic<int> callbacks{0};
-    unit->setOnPatchApplied([&](const Patch&) { ++callbacks; });
+    unit->setOnPatchApplied([&](const Patch&, Q51AudioUnit::PatchOrigin) { ++callbacks; });
     const host::RenderBlock block = unit->internalRenderBlock();
     auto tree = unit->parameterTree();
     std::atomic<bool> stop{false};
