@@ -1,7 +1,10 @@
-// Reads and writes what the standalone app keeps between runs, for standalone_keeps_sound.sh.
-//   StandaloneState set-current NAME   stores a patch named NAME as the shared current patch
-//   StandaloneState shared-current     prints the shared current patch's name
-//   StandaloneState saved FILE         prints the name of the patch in the app's saved state
+// Reads and writes what the standalone app keeps between runs, for its end-to-end tests.
+//   StandaloneState set-current NAME          stores a patch named NAME as the shared current patch
+//   StandaloneState shared-current            prints the shared current patch's name
+//   StandaloneState saved FILE                prints the name of the patch in the app's saved state
+//   StandaloneState write-state FILE NAME     writes a state file (as Options > Save current state
+//                                             does) holding a patch named NAME
+//   StandaloneState last-state SETTINGS FILE  makes FILE the state file the app's chooser offers
 // The suites follow Q51_HOME like the app's. Exit status 1 when there is nothing to print.
 #include <cstdio>
 #include <string>
@@ -59,6 +62,27 @@ int saved(const std::string& file)
     return 0;
 }
 
+int writeState(const std::string& file, const std::string& name)
+{
+    q51::Patch patch;
+    patch.name = name;
+    patch.setValue("vcfFreq", 0.55);
+    const auto json = patch.encode();
+    if (!json) return 1;
+    const auto bytes = q51::host::encodeState(
+        {{std::string(q51::Q51AudioUnit::stateKey), q51::host::Bytes(json->begin(), json->end())}});
+    return juce::File(file).replaceWithData(bytes.data(), bytes.size()) ? 0 : 1;
+}
+
+// The standalone wrapper's choosers open on the file kept as "lastStateFile".
+int lastState(const std::string& settings, const std::string& file)
+{
+    juce::PropertiesFile::Options options;
+    juce::PropertiesFile properties(juce::File(settings), options);
+    properties.setValue("lastStateFile", juce::String(file));
+    return properties.saveIfNeeded() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -67,6 +91,9 @@ int main(int argc, char** argv)
     if (command == "set-current" && argc == 3) return setCurrent(argv[2]);
     if (command == "shared-current" && argc == 2) return sharedCurrent();
     if (command == "saved" && argc == 3) return saved(argv[2]);
-    std::fprintf(stderr, "usage: StandaloneState set-current NAME | shared-current | saved FILE\n");
+    if (command == "write-state" && argc == 4) return writeState(argv[2], argv[3]);
+    if (command == "last-state" && argc == 4) return lastState(argv[2], argv[3]);
+    std::fprintf(stderr, "usage: StandaloneState set-current NAME | shared-current | saved FILE | "
+                         "write-state FILE NAME | last-state SETTINGS FILE\n");
     return 2;
 }

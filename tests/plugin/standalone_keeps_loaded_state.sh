@@ -1,0 +1,102 @@
+#!/bin/sh
+# The standalone app without an audio device keeps a sound loaded from a saved state across a
+# restart. The shared current patch holds another sound ("BEFORE LOAD") when the app starts; in the
+# first run Options > Load a saved state... opens the chooser on a state file holding "LOADED
+# STATE", which is loaded, and the window's close button quits. The second run must start on the
+# loaded sound and save it, not the sound from before the load.
+# Usage: standalone_keeps_loaded_state.sh <app> <StandaloneState helper>
+set -eu
+app="$1"
+helper="$2"
+for tool in xvfb-run Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+scratch="${Q51_TEST_TMP:-/tmp}"
+mkdir -p "$scratch"
+home="$(mktemp -d "$scratch/loaded-state-XXXXXX")"
+# No JACK server and no sound card: the app runs without an audio device.
+export HOME="$home" Q51_HOME="$home/q51" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
+export JACK_NO_START_SERVER=1
+
+exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
+  set -eu
+  app="$1"; helper="$2"; home="$3"
+  settings="$Q51_HOME/config/Q-51.settings"
+  pid=""
+  fail() {
+    echo "FAIL: $*"; echo "-- app output:"; tail -n 20 "$home/app.log"
+    command -v import >/dev/null && import -window root "$home/failed.png" && echo "-- screen: $home/failed.png"
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    exit 1
+  }
+  # Starts the app and waits for its window; sets X, Y, WIDTH and HEIGHT.
+  start() {
+    "$app" >>"$home/app.log" 2>&1 &
+    pid=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Q-51\$" | head -n 1) || fail "no window"
+    [ -n "$window" ] || fail "no window"
+    sleep 2
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+  }
+  # Presses the close button, the rightmost of the title bar, and waits for the app to quit.
+  close() {
+    xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$pid" 2>/dev/null && fail "the app did not quit"
+    wait "$pid" || true
+    pid=""
+  }
+  # Waits up to 5 s for the shared current patch to be named $1.
+  await_shared() {
+    for _ in $(seq 50); do
+      [ "$("$helper" shared-current 2>/dev/null || true)" = "$1" ] && return 0
+      sleep 0.1
+    done
+    return 1
+  }
+
+  "$helper" set-current "BEFORE LOAD"
+  "$helper" write-state "$home/saved.state" "LOADED STATE"
+  mkdir -p "$(dirname "$settings")"
+  "$helper" last-state "$settings" "$home/saved.state"
+
+  # Options, at the left of the title bar, opens its menu where it is pressed; the mouse then
+  # leaves it, so only the keys choose: the third item is "Load a saved state...". Waits for the
+  # chooser window; tries again (three times at most) when the menu missed a key.
+  open_chooser() {
+    for _ in 1 2 3; do
+      xdotool mousemove $((X + 37)) $((Y + 14)) click 1
+      sleep 0.5
+      xdotool mousemove $((X + WIDTH - 60)) $((Y + HEIGHT - 60))
+      sleep 0.2
+      xdotool key --delay 100 Down Down Down
+      sleep 0.2
+      xdotool key Return
+      timeout 5 xdotool search --sync --onlyvisible --name "^Load a saved state\$" >/dev/null && return 0
+      xdotool key Escape
+      sleep 0.5
+    done
+    return 1
+  }
+
+  start
+  open_chooser || fail "the chooser did not open"
+  # It opens on the state file; Return opens that.
+  sleep 0.5
+  xdotool key Return
+  await_shared "LOADED STATE" || fail "the loaded state is not the shared current patch: $("$helper" shared-current || true)"
+  close
+  first=$("$helper" saved "$settings") || fail "the first run saved no state"
+  echo "first run: loaded and saved \"$first\""
+  [ "$first" = "LOADED STATE" ] || fail "the first run did not load the state"
+
+  start
+  close
+  second=$("$helper" saved "$settings") || fail "the second run saved no state"
+  shared=$("$helper" shared-current) || fail "no shared current patch"
+  echo "second run saved: \"$second\"; shared current: \"$shared\""
+  [ "$second" = "LOADED STATE" ] && [ "$shared" = "LOADED STATE" ] || fail "the restart lost the loaded sound"
+' loaded-state "$app" "$helper" "$home"
