@@ -35,7 +35,9 @@ void CloudExchange::file(const Patch& patch, Completion completion)
         [&main, container = containerSetting(), fileName = cloud::exportFileName(patch.name), data = *data,
          completion = std::move(completion)]() mutable
         {
-            auto status = cloud::writeICloudPatch(cloud::containerFolder(container), fileName, data);
+            const auto folder = cloud::containerFolder(container);
+            auto status = folder ? cloud::writeICloudPatch(folder, fileName, data)
+                                 : std::string(cloud::noContainer(container));
             main.post([completion = std::move(completion), status = std::move(status)]
                       { completion(status); });
         });
@@ -55,7 +57,7 @@ void CloudExchange::sendAll(std::vector<Patch> patches, Completion completion)
         {
             const auto counts = cloud::sendAllWorker(cloud::containerFolder(container), patches);
             const std::string status =
-                counts ? cloud::sendAllSummary(*counts) : std::string(cloud::outOfReach);
+                counts ? cloud::sendAllSummary(*counts) : std::string(cloud::noContainer(container));
             main.post([completion = std::move(completion), status] { completion(status); });
         });
 }

@@ -53,6 +53,11 @@ std::optional<std::filesystem::path> containerFolder(const std::optional<std::st
     return std::filesystem::path(*named);
 }
 
+std::string_view noContainer(const std::optional<std::string>& named)
+{
+    return named && !named->empty() ? cloudFolderMissing : noCloudFolder;
+}
+
 std::optional<std::filesystem::path> iCloudDocumentsURL(const std::optional<std::filesystem::path>& container)
 {
     if (!container) return std::nullopt;
@@ -75,7 +80,7 @@ std::string writeICloudPatch(const std::optional<std::filesystem::path>& contain
                              std::string_view data)
 {
     const auto folder = madePatchFolder(container);
-    if (!folder) return std::string(outOfReach);
+    if (!folder) return std::string(noCloudFolder);
     switch (fileOne(fileInFolder(*folder, fileName, ""), data))
     {
     case Filing::same:

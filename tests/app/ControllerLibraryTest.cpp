@@ -243,7 +243,7 @@ protected:
 TEST_F(Cloud, FilingAPatch)
 {
     auto& c = make();
-    EXPECT_EQ(fileIt(named("bass")), "ON THE LIBRARY \u2014 FIND IT IN V-4");
+    EXPECT_EQ(fileIt(named("bass")), "FILED IN THE CLOUD FOLDER");
     EXPECT_TRUE(fs::exists(home.cloudPatches() / "Q-51 BASS PATCH.q51patch"));
     EXPECT_EQ(fileIt(named("bass")), "ALREADY ON THE SHELF");
     save("pad");
@@ -266,20 +266,21 @@ TEST_F(Cloud, FailuresFoundBeforeAnyFileWorkAreReportedAtOnce)
     EXPECT_EQ(got.size(), 2u);
 }
 
-TEST_F(Cloud, WithoutAContainerEverythingIsOutOfReach)
+TEST_F(Cloud, WithoutAContainerNothingIsFiledAndTheStatusSaysWhy)
 {
     ::unsetenv("Q51_CLOUD_DIR");
     auto& c = make();
     save("x");
-    EXPECT_EQ(fileIt(named("bass")), "ICLOUD IS OUT OF REACH");
-    EXPECT_EQ(sendAll(), "ICLOUD IS OUT OF REACH");
+    EXPECT_EQ(fileIt(named("bass")), "NO CLOUD FOLDER SET");
+    EXPECT_EQ(sendAll(), "NO CLOUD FOLDER SET");
     c.importFromICloudAsync();
     settle();
     EXPECT_EQ(names(), (std::vector<std::string>{"X"}));
     EXPECT_FALSE(fs::exists(home.cloud / "Documents")) << "no folder named, none touched";
 
     ::setenv("Q51_CLOUD_DIR", (home.root / "unmounted").c_str(), 1);
-    EXPECT_EQ(fileIt(named("bass")), "ICLOUD IS OUT OF REACH");
+    EXPECT_EQ(fileIt(named("bass")), "CLOUD FOLDER NOT FOUND");
+    EXPECT_EQ(sendAll(), "CLOUD FOLDER NOT FOUND");
     EXPECT_FALSE(fs::exists(home.root / "unmounted"));
 }
 
@@ -288,7 +289,7 @@ TEST_F(Cloud, TheStandardSettingNamesTheContainerWhenTheVariableIsUnset)
     ::unsetenv("Q51_CLOUD_DIR");
     standard->set("q51.cloudDir", home.cloud.string());
     make();
-    EXPECT_EQ(fileIt(named("bass")), "ON THE LIBRARY \u2014 FIND IT IN V-4");
+    EXPECT_EQ(fileIt(named("bass")), "FILED IN THE CLOUD FOLDER");
 }
 
 TEST_F(Cloud, SendingTheWholeLibrary)

@@ -189,13 +189,13 @@ TEST(CloudFiles, ExportNameAndContainer)
     EXPECT_TRUE(fs::is_directory(home.cloud / "Documents"));
 }
 
-TEST(CloudFiles, FilingReportsWrittenThenAlreadyThereAndOutOfReach)
+TEST(CloudFiles, FilingReportsWrittenThenAlreadyThereAndNoFolder)
 {
     TestHome home;
     const auto data = *named("bass").encode();
     const auto fileName = cloud::exportFileName("bass");
-    EXPECT_EQ(cloud::writeICloudPatch(std::nullopt, fileName, data), "ICLOUD IS OUT OF REACH");
-    EXPECT_EQ(cloud::writeICloudPatch(home.cloud, fileName, data), "ON THE LIBRARY \u2014 FIND IT IN V-4");
+    EXPECT_EQ(cloud::writeICloudPatch(std::nullopt, fileName, data), "NO CLOUD FOLDER SET");
+    EXPECT_EQ(cloud::writeICloudPatch(home.cloud, fileName, data), "FILED IN THE CLOUD FOLDER");
     EXPECT_EQ(readText(home.cloudPatches() / "Q-51 BASS PATCH.q51patch"), data);
     EXPECT_EQ(cloud::writeICloudPatch(home.cloud, fileName, data), "ALREADY ON THE SHELF");
     const auto changed =
@@ -206,7 +206,7 @@ TEST(CloudFiles, FilingReportsWrittenThenAlreadyThereAndOutOfReach)
         return p;
     }()
              .encode();
-    EXPECT_EQ(cloud::writeICloudPatch(home.cloud, fileName, changed), "ON THE LIBRARY \u2014 FIND IT IN V-4");
+    EXPECT_EQ(cloud::writeICloudPatch(home.cloud, fileName, changed), "FILED IN THE CLOUD FOLDER");
 
     // A folder where the patch folder should be: nothing can be filed.
     TestHome other;
@@ -219,7 +219,7 @@ TEST(CloudFiles, FilingANameWithSeparatorsStaysInThePatchFolder)
     TestHome home;
     const auto data = *named("../../../x").encode();
     EXPECT_EQ(cloud::writeICloudPatch(home.cloud, cloud::exportFileName("../../../x"), data),
-              "ON THE LIBRARY \u2014 FIND IT IN V-4");
+              "FILED IN THE CLOUD FOLDER");
     EXPECT_TRUE(fs::exists(home.cloudPatches() / "Q-51 ..%2F..%2F..%2FX PATCH.q51patch"));
 }
 
