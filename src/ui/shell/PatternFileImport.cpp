@@ -33,19 +33,18 @@ void PatternFileImport::importFile(const juce::File& file)
                  : std::span<const std::uint8_t>();
     std::optional<std::string> slot;
     if (readable) slot = layPattern(synth_, data, 0);
+    const auto show = [this](std::string_view text)
+    { notice_.show(juce::String::fromUTF8(text.data(), static_cast<int>(text.size()))); };
     if (slot)
-    {
-        notice_.show("PATTERN IN " + juce::String(*slot));
-        return;
-    }
-    if (!readable)
-        notice_.show("COULD NOT READ THAT FILE");
+        notice_.show(placedIn(juce::String(*slot)));
+    else if (!readable)
+        show(couldNotRead);
     else if (!OstrelPatternFile::read(data))
-        notice_.show("NOT A MIDI FILE");
+        show(notAMidiFile);
     else if (synth_.patterns().filledSlots(SynthController::part).size() >= 8)
-        notice_.show("NO SLOT FILLED: ALL 8 PATTERN SLOTS HOLD PATTERNS");
+        show(allSlotsFull);
     else
-        notice_.show("NO SLOT FILLED: NO NOTES IN THAT FILE");
+        show(noNotes);
 }
 
 void PatternFileImport::chooseAndImport()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,6 +23,13 @@ public:
     ~PatternFileImport();
     PatternFileImport(const PatternFileImport&) = delete;
     PatternFileImport& operator=(const PatternFileImport&) = delete;
+
+    // What the notice says: the slot that took the file, or why none did.
+    static constexpr std::string_view couldNotRead = "COULD NOT READ THAT FILE";
+    static constexpr std::string_view notAMidiFile = "NOT A MIDI FILE";
+    static constexpr std::string_view allSlotsFull = "NO SLOT FILLED: ALL 8 PATTERN SLOTS HOLD PATTERNS";
+    static constexpr std::string_view noNotes = "NO SLOT FILLED: NO NOTES IN THAT FILE";
+    static juce::String placedIn(const juce::String& slot) { return "PATTERN IN " + slot; }
 
     // True for a file named as a Standard MIDI File (.mid, .midi, .smf).
     static bool isPatternFile(const juce::File& file);

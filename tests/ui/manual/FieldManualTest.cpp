@@ -2,7 +2,9 @@
 // it has no phone-only entries, and it names every section and control of the panel. Its facts
 // that the program also holds are read back from the program: the labels it names are printed
 // on the panel, the keys it names are in the typing map, the readout ranges it quotes are what
-// the readouts print at 0 and 1, and the folders it names are the ones the program uses.
+// the readouts print at 0 and 1, the messages it quotes are the program's own strings, the size
+// it gives the face is the size it is laid out at, and the folders it names are the ones the
+// program uses.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,7 +20,9 @@
 #include "../app/ControllerFixture.h"
 #include "PanelCensus.h"
 #include "UiTestSupport.h"
+#include "app/CloudFiles.h"
 #include "app/FaceMode.h"
+#include "core/FactoryPatches.h"
 #include "core/PanelSections.h"
 #include "core/ScaleType.h"
 #include "platform/Folders.h"
@@ -38,6 +42,7 @@
 #include "ui/partface/PerformanceCluster.h"
 #include "ui/shell/ContentView.h"
 #include "ui/shell/PanelMenu.h"
+#include "ui/shell/PatternFileImport.h"
 #include "ui/support/PanelReadout.h"
 #include "ui/support/PanelText.h"
 
@@ -466,6 +471,96 @@ TEST(FieldManual, ReadoutRangesItQuotesAreWhatThePanelPrints)
         EXPECT_NE(std::find(printed.begin(), printed.end(), it->str()), printed.end())
             << "the book quotes \"" << it->str() << "\", which no readout prints";
     EXPECT_GE(seen, 6);
+}
+
+TEST_F(FieldManualOnThePanel, TheSizeItGivesTheFaceIsTheSizeItIsLaidOutAt)
+{
+    controller = std::make_unique<SynthController>(engine, false, services());
+    FaceMode face;
+    ContentView whole(context(), &face);
+    const int plain = whole.wholeFaceHeight();
+    controller->setShowPatternEditor(true);
+    whole.sync();
+    const int withBar = whole.wholeFaceHeight();
+    ASSERT_GT(withBar, plain);
+    const std::string said = "laid out " + std::to_string(ContentView::wholeWidth) + " points wide and " +
+                             std::to_string(plain) + " high (" + std::to_string(withBar) +
+                             " high while the pattern bar is open)";
+    const auto book = shippedDocument();
+    const auto& layout = entryOf(book, "layout");
+    ASSERT_FALSE(layout.body.empty());
+    EXPECT_NE(shown(layout.body[0]).find(said), std::string::npos)
+        << "the book should say \"" << said << "\"";
+}
+
+// Runs of capitals that read as a message: at least three words of two or more capital letters,
+// between blanks, with the digits, colons, dashes and middle dots that messages hold.
+std::vector<std::string> messageLikeRuns(const std::string& text)
+{
+    static const std::regex run(
+        R"([A-Z0-9][A-Z0-9:'\-]*(?: (?:[A-Z0-9][A-Z0-9:'\-]*|\xC2\xB7|\xE2\x80\x94))+)");
+    static const std::regex word(R"((^| )[A-Z]{2,}:?(?= |$))");
+    std::vector<std::string> out;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), run); it != std::sregex_iterator(); ++it)
+    {
+        const std::string found = it->str();
+        const auto words = std::distance(std::sregex_iterator(found.begin(), found.end(), word), {});
+        if (words >= 3) out.push_back(found);
+    }
+    return out;
+}
+
+TEST(FieldManual, MessagesItQuotesAreTheProgramsOwn)
+{
+    const auto text = [](std::string_view s) { return std::string(s); };
+    // Each message the program shows a player, and the entry that tells when.
+    const std::vector<std::pair<std::string, std::string>> messages{
+        {"recorded-patterns", PatternFileImport::placedIn("P3").toStdString()},
+        {"recorded-patterns", text(PatternFileImport::notAMidiFile)},
+        {"recorded-patterns", text(PatternFileImport::noNotes)},
+        {"recorded-patterns", text(PatternFileImport::allSlotsFull)},
+        {"recorded-patterns", text(PatternFileImport::couldNotRead)},
+        {"cloud", text(cloud::noCloudFolder)},
+        {"cloud", text(cloud::cloudFolderMissing)},
+        {"cloud", text(cloud::filed)},
+        {"cloud", text(cloud::alreadyOnTheShelf)},
+        {"cloud", text(cloud::couldNotFileIt)},
+        {"cloud", text(cloud::nothingSavedYet)},
+        {"cloud", cloud::sendAllSummary({3, 0, 2})},
+        {"cloud", cloud::sendAllSummary({0, 0, 5})},
+        {"cloud", cloud::sendAllSummary({2, 1, 0})},
+        {"part-face-drawers", text(performance::noScaleHint)},
+    };
+    const auto book = shippedDocument();
+    for (const auto& [id, message] : messages)
+    {
+        std::string entry;
+        for (const auto& p : entryOf(book, id).body)
+            entry += shown(p) + "\n";
+        EXPECT_NE(entry.find(message), std::string::npos)
+            << "the entry " << id << " never quotes " << message;
+    }
+
+    // And every run of capitals in the book's own text that reads as a message is something the
+    // program prints: one of those messages, a sound's or a scale's name, a cloud file's name.
+    std::set<std::string> printed;
+    for (const auto& [id, message] : messages)
+        printed.insert(message);
+    printed.insert(Patch().name);
+    for (const auto& patch : factoryPatches().patches)
+        printed.insert(patch.name);
+    for (const auto& scale : ScaleType::all())
+        printed.insert(std::string(scale.name));
+    const std::string cloudFile = cloud::exportFileName("LUSH STRINGS");
+    printed.insert(cloudFile.substr(0, cloudFile.rfind('.')));
+    for (const auto& [where, markup] : allTexts(book))
+        for (const MarkupRun& r : OstrelManualMarkup::runs(markup))
+        {
+            if (r.kind == MarkupRun::Kind::label) continue; // labels are checked against the panel
+            for (const auto& run : messageLikeRuns(r.text))
+                EXPECT_TRUE(printed.count(run))
+                    << where << " quotes \"" << run << "\", which the program never prints";
+        }
 }
 
 // Sets environment variables for a test and puts back what was there.
