@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include <juce_graphics/juce_graphics.h>
@@ -28,10 +29,18 @@ float textLineWidth(const juce::Font& font, const juce::String& text);
 // The height of one line: the face's ascent plus descent at the font's size.
 float textLineHeight(const juce::Font& font);
 
+// Measures one line, as textLineWidth does.
+using LineMeasure = std::function<float(const juce::Font&, const juce::String&)>;
+
 // Fits one line into `width`: at full size when it fits; else shrunk uniformly (kerning with it)
-// just enough, but not below `minimumScale` of the size; at that size, cut at the end with "…"
-// until it fits. A width too small even for "…" gives an empty line.
+// just enough, but not below `minimumScale` of the size; at that size, cut at the end with "…":
+// the longest cut of whole characters that fits. A width too small even for "…" gives an empty
+// line. A text far too wide is never measured whole, and the cut is searched for from its start,
+// so a text of any length takes O(log n) measurements, none much longer than what fits. `measure`
+// is for tests; the first overload measures with textLineWidth.
 FittedLine fitLine(const juce::String& text, const juce::Font& font, float width, float minimumScale = 1.0f);
+FittedLine fitLine(const juce::String& text, const juce::Font& font, float width, float minimumScale,
+                   const LineMeasure& measure);
 
 // Draws one line fitted into `area` (see fitLine), placed by `justification`; vertically the line's
 // ascent-plus-descent box is placed in the area the same way.

@@ -240,5 +240,67 @@ TEST(PanelText, FittingShrinksToTheMinimumScaleThenCutsWithAnEllipsis)
     EXPECT_TRUE(fitLine(text, font, std::nanf("")).text.isEmpty());
 }
 
+// The cut a fit should find: the longest of the text's first k characters, blanks before the
+// "…" dropped, that fits; found here the slow way, one character more at a time.
+juce::String longestFittingCut(const juce::String& text, const juce::Font& font, float width)
+{
+    const auto trimmed = text.trimEnd();
+    const auto ellipsis = juce::String::charToString(0x2026);
+    juce::String best;
+    for (int k = 0; k < juce::jmax(trimmed.length(), 1); ++k)
+    {
+        const auto candidate = trimmed.substring(0, k).trimEnd() + ellipsis;
+        if (textLineWidth(font, candidate) > width) break;
+        best = candidate;
+    }
+    return best;
+}
+
+TEST(PanelText, ACutIsTheLongestThatFitsWhateverTheLengthInFewMeasurements)
+{
+    const auto font = withKerning(PanelFonts::condensed(14.0f, FontWeight::bold), 0.3f);
+    std::string name;
+    for (int i = 0; i < 10000; ++i)
+        name += "LONG NAME ";
+    const auto huge = juce::String(name);
+    const struct
+    {
+        juce::String text;
+        float width;
+    } cases[] = {
+        {"OSCILLATOR BANK", 40.0f},
+        {"A  B  C  D  E  F", 30.0f}, // blanks before a cut go
+        {huge.substring(0, 300), 400.0f},
+        {huge, 400.0f},
+        {huge, 5.0f}, // room for the "…" alone, or for nothing
+        {huge, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.text.length()) + " characters in " + std::to_string(c.width));
+        int measurements = 0;
+        const auto counted = [&](const juce::Font& f, const juce::String& t)
+        {
+            ++measurements;
+            return textLineWidth(f, t);
+        };
+        const auto fitted = fitLine(c.text, font, c.width, 0.6f, counted);
+        const auto smallest = font.withHeight(font.getHeight() * 0.6f);
+        EXPECT_EQ(fitted.text, longestFittingCut(c.text, smallest, c.width));
+        EXPECT_LE(fitted.width, c.width);
+        if (fitted.text.isNotEmpty())
+        {
+            EXPECT_FLOAT_EQ(fitted.width, textLineWidth(fitted.font, fitted.text));
+        }
+        // Two of the whole text, then a search whose steps grow with the length's logarithm.
+        int log2Length = 0;
+        while ((1 << log2Length) < c.text.length())
+            ++log2Length;
+        EXPECT_LE(measurements, 2 + 2 * (log2Length + 1));
+    }
+    // The text itself is left as it is.
+    EXPECT_EQ(huge.length(), 100000);
+}
+
 } // namespace
 } // namespace q51
