@@ -1,5 +1,7 @@
 // The front panel's drawing cost with JUCE's software renderer: the whole panel as the whole face
-// shows it (1208 × 508 points, wide, fader height 118) and one frame of the live scope. The panel's
+// shows it (1208 × 508 points, wide, fader height 118) and one frame of the live scope, at the
+// window's pixel scales (the argument in percent: 90 is the default window, 100 the face's own size,
+// 150 and 180 desktop scales, 200 a double-density screen). The panel's
 // layers that hang on no setting are drawn on the first iteration and reused after, as on screen;
 // each iteration repaints everything that shows a setting. The p50_ms and p99_ms counters are the
 // median and 99th percentile of one run's iterations; with --benchmark_repetitions the "p99" row is
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -82,6 +85,24 @@ double p99(const std::vector<double>& v)
                                  static_cast<std::size_t>(0.99 * static_cast<double>(sorted.size())))];
 }
 
+float scaleOf(const benchmark::State& state)
+{
+    return static_cast<float>(state.range(0)) / 100.0f;
+}
+
+juce::Image canvas(int width, int height, float scale)
+{
+    return juce::Image(juce::Image::ARGB, static_cast<int>(std::ceil(static_cast<float>(width) * scale)),
+                       static_cast<int>(std::ceil(static_cast<float>(height) * scale)), true,
+                       juce::SoftwareImageType());
+}
+
+void scales(benchmark::internal::Benchmark* b)
+{
+    for (int percent : {90, 100, 150, 180, 200})
+        b->Arg(percent);
+}
+
 void paintInto(juce::Component& component, juce::Image& image, float scale)
 {
     juce::Graphics g(image);
@@ -91,12 +112,11 @@ void paintInto(juce::Component& component, juce::Image& image, float scale)
 
 void BM_WholeFrontPanel(benchmark::State& state)
 {
-    const float scale = static_cast<float>(state.range(0));
+    const float scale = scaleOf(state);
     Rig rig;
     JunoPanel panel(PanelContext{*rig.synth, rig.main, *rig.standard}, 118.0f, false);
     panel.setSize(1208, 508);
-    juce::Image image(juce::Image::ARGB, static_cast<int>(1208 * scale), static_cast<int>(508 * scale), true,
-                      juce::SoftwareImageType());
+    auto image = canvas(1208, 508, scale);
     IterationTimes times;
     for (auto _ : state)
     {
@@ -107,18 +127,17 @@ void BM_WholeFrontPanel(benchmark::State& state)
     }
     times.report(state);
 }
-BENCHMARK(BM_WholeFrontPanel)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->ComputeStatistics("p99", p99);
+BENCHMARK(BM_WholeFrontPanel)->Apply(scales)->Unit(benchmark::kMillisecond)->ComputeStatistics("p99", p99);
 
 // The whole panel just after a new sound: every fader, readout, key and picture that shows a setting
 // draws afresh (only the layers that hang on no setting are reused).
 void BM_WholeFrontPanelNewSound(benchmark::State& state)
 {
-    const float scale = static_cast<float>(state.range(0));
+    const float scale = scaleOf(state);
     Rig rig;
     JunoPanel panel(PanelContext{*rig.synth, rig.main, *rig.standard}, 118.0f, false);
     panel.setSize(1208, 508);
-    juce::Image image(juce::Image::ARGB, static_cast<int>(1208 * scale), static_cast<int>(508 * scale), true,
-                      juce::SoftwareImageType());
+    auto image = canvas(1208, 508, scale);
     const Patch first = rig.synth->patch();
     Patch second = first;
     for (const char* key :
@@ -145,21 +164,19 @@ void BM_WholeFrontPanelNewSound(benchmark::State& state)
     times.report(state);
 }
 BENCHMARK(BM_WholeFrontPanelNewSound)
-    ->Arg(1)
-    ->Arg(2)
+    ->Apply(scales)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("p99", p99);
 
 void BM_ScopeFrame(benchmark::State& state)
 {
-    const float scale = static_cast<float>(state.range(0));
+    const float scale = scaleOf(state);
     Rig rig;
     // The wide panel's scope: 534 × 253 points.
     ScopeTrace scope(rig.engine->scope(), true, Palette::track());
     scope.setSize(534, 253);
-    juce::Image image(juce::Image::ARGB, static_cast<int>(534 * scale), static_cast<int>(253 * scale), true,
-                      juce::SoftwareImageType());
+    auto image = canvas(534, 253, scale);
     IterationTimes times;
     for (auto _ : state)
     {
@@ -171,7 +188,7 @@ void BM_ScopeFrame(benchmark::State& state)
     }
     times.report(state);
 }
-BENCHMARK(BM_ScopeFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p99", p99);
+BENCHMARK(BM_ScopeFrame)->Apply(scales)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p99", p99);
 
 } // namespace
 

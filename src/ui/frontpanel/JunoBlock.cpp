@@ -1,5 +1,7 @@
 #include "ui/frontpanel/JunoBlock.h"
 
+#include <bit>
+
 #include "ui/support/FixedColours.h"
 #include "ui/support/FrontPanelPaint.h"
 #include "ui/support/JunoWidgetMaths.h"
@@ -42,7 +44,6 @@ JunoBlock::JunoBlock(juce::String title, JunoTier tier, bool rails)
 JunoBlock::Plate::Plate(JunoBlock& block) : block_(block)
 {
     setInterceptsMouseClicks(false, false);
-    setBufferedToImage(true);
 }
 
 void JunoBlock::setContent(PanelStack stack, juce::Justification placement, PanelStack::Insets insets)
@@ -64,6 +65,16 @@ juce::Rectangle<float> JunoBlock::contentArea() const
 }
 
 void JunoBlock::Plate::paint(juce::Graphics& g)
+{
+    const auto f = block_.face();
+    auto state =
+        layerState(static_cast<std::uint64_t>(block_.title().hashCode64()), block_.hasRails() ? 1u : 0u);
+    for (const float edge : {f.getX(), f.getY(), f.getWidth(), f.getHeight()})
+        state = layerState(state, std::bit_cast<std::uint32_t>(edge));
+    look_.draw(g, getLocalBounds(), state, [this](juce::Graphics& layer) { paintPlate(layer); });
+}
+
+void JunoBlock::Plate::paintPlate(juce::Graphics& g) const
 {
     const auto f = block_.face();
     const auto titleHeight = block_.titleHeight();

@@ -5,6 +5,7 @@
 
 #include "ui/frontpanel/PanelStack.h"
 #include "ui/frontpanel/PanelWidget.h"
+#include "ui/support/LayerCache.h"
 
 namespace q51
 {
@@ -58,8 +59,8 @@ public:
     void resized() override;
 
 private:
-    // The plate, caption and rails: they never change, so they are drawn once into an image
-    // and reused while the controls over them repaint.
+    // The plate, caption and rails: they never change, so they are drawn once into a layer on the
+    // device's pixels and reused while the controls over them repaint.
     class Plate final : public juce::Component
     {
     public:
@@ -67,7 +68,10 @@ private:
         void paint(juce::Graphics& g) override;
 
     private:
+        void paintPlate(juce::Graphics& g) const;
+
         JunoBlock& block_;
+        LayerCache look_;
     };
 
     juce::String title_;

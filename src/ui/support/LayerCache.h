@@ -1,17 +1,20 @@
 #pragma once
 
-#include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace q51
 {
 
-// One drawn layer kept as an image at the device's pixel scale, so that what does not change is
-// drawn once and then only copied. At a scale that is not a whole number it draws directly. The layer is
-// drawn again when its area, the scale or the caller's `state` (whatever the drawing depends on, hashed)
-// changes, or after invalidate(). Main thread only.
+// One drawn layer kept as an image on the device's own pixel grid, so that what does not change is
+// drawn once and then only copied. Any scale works (0.9, 1.25, 1.5 …): the image is drawn with the
+// device's scale and sub-pixel offset and copied onto whole pixels, so the copy is the picture
+// drawing afresh would give, as sharp. The layer is drawn again when its area, its place on the
+// pixel grid (a move by whole pixels keeps it) or the caller's `state` (whatever the drawing depends
+// on, hashed) changes, or after invalidate(). Contexts that are not JUCE's software renderer, and
+// rotated or mirrored ones, are drawn into directly. Main thread only.
 class LayerCache
 {
 public:
@@ -21,21 +24,19 @@ public:
     void draw(juce::Graphics& g, juce::Rectangle<int> area, std::uint64_t state, Paint&& paint)
     {
         if (area.isEmpty()) return;
-        const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-        if (directDepth_ > 0 || !onWholePixels(scale))
+        const auto placement = directDepth_ > 0 ? std::nullopt : placementOf(g, area);
+        if (!placement)
         {
             paint(g);
             return;
         }
-        if (!matches(area, scale, state))
+        if (!matches(*placement, state))
         {
-            juce::Graphics layer(prepare(area, scale, state));
-            layer.addTransform(juce::AffineTransform::translation(static_cast<float>(-area.getX()),
-                                                                  static_cast<float>(-area.getY()))
-                                   .scaled(scale));
+            juce::Graphics layer(prepare(*placement, state));
+            layer.addTransform(placement_.toImage);
             paint(layer);
         }
-        blit(g);
+        blit(g, *placement);
     }
 
     void invalidate() { image_ = {}; }
@@ -51,22 +52,29 @@ public:
         ScopedDirectDrawing& operator=(const ScopedDirectDrawing&) = delete;
     };
 
+    // The map from the caller's coordinates to the device's pixels, when `g` is a software
+    // renderer; none for any other context.
+    static std::optional<juce::AffineTransform> deviceTransform(juce::Graphics& g);
+
 private:
-    // Whole points land on whole pixels only at a whole scale: at any other the copy would be
-    // resampled and look softer than drawing afresh.
-    static bool onWholePixels(float scale)
+    // Where a layer lands on the device: the whole pixels that cover its area, and the maps from the
+    // caller's coordinates to the device and into an image of those pixels.
+    struct Placement
     {
-        return scale >= 1.0f && std::abs(scale - std::round(scale)) < 1.0e-4f;
-    }
-    bool matches(juce::Rectangle<int> area, float scale, std::uint64_t state) const;
-    juce::Image& prepare(juce::Rectangle<int> area, float scale, std::uint64_t state);
-    void blit(juce::Graphics& g) const;
+        juce::Rectangle<int> area;
+        juce::AffineTransform device;
+        juce::Rectangle<int> pixels;
+        juce::AffineTransform toImage;
+    };
+    static std::optional<Placement> placementOf(juce::Graphics& g, juce::Rectangle<int> area);
+    bool matches(const Placement& placement, std::uint64_t state) const;
+    juce::Image& prepare(const Placement& placement, std::uint64_t state);
+    void blit(juce::Graphics& g, const Placement& placement) const;
 
     static inline int directDepth_ = 0;
 
     juce::Image image_;
-    juce::Rectangle<int> area_;
-    float scale_ = 0.0f;
+    Placement placement_;
     std::uint64_t state_ = 0;
 };
 

@@ -36,13 +36,31 @@ struct Painter
     }
 };
 
-void drawCached(LayerCache& cache, juce::Image& image, float scale, juce::Rectangle<int> area,
+// The device: a scale, then a shift in pixels (a window's face is centred by a fraction of one).
+struct Device
+{
+    float scale = 1.0f;
+    juce::Point<float> shift;
+};
+
+void onDevice(juce::Graphics& g, Device device)
+{
+    g.addTransform(juce::AffineTransform::scale(device.scale).translated(device.shift));
+    g.setOrigin({4, 5});
+}
+
+void drawCached(LayerCache& cache, juce::Image& image, Device device, juce::Rectangle<int> area,
                 std::uint64_t state, Painter& painter)
 {
     juce::Graphics g(image);
-    g.addTransform(juce::AffineTransform::scale(scale));
-    g.setOrigin({4, 5});
+    onDevice(g, device);
     cache.draw(g, area, state, [&](juce::Graphics& layer) { painter(layer); });
+}
+
+void drawCached(LayerCache& cache, juce::Image& image, float scale, juce::Rectangle<int> area,
+                std::uint64_t state, Painter& painter)
+{
+    drawCached(cache, image, Device{scale, {}}, area, state, painter);
 }
 } // namespace
 
@@ -80,23 +98,27 @@ TEST(LayerCache, DrawsOncePerLookAndAgainWhenTheLookTheAreaOrTheScaleChanges)
     EXPECT_EQ(painter.calls, 7);
 }
 
-TEST(LayerCache, TheCopyLooksLikeDrawingDirectly)
+TEST(LayerCache, TheCopyLooksLikeDrawingDirectlyAtAnyScale)
 {
-    for (const float scale : {1.0f, 2.0f})
+    // Whole and fractional scales, some with the face's sub-pixel centring: the copy sits on the
+    // same pixels as drawing afresh, so edges and text are as sharp.
+    const Device devices[] = {
+        {1.0f, {}},  {2.0f, {}}, {0.9f, {0.2f, 0.0f}}, {1.25f, {}}, {1.5f, {0.5f, 0.25f}},
+        {1.75f, {}}, {1.8f, {}}, {2.25f, {0.3f, 0.7f}}};
+    for (const auto device : devices)
     {
-        auto direct = canvas(scale);
+        auto direct = canvas(device.scale);
         {
             juce::Graphics g(direct);
-            g.addTransform(juce::AffineTransform::scale(scale));
-            g.setOrigin({4, 5});
+            onDevice(g, device);
             paintLayer(g);
         }
         LayerCache cache;
         Painter painter;
-        auto first = canvas(scale), again = canvas(scale);
-        drawCached(cache, first, scale, {0, 0, 30, 20}, 1, painter);
-        drawCached(cache, again, scale, {0, 0, 30, 20}, 1, painter);
-        ASSERT_EQ(painter.calls, 1);
+        auto first = canvas(device.scale), again = canvas(device.scale);
+        drawCached(cache, first, device, {0, 0, 30, 20}, 1, painter);
+        drawCached(cache, again, device, {0, 0, 30, 20}, 1, painter);
+        ASSERT_EQ(painter.calls, 1) << "scale " << device.scale;
         int worst = 0;
         for (int y = 0; y < direct.getHeight(); ++y)
             for (int x = 0; x < direct.getWidth(); ++x)
@@ -108,18 +130,45 @@ TEST(LayerCache, TheCopyLooksLikeDrawingDirectly)
                               std::abs(a.getBlue() - b.getBlue())});
             }
         // Blending the layer over the ground once, rather than each shape in turn, rounds differently.
-        EXPECT_LE(worst, 2) << "scale " << scale;
+        EXPECT_LE(worst, 2) << "scale " << device.scale << " shift " << device.shift.toString();
     }
 }
 
-TEST(LayerCache, DrawsDirectlyAtAScaleThatIsNotWhole)
+TEST(LayerCache, KeepsTheImageAcrossMovesByWholePixelsOnly)
+{
+    struct Step
+    {
+        Device device;
+        int calls; // paints so far
+    };
+    // At 1.5 a point is 1.5 pixels: a 2-point move is 3 whole pixels, a 1-point move is not.
+    const Step steps[] = {
+        {{1.5f, {}}, 1},
+        {{1.5f, {3.0f, -6.0f}}, 1},
+        {{1.5f, {1.5f, 0.0f}}, 2},
+        {{1.5f, {1.75f, 0.0f}}, 3},
+        {{1.5f, {2.75f, 1.0f}}, 3},
+    };
+    LayerCache cache;
+    Painter painter;
+    for (const auto& step : steps)
+    {
+        auto image = canvas(2.0f);
+        drawCached(cache, image, step.device, {2, 1, 30, 20}, 1, painter);
+        EXPECT_EQ(painter.calls, step.calls) << "shift " << step.device.shift.toString();
+    }
+}
+
+TEST(LayerCache, DrawsDirectlyUnderARotation)
 {
     LayerCache cache;
     Painter painter;
     for (int i = 0; i < 2; ++i)
     {
-        auto image = canvas(1.5f);
-        drawCached(cache, image, 1.5f, {0, 0, 30, 20}, 1, painter);
+        auto image = canvas(1.0f);
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::rotation(0.3f));
+        cache.draw(g, {0, 0, 30, 20}, 1, [&](juce::Graphics& layer) { painter(layer); });
     }
     EXPECT_EQ(painter.calls, 2);
 }
