@@ -1,28 +1,40 @@
-// How long a typed key takes to reach the engine's event queue on a real X display: the whole
-// face in a window with the scope running (and, in the second run, the whole face repainted at
-// every frame), played through XTest from a second connection. Each iteration presses a at a
-// random point of the frame, times the press until the note is queued, then releases it. Needs an
-// X display (run it under xvfb-run); the counters give the median, the 99th percentile and the
-// worst delay in milliseconds, and the time whole-window paints took.
+// How long a typed key takes to reach the engine's event queue on a real X display, played through
+// XTest from a second connection. Needs an X display (run it under xvfb-run); the counters give the
+// median, the 99th percentile and the worst delay in milliseconds.
+//  - BM_TypedNoteToEngineQueue: the whole face at its own size with the scope running (and, in the
+//    second run, the whole face repainted at every frame). Each iteration presses a at a random
+//    point of the frame, times the press until the note is queued, then releases it; it also gives
+//    the time whole-window paints took.
+//  - BM_TypedTrill: a player's trill on a and s at 10 or 20 notes a second, sent on its own clock
+//    whatever the panel is doing, into the window at its default size (the face scaled to 0.9)
+//    while an audio thread plays the notes, so that the scope draws them. Each key is let go 10 ms
+//    before the next goes down. Delays run from each XTest press (or release) to its note-on (or
+//    note-off) being queued.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "UiBenchSupport.h"
+#include "app/FaceMode.h"
+#include "app/Q51AUViewController.h"
 #include "app/SynthController.h"
 #include "dsp/SynthEngine.h"
 #include "ui/keyboard/KeyboardView.h"
 #include "ui/shell/ContentView.h"
+#include "ui/shell/FaceSwitch.h"
 #include "ui/shell/WholeFace.h"
 
 // Last: Xlib's macros (KeyPress, None, Bool …) would clash with JUCE's names.
@@ -171,6 +183,155 @@ BENCHMARK(BM_TypedNoteToEngineQueue)
     ->UseManualTime()
     ->Iterations(400)
     ->Unit(benchmark::kMillisecond);
+
+// The engine played in real time, as a host's audio thread would: 256-frame blocks at 48 kHz.
+class AudioThread
+{
+public:
+    explicit AudioThread(SynthEngine& engine)
+        : thread_(
+              [this, &engine]
+              {
+                  std::array<float, 256> left{}, right{};
+                  const auto block = std::chrono::microseconds(256 * 1000000 / 48000);
+                  auto next = Clock::now();
+                  while (!stop_.load(std::memory_order_relaxed))
+                  {
+                      engine.render(left.data(), right.data(), static_cast<int>(left.size()));
+                      next += block;
+                      std::this_thread::sleep_until(next);
+                  }
+              })
+    {
+    }
+    ~AudioThread()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Sends the trill on its own connection and clock: note k goes down at k periods and comes up 10 ms
+// before the next one goes down. Keeps the time of every press and release.
+class Trill
+{
+public:
+    Trill(int notes, std::chrono::microseconds period) : presses_(notes), releases_(notes)
+    {
+        thread_ = std::thread([this, notes, period] { play(notes, period); });
+    }
+    ~Trill() { thread_.join(); }
+    bool ok() const { return ok_; }
+    // Valid once done() is true.
+    bool done() const { return done_.load(std::memory_order_acquire); }
+    const std::vector<Clock::time_point>& presses() const { return presses_; }
+    const std::vector<Clock::time_point>& releases() const { return releases_; }
+
+private:
+    void play(int notes, std::chrono::microseconds period)
+    {
+        Display* x = XOpenDisplay(nullptr);
+        ok_ = x != nullptr;
+        if (x != nullptr)
+        {
+            const KeyCode keys[] = {XKeysymToKeycode(x, XK_a), XKeysymToKeycode(x, XK_s)};
+            const auto start = Clock::now() + std::chrono::milliseconds(50);
+            const auto send = [x](KeyCode key, bool down)
+            {
+                XTestFakeKeyEvent(x, key, down ? True : False, CurrentTime);
+                XFlush(x);
+                return Clock::now();
+            };
+            for (int k = 0; k < notes; ++k)
+            {
+                const auto key = keys[k % 2];
+                std::this_thread::sleep_until(start + k * period);
+                presses_[static_cast<std::size_t>(k)] = send(key, true);
+                std::this_thread::sleep_until(start + (k + 1) * period - std::chrono::milliseconds(10));
+                releases_[static_cast<std::size_t>(k)] = send(key, false);
+            }
+            XCloseDisplay(x);
+        }
+        done_.store(true, std::memory_order_release);
+    }
+
+    std::vector<Clock::time_point> presses_, releases_;
+    bool ok_ = false;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+void BM_TypedTrill(benchmark::State& state)
+{
+    if (Display* probe = XOpenDisplay(nullptr))
+        XCloseDisplay(probe);
+    else
+    {
+        state.SkipWithError("no X display");
+        return;
+    }
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const int notesPerSecond = static_cast<int>(state.range(0));
+    const int notes = 20 * notesPerSecond; // 20 seconds of trill
+    Rig rig;
+    std::vector<Clock::time_point> ons, offs;
+    ons.reserve(static_cast<std::size_t>(notes));
+    offs.reserve(static_cast<std::size_t>(notes));
+    rig.synth->onNoteQueued = [&](int, bool on) { (on ? ons : offs).push_back(Clock::now()); };
+    AudioThread audio(*rig.engine);
+
+    FaceMode face;
+    ContentView content(PanelContext{*rig.synth, rig.main, *rig.standard});
+    FaceSwitch root(face, content);
+    root.setSize(Q51AUViewController::preferredWidth, Q51AUViewController::preferredHeight);
+    root.addToDesktop(0);
+    root.setVisible(true);
+    root.toFront(true);
+    pumpFor(std::chrono::milliseconds(500));
+    if (auto* whole = content.wholeFace()) whole->keyboard().claimFocus();
+    pumpFor(std::chrono::milliseconds(200));
+
+    std::vector<double> onDelays, offDelays;
+    for (auto _ : state)
+    {
+        ons.clear();
+        offs.clear();
+        Trill trill(notes, std::chrono::microseconds(1000000 / notesPerSecond));
+        pumpUntil([&] { return trill.done() && offs.size() >= static_cast<std::size_t>(notes); },
+                  std::chrono::seconds(notes / notesPerSecond + 5));
+        if (!trill.done()) pumpUntil([&] { return trill.done(); }, std::chrono::seconds(60));
+        if (!trill.ok() || ons.size() != static_cast<std::size_t>(notes) ||
+            offs.size() != static_cast<std::size_t>(notes))
+        {
+            state.SkipWithError("a typed note never reached the engine (no key focus?)");
+            break;
+        }
+        for (std::size_t k = 0; k < ons.size(); ++k)
+        {
+            onDelays.push_back(
+                std::chrono::duration<double, std::milli>(ons[k] - trill.presses()[k]).count());
+            offDelays.push_back(
+                std::chrono::duration<double, std::milli>(offs[k] - trill.releases()[k]).count());
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(trill.releases().back() - trill.presses().front()).count());
+    }
+    if (!onDelays.empty())
+    {
+        state.counters["p50_ms"] = percentile(onDelays, 0.50);
+        state.counters["p99_ms"] = percentile(onDelays, 0.99);
+        state.counters["max_ms"] = *std::max_element(onDelays.begin(), onDelays.end());
+        state.counters["off_p99_ms"] = percentile(offDelays, 0.99);
+        state.counters["off_max_ms"] = *std::max_element(offDelays.begin(), offDelays.end());
+    }
+    root.removeFromDesktop();
+    rig.synth->onNoteQueued = nullptr;
+}
+BENCHMARK(BM_TypedTrill)->Arg(10)->Arg(20)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -154,4 +154,34 @@ template <class Predicate> bool pumpUntil(Predicate done, int timeoutMs = 5000)
 // A real controller over a real engine in a temporary Q51_HOME, with the main thread driven by hand.
 using UiControllerFixture = ControllerTest;
 
+// Counts the repaints that reach a component, its own and its children's (JUCE hands each one to
+// the component's cached image), while it lives.
+class RepaintCounter
+{
+public:
+    explicit RepaintCounter(juce::Component& c) : component_(c)
+    {
+        c.setCachedComponentImage(new Image(count_));
+    }
+    ~RepaintCounter() { component_.setCachedComponentImage(nullptr); }
+    RepaintCounter(const RepaintCounter&) = delete;
+    RepaintCounter& operator=(const RepaintCounter&) = delete;
+
+    int count() const { return count_; }
+    void reset() { count_ = 0; }
+
+private:
+    struct Image final : juce::CachedComponentImage
+    {
+        explicit Image(int& c) : count(c) {}
+        void paint(juce::Graphics&) override {}
+        bool invalidateAll() override { return ++count, false; }
+        bool invalidate(const juce::Rectangle<int>&) override { return ++count, false; }
+        void releaseResources() override {}
+        int& count;
+    };
+    juce::Component& component_;
+    int count_ = 0;
+};
+
 } // namespace q51::test

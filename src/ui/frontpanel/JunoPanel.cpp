@@ -34,6 +34,7 @@ JunoPanel::JunoPanel(const PanelContext& context, float faderH, bool upright, Ty
     display_ = std::make_unique<SoundDisplay>(synth, false);
     addAndMakeVisible(*display_);
     screenShown_ = !(upright_ && synth.patternExpanded());
+    shown_ = shownNow();
 }
 
 JunoPanel::~JunoPanel() = default;
@@ -61,7 +62,17 @@ void JunoPanel::refresh()
         screenShown_ = show;
         resized();
     }
-    repaint();
+    if (auto now = shownNow(); now != shown_)
+    {
+        shown_ = std::move(now);
+        repaint();
+    }
+}
+
+JunoPanel::Shown JunoPanel::shownNow() const
+{
+    return {synth_.patch(),        synth_.octave(), synth_.keyRoot(),
+            synth_.keyScaleName(), synth_.holdOn(), synth_.masterVolume()};
 }
 
 void JunoPanel::resized()

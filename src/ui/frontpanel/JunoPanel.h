@@ -2,10 +2,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "core/Patch.h"
 #include "ui/display/SoundDisplay.h"
 #include "ui/frontpanel/JunoBlock.h"
 #include "ui/keyboard/TypeKeysSetting.h"
@@ -50,7 +53,8 @@ public:
     bool typeKeys() const { return typeKeys_.value(); }
     std::function<void(bool)> onTypeKeysChanged;
 
-    // Takes the controller's state: lays out again when the screen comes or goes, then repaints.
+    // Takes the controller's state: lays out again when the screen comes or goes, and repaints when
+    // anything the panel shows has changed (a played note changes nothing here).
     void refresh();
 
     void resized() override;
@@ -60,6 +64,19 @@ private:
     void layoutUpright();
     void layoutWide();
 
+    // Everything of the controller's that the panel's controls and display show.
+    struct Shown
+    {
+        Patch patch;
+        int octave = 0;
+        int keyRoot = 0;
+        std::optional<std::string> keyScaleName;
+        bool holdOn = false;
+        double masterVolume = 0.0;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shownNow() const;
+
     SynthController& synth_;
     float faderH_;
     bool upright_;
@@ -68,6 +85,7 @@ private:
     std::vector<std::unique_ptr<JunoBlock>> blocks_;
     std::unique_ptr<SoundDisplay> display_;
     bool screenShown_ = true;
+    Shown shown_;
     ChangeRelay relay_;
 };
 

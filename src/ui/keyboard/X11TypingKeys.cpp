@@ -85,11 +85,13 @@ std::array<KeyCode, typing::keyCount> placeCodes(::Display* display)
     return codes;
 }
 
-// Key events that an X call outside the display's own callback read off the socket (JUCE's
-// paint bookkeeping does, on each frame that waits for a finished paint) wait in Xlib's queue until
-// more X traffic arrives. On such a frame, after the frame's work, this hands them to JUCE's
-// callback; events read on any other frame are handed over on the next one. A frame with no
-// paint in flight and nothing queued posts nothing, so an idle panel costs no message here.
+// Input first: on every frame the window's key events go to JUCE's X callback before the frame's
+// repaint starts, so a key pressed while the panel was busy is queued for the engine without waiting
+// behind the paint. Events that an X call outside the display's own callback reads off the socket
+// (JUCE's paint bookkeeping does, on each frame that waits for a finished paint) wait in Xlib's
+// queue until more X traffic arrives; on such a frame, after the frame's work, this hands them over
+// too. A frame with no paint in flight and nothing waiting posts nothing, so an idle panel costs no
+// message here.
 class QueueDrain
 {
 public:
@@ -98,6 +100,8 @@ public:
                   [&c]
                   {
                       if (frameMayReadEvents(c)) juce::MessageManager::callAsync([] { drainQueued(); });
+                      // Last: the events may take the view (and this callback) away.
+                      deliverWaiting();
                   })
     {
     }
@@ -106,12 +110,31 @@ public:
     {
         auto* display = juceDisplay();
         if (display == nullptr) return;
-        auto* x = juce::X11Symbols::getInstance();
-        if (x->xEventsQueued(display, QueuedAlready) > 0)
-            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(x->xConnectionNumber(display));
+        if (juce::X11Symbols::getInstance()->xEventsQueued(display, QueuedAlready) > 0) dispatch(display);
     }
 
 private:
+    // Whatever the server has sent or Xlib holds, handed to JUCE now (reading the socket without
+    // blocking).
+    static void deliverWaiting()
+    {
+        auto* display = juceDisplay();
+        if (display == nullptr) return;
+        if (juce::X11Symbols::getInstance()->xEventsQueued(display, QueuedAfterReading) > 0)
+            dispatch(display);
+    }
+
+    static void dispatch(::Display* display)
+    {
+        // JUCE's callback may run a frame's work that comes back here; one pass at a time.
+        static bool dispatching = false;
+        if (dispatching) return;
+        dispatching = true;
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(
+            juce::X11Symbols::getInstance()->xConnectionNumber(display));
+        dispatching = false;
+    }
+
     static bool frameMayReadEvents(const juce::Component& c)
     {
         auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
@@ -124,7 +147,6 @@ private:
                    reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()))) > 0;
     }
 
-private:
     juce::VBlankAttachment vblank_;
 };
 

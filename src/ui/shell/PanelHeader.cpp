@@ -50,11 +50,16 @@ PanelHeader::PanelHeader(const PanelContext& context, std::function<void()> onTa
     wordmark_.setInterceptsMouseClicks(false, false);
     addAndMakeVisible(wordmark_);
     mark_.update(synth_.showManual());
+    shownName_ = synth_.patch().name;
+    shownEdited_ = synth_.isEdited();
 }
 
 void PanelHeader::refresh()
 {
     mark_.update(synth_.showManual());
+    if (synth_.patch().name == shownName_ && synth_.isEdited() == shownEdited_) return;
+    shownName_ = synth_.patch().name;
+    shownEdited_ = synth_.isEdited();
     repaint();
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -49,7 +50,8 @@ public:
     // The name display's height: its line and 5 points above and below.
     static float displayHeight();
 
-    // Takes the controller's state: the manual flag for the mark, then a repaint.
+    // Takes the controller's state: the manual flag for the mark, and a repaint when the sound's
+    // name or its edit lamp changes.
     void refresh();
     const OstrelManualMark& manualMark() const { return mark_; }
 
@@ -79,6 +81,8 @@ private:
     bool menuShown_ = false;
     juce::Component wordmark_; // the marked view: where the wordmark is
     OstrelManualMark mark_;
+    std::string shownName_;
+    bool shownEdited_ = false;
 };
 
 } // namespace q51

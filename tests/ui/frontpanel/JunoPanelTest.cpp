@@ -372,3 +372,32 @@ TEST_F(JunoPanelTest, FaderDragChangesTheSound)
     EXPECT_GT(value("vcfFreq"), 0.9);
     EXPECT_GT(engine->params.vcfFreq.load(), 0.9f);
 }
+
+TEST_F(JunoPanelTest, RepaintsWhenWhatItShowsChangesAndNotForAPlayedNote)
+{
+    build(118, false, 1208, 508);
+    RepaintCounter repaints(*panel);
+    struct Case
+    {
+        const char* what;
+        std::function<void(SynthController&)> change;
+        bool repaints;
+    };
+    const Case cases[] = {
+        {"note on", [](SynthController& s) { s.noteOn(60, 0.8f); }, false},
+        {"note off", [](SynthController& s) { s.noteOff(60); }, false},
+        {"a setting", [](SynthController& s) { s.setParam("vcfFreq", 0.25); }, true},
+        {"the octave", [](SynthController& s) { s.setOctave(1); }, true},
+        {"hold", [](SynthController& s) { s.setHoldOn(true); }, true},
+        {"the volume", [](SynthController& s) { s.setMasterVolume(0.3); }, true},
+        {"the key", [](SynthController& s) { s.setKeyRoot(4); }, true},
+        {"the scale", [](SynthController& s) { s.setKeyScaleName("Minor"); }, true},
+    };
+    for (const auto& c : cases)
+    {
+        repaints.reset();
+        c.change(*controller);
+        panel->refresh();
+        EXPECT_EQ(repaints.count() > 0, c.repaints) << c.what;
+    }
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "UiTestSupport.h"
 #include "ui/shell/PanelHeader.h"
 #include "ui/support/Palette.h"
@@ -107,6 +109,33 @@ TEST_F(PanelHeaderTest, LampShowsExactlyWhileEdited)
     EXPECT_TRUE(lit());
     controller->stepSound(1);
     EXPECT_FALSE(lit());
+}
+
+TEST_F(PanelHeaderTest, RepaintsForTheNameAndTheLampOnly)
+{
+    auto& h = header();
+    h.setVisible(true); // JUCE drops the repaints of a hidden component
+    test::RepaintCounter repaints(h);
+    struct Case
+    {
+        const char* what;
+        std::function<void(SynthController&)> change;
+        bool repaints;
+    };
+    const Case cases[] = {
+        {"note on", [](SynthController& s) { s.noteOn(60, 0.8f); }, false},
+        {"note off", [](SynthController& s) { s.noteOff(60); }, false},
+        {"edited", [](SynthController& s) { s.setEdited(true); }, true},
+        {"a setting of an edited sound", [](SynthController& s) { s.setParam("vcfFreq", 0.25); }, false},
+        {"another sound", [](SynthController& s) { s.stepSound(1); }, true},
+    };
+    for (const auto& c : cases)
+    {
+        repaints.reset();
+        c.change(*controller);
+        h.refresh();
+        EXPECT_EQ(repaints.count() > 0, c.repaints) << c.what;
+    }
 }
 
 TEST_F(PanelHeaderTest, NameIsPaintedRedInTheDisplay)
