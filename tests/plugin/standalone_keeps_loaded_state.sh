@@ -1,9 +1,10 @@
 #!/bin/sh
 # The standalone app without an audio device keeps a sound loaded from a saved state across a
-# restart. The shared current patch holds another sound ("BEFORE LOAD") when the app starts; in the
-# first run Options > Load a saved state... opens the chooser on a state file holding "LOADED
-# STATE", which is loaded, and the window's close button quits. The second run must start on the
-# loaded sound and save it, not the sound from before the load.
+# restart. The shared current patch holds another sound ("BEFORE LOAD") when the app starts.
+#   1. Options > Load a saved state... on a FIFO says it couldn't read the file, at once; the sound
+#      stays (a reader that opened the FIFO would hang the app: the wait for the message is bounded).
+#   2. The same on a state file holding "LOADED STATE" loads it; the close button quits.
+#   3. The next run starts on the loaded sound and saves it, not the sound from before the load.
 # Usage: standalone_keeps_loaded_state.sh <app> <StandaloneState helper>
 set -eu
 app="$1"
@@ -22,7 +23,8 @@ export HOME="$home" Q51_HOME="$home/q51" XDG_CONFIG_HOME="$home/config" XDG_DATA
 export JACK_NO_START_SERVER=1
 
 exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
-  set -eu
+  # No -e: every step that matters is checked and says what failed.
+  set -u
   app="$1"; helper="$2"; home="$3"
   settings="$Q51_HOME/config/Q-51.settings"
   pid=""
@@ -36,10 +38,11 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   start() {
     "$app" >>"$home/app.log" 2>&1 &
     pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Q-51\$" | head -n 1) || fail "no window"
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Q-51\$" | head -n 1)
     [ -n "$window" ] || fail "no window"
     sleep 2
-    eval "$(xdotool getwindowgeometry --shell "$window")"
+    geometry=$(xdotool getwindowgeometry --shell "$window") || fail "the window went"
+    eval "$geometry"
   }
   # Presses the close button, the rightmost of the title bar, and waits for the app to quit.
   close() {
@@ -57,11 +60,6 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
     done
     return 1
   }
-
-  "$helper" set-current "BEFORE LOAD"
-  "$helper" write-state "$home/saved.state" "LOADED STATE"
-  mkdir -p "$(dirname "$settings")"
-  "$helper" last-state "$settings" "$home/saved.state"
 
   # Options, at the left of the title bar, opens its menu where it is pressed; the mouse then
   # leaves it, so only the keys choose: the third item is "Load a saved state...". Waits for the
@@ -82,6 +80,21 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
     return 1
   }
 
+  "$helper" set-current "BEFORE LOAD" && "$helper" write-state "$home/saved.state" "LOADED STATE" &&
+    mkfifo "$home/pipe.state" && mkdir -p "$(dirname "$settings")" &&
+    "$helper" last-state "$settings" "$home/pipe.state" || fail "the scratch home could not be set up"
+  start
+  open_chooser || fail "the chooser did not open"
+  sleep 0.5
+  xdotool key Return
+  timeout 5 xdotool search --sync --onlyvisible --name "^Error whilst loading\$" >/dev/null ||
+    fail "a FIFO chosen as a saved state gave no message (the app waits on it)"
+  xdotool key Return
+  [ "$("$helper" shared-current)" = "BEFORE LOAD" ] || fail "the FIFO changed the sound"
+  close
+  echo "a FIFO: refused with a message"
+
+  "$helper" last-state "$settings" "$home/saved.state" || fail "the state file could not be offered"
   start
   open_chooser || fail "the chooser did not open"
   # It opens on the state file; Return opens that.

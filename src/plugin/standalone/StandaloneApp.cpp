@@ -6,8 +6,8 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
-// JUCE's window and plugin holder, as its own standalone app includes them.
-#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+// JUCE's window (ours around it) and plugin holder, as its own standalone app includes them.
+#include "plugin/standalone/StandaloneWindow.h"
 #include <juce_audio_plugin_client/utility/juce_CreatePluginFilter.h>
 
 #include "platform/Folders.h"
@@ -37,7 +37,7 @@ public:
 
     void initialise(const juce::String&) override
     {
-        window_ = std::make_unique<juce::StandaloneFilterWindow>(
+        window_ = std::make_unique<StandaloneWindow>(
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
             properties_.getUserSettings(), false);
@@ -69,7 +69,7 @@ public:
 
 private:
     juce::ApplicationProperties properties_;
-    std::unique_ptr<juce::StandaloneFilterWindow> window_;
+    std::unique_ptr<StandaloneWindow> window_;
 };
 
 } // namespace
