@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -98,8 +97,7 @@ struct VoiceBank
                   [v](const auto& field, auto& lanes)
                   { lanes[v] = static_cast<std::remove_cvref_t<decltype(lanes[v])>>(field); });
         setFilter(v, x.g, x.k);
-        pitchCents[v] = std::numeric_limits<float>::quiet_NaN();
-        pitchMult[v] = 1.0f;
+        steadyCents[v] = std::numeric_limits<float>::quiet_NaN();
     }
 
     // Sets a lane's filter coefficient and resonance damping together with the two stages' gains,
@@ -128,17 +126,6 @@ struct VoiceBank
         incrementHz.fill(std::numeric_limits<float>::quiet_NaN());
     }
 
-    // 2^(cents / 1200) for a lane, recomputed only when its pitch offset moved since the last call.
-    float pitchFactor(int v, float cents)
-    {
-        if (!(cents == pitchCents[v]))
-        {
-            pitchCents[v] = cents;
-            pitchMult[v] = std::exp2(cents / 1200.0f);
-        }
-        return pitchMult[v];
-    }
-
     // How many voices sound.
     int sounding() const
     {
@@ -165,9 +152,10 @@ struct VoiceBank
     alignas(16) Lanes<float> envLevel, gateAmp, f1ic1, f1ic2, f2ic1, f2ic2, g, k, keyMult;
     alignas(16) Lanes<std::uint32_t> rng;
     // Derived, kept beside their inputs: the filter stages' gains (set with g and k) and the last
-    // pitch offset in cents with its frequency factor, so that exp2 runs only when the offset moves.
+    // pitch offset in cents that held for a pass with its frequency factor, so that the exponential
+    // runs only when the offset moves.
     alignas(16) Lanes<float> f1a1, f1a2, f1a3, f2a1, f2a2, f2a3;
-    alignas(16) Lanes<float> pitchCents, pitchMult;
+    alignas(16) Lanes<float> steadyCents, steadyRatio;
     // The phase increment (cycles per sample) and its reciprocal of the frequency each lane had last,
     // at incrementRate, so that the two divisions run only when the pitch moves.
     alignas(16) Lanes<float> incrementHz;

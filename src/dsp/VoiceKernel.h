@@ -1,8 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <type_traits>
 
 #include "dsp/EngineControls.h"
+#include "dsp/FastMath.h"
 #include "dsp/OscillatorShapes.h"
 #include "dsp/SampleVoiceSource.h"
 #include "dsp/Tanh.h"
@@ -79,7 +83,8 @@ private:
 
     // The envelope and the pitch frame by frame, in one loop: each is a chain of dependent steps
     // (envelope, smoothed gate, glide), and side by side they overlap. The envelope decides where the
-    // run ends; the pitch is worked out for the same frames.
+    // run ends; the pitch is worked out for the same frames. A moving pitch takes its LFO factors
+    // before the loop and its increments after it, each in lanes.
     [[gnu::always_inline]] Ending envelopeAndPitch(Frames<Float>& envBefore, Frames<Float>& gain,
                                                    Frames<Float>& hz, Frames<Increment<Double>>& dt)
     {
@@ -89,8 +94,14 @@ private:
         // With no pitch LFO and no glide under way, every frame of the pass has the first one's pitch;
         // an envelope that the first frame leaves where it was (a held sustain, a settled gate) gives
         // every frame the first one's values. The steps would give the very same values again.
-        const bool steadyPitch = c_.pitchLfoCents == 0.0f && laneBits(pitch.base != pitch.target) == 0;
-        pitchStep(pitch, run_.lfo[0], hz[0], dt[0]);
+        const bool lfoPitch = c_.pitchLfoCents != 0.0f;
+        const bool steadyPitch = !lfoPitch && laneBits(pitch.base != pitch.target) == 0;
+        Frames<Float> ratio;
+        if (lfoPitch) lfoRatios(pitch, ratio);
+        if (steadyPitch)
+            steadyPitchStep(pitch, hz[0], dt[0]);
+        else
+            hz[0] = glideStep(pitch, lfoPitch ? ratio[0] : pitch.ratio);
         Mask stays = envelopeAndGainStep(env, envBefore[0], gain[0]);
         const bool steadyEnvelope = env.unmoved();
         int j = 1;
@@ -109,9 +120,10 @@ private:
                 dt[j] = dt[0];
             }
             else
-                pitchStep(pitch, run_.lfo[j], hz[j], dt[j]);
+                hz[j] = glideStep(pitch, lfoPitch ? ratio[j] : pitch.ratio);
         }
         keepEnvelope(env);
+        if (!steadyPitch) movingIncrements(j, hz, dt, pitch);
         keepPitch(pitch);
         return {j, stays};
     }
@@ -198,6 +210,7 @@ private:
     struct Pitch
     {
         Float baseBefore, target, drift, wow;
+        Float ratio; // of the offsets, for a pass without pitch LFO
         Float base, incrementHz;
         Double increment, period;
         bool moved;
@@ -206,15 +219,70 @@ private:
     [[gnu::always_inline]] Pitch loadPitch() const
     {
         const Float base = voices_.load(bank_.baseHz);
+        const Float drift = voices_.load(bank_.drift);
+        const Float wow = voices_.load(bank_.wowCents);
         return {base,
                 voices_.load(bank_.hzTarget),
-                voices_.load(bank_.drift),
-                voices_.load(bank_.wowCents),
+                drift,
+                wow,
+                c_.pitchLfoCents == 0.0f ? steadyRatio(offsetCents(drift, wow, run_.lfo[0])) : Float{},
                 base,
                 voices_.load(bank_.incrementHz),
                 voices_.load(bank_.increment),
                 voices_.load(bank_.period),
                 false};
+    }
+
+    // The pitch offsets in cents: LFO, drift, wow, tilt. The LFO's value is one frame's, or four
+    // frames' in lanes for one voice.
+    template <class L> [[gnu::always_inline]] auto offsetCents(Float drift, Float wow, L lfo) const
+    {
+        return c_.pitchLfoCents * lfo + drift + wow + c_.tiltCents;
+    }
+
+    // 2^(cents / 1200) as a float, in lanes and inline for a pitch that moves every frame; the very
+    // float of the library's exp2f (exp2OfFloat). Offsets far beyond any the controls reach are held
+    // at ±100 octaves, within its range.
+    template <class F> [[gnu::always_inline]] static F pitchRatio(F cents)
+    {
+        const F x = cents / 1200.0f;
+        const F held = select(x > 100.0f, splat<F>(100.0f), select(x < -100.0f, splat<F>(-100.0f), x));
+        return toFloat(exp2OfFloat(toDouble(held)));
+    }
+
+    // The factor of offsets that hold for the pass, worked out again only where they moved since the
+    // factor kept in the bank was.
+    [[gnu::always_inline]] Float steadyRatio(Float cents) const
+    {
+        if (laneBits(cents != voices_.load(bank_.steadyCents)) == 0) return voices_.load(bank_.steadyRatio);
+        const Float ratio = pitchRatio(cents);
+        voices_.store(bank_.steadyCents, cents);
+        voices_.store(bank_.steadyRatio, ratio);
+        return ratio;
+    }
+
+    // The factor of the offsets on each frame of the pass, under the pitch LFO: for the four lanes a
+    // frame at a time; for one voice four frames at a time in the lanes, from the LFO's values padded
+    // to a whole number of fours.
+    [[gnu::always_inline]] void lfoRatios(const Pitch& p, Frames<Float>& ratio) const
+    {
+        const auto ratioOf = [&](auto lfo) { return pitchRatio(offsetCents(p.drift, p.wow, lfo)); };
+        if constexpr (std::is_same_v<Float, float>)
+        {
+            Frames<float> lfo{};
+            std::copy_n(run_.lfo, run_.frames, lfo.begin());
+            static_assert(VoiceRun::maxFrames % 4 == 0);
+            for (int j = 0; j < run_.frames; j += 4)
+            {
+                Float4 four;
+                std::memcpy(&four, &lfo[j], sizeof four);
+                const Float4 r = ratioOf(four);
+                std::memcpy(&ratio[j], &r, sizeof r);
+            }
+        }
+        else
+            for (int j = 0; j < run_.frames; ++j)
+                ratio[j] = ratioOf(run_.lfo[j]);
     }
 
     [[gnu::always_inline]] void keepPitch(const Pitch& p)
@@ -226,14 +294,18 @@ private:
         voices_.store(bank_.period, p.period);
     }
 
-    // One frame of the pitch: glide towards the target, the offsets (LFO, drift, wow, tilt) as a
-    // factor, and the frame's phase increment with its reciprocal, divided out again only where the
-    // pitch moved.
-    [[gnu::always_inline]] void pitchStep(Pitch& p, float lfo, Float& hz, Increment<Double>& dt) const
+    // One frame of the glide towards the target, times the offsets' factor: the frame's frequency.
+    [[gnu::always_inline]] Float glideStep(Pitch& p, Float ratio) const
     {
         p.base = p.base + (p.target - p.base) * c_.glideCoef;
-        const Float cents = c_.pitchLfoCents * lfo + p.drift + p.wow + c_.tiltCents;
-        hz = voices_.sounding(voices_.pitchFactors(bank_, cents) * p.base, 440.0f);
+        return voices_.sounding(ratio * p.base, 440.0f);
+    }
+
+    // The first frame of a steady pass: its frequency, and the phase increment with its reciprocal,
+    // divided out again only where the pitch moved since the last pass.
+    [[gnu::always_inline]] void steadyPitchStep(Pitch& p, Float& hz, Increment<Double>& dt) const
+    {
+        hz = glideStep(p, p.ratio);
         if (laneBits(hz != p.incrementHz) != 0)
         {
             const auto rate = static_cast<double>(run_.sampleRate);
@@ -244,6 +316,34 @@ private:
             p.moved = true;
         }
         dt = makeIncrement(p.increment, p.period);
+    }
+
+    // The phase increments of a moving pitch and their reciprocals, frame by frame, for the four
+    // lanes; for one voice two frames at a time in the lanes. The same divisions as a steady pass's,
+    // so the same bits.
+    [[gnu::always_inline]] void movingIncrements(int frames, const Frames<Float>& hz,
+                                                 Frames<Increment<Double>>& dt, Pitch& p) const
+    {
+        const auto rate = static_cast<double>(run_.sampleRate);
+        int j = 0;
+        if constexpr (std::is_same_v<Float, float>)
+            for (; j + 1 < frames; j += 2)
+            {
+                const Double2 two{hz[j], hz[j + 1]};
+                const Double2 increment = two / rate;
+                const Double2 period = rate / two;
+                dt[j] = makeIncrement(increment[0], period[0]);
+                dt[j + 1] = makeIncrement(increment[1], period[1]);
+            }
+        for (; j < frames; ++j)
+        {
+            const Double one = toDouble(hz[j]);
+            dt[j] = makeIncrement(one / rate, rate / one);
+        }
+        p.incrementHz = hz[frames - 1];
+        p.increment = dt[frames - 1].d;
+        p.period = dt[frames - 1].invD;
+        p.moved = true;
     }
 
     [[gnu::always_inline]] void sampleSource(int frames, const Frames<Float>& hz, Frames<Float>& out)

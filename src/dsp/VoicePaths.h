@@ -43,7 +43,6 @@ struct OneVoice
 
     Mask flag(const std::array<std::int32_t, 4>& a) const { return a[v] != 0; }
     Float sounding(Float x, float /*harmless*/) const { return x; }
-    Float pitchFactors(VoiceBank& bank, Float cents) const { return bank.pitchFactor(v, cents); }
     template <class Source> Float perVoice(Source source, Float hz) const { return source(v, hz); }
 
     // A pass goes on until the voice ends.
@@ -93,16 +92,6 @@ template <bool All> struct FourVoices
             return x;
         else
             return select(on, x, splat<Float4>(harmless));
-    }
-
-    // 2^(cents / 1200) per lane; the exponential only in sounding lanes whose offset moved.
-    Float pitchFactors(VoiceBank& bank, Float cents) const
-    {
-        const Int4 moved = on & (cents != loadLanes(bank.pitchCents));
-        if (laneBits(moved) != 0)
-            for (int v = 0; v < 4; ++v)
-                if (moved[v]) bank.pitchFactor(v, cents[v]);
-        return loadLanes(bank.pitchMult);
     }
 
     // A per-voice source (the sample voice) lane by lane; 0 in lanes that do not sound.

@@ -99,6 +99,60 @@ TEST(EngineVoices, GlideStartsFromThePreviousNoteOnlyWhenOn)
     }
 }
 
+// Each frame's phase step is 2^(cents / 1200) × the glided pitch, divided by the rate, with the
+// offsets of that frame: the tilt's offset moves at every control tick while the tilt is smoothed
+// towards a new wheel value, and a glide moves it on every frame. Two voices take the one-voice
+// path, four the lanes.
+TEST(EngineVoices, PitchFollowsMovingOffsetsOnEveryFrame)
+{
+    struct Case
+    {
+        const char* name;
+        int voices;
+        float glide;
+        float tilt;
+    };
+    const Case cases[] = {{"tilt, two voices", 2, 0.0f, 0.8f},
+                          {"tilt, four voices", 4, 0.0f, -0.6f},
+                          {"glide, two voices", 2, 0.4f, 0.0f},
+                          {"glide and tilt, four voices", 4, 0.3f, 0.5f}};
+    const int notes[] = {48, 55, 60, 64};
+    constexpr double rate = 44100.0;
+    for (const Case& c : cases)
+    {
+        EngineRig rig(rate);
+        auto& p = rig.engine.params;
+        p.glide = c.glide;
+        p.tiltDest = 1;
+        p.tiltAmt = 1.0f;
+        // With glide on, each note after the first glides from the one before.
+        for (int n = 0; n < c.voices; ++n)
+            rig.send(Kind::noteOn, notes[n]);
+        p.tiltValue = c.tilt;
+        int checked = 0;
+        for (int frame = 0; frame < 2000; ++frame)
+        {
+            SynthEngine::Voice before[4];
+            for (int v = 0; v < 4; ++v)
+                before[v] = rig.probe().voice(v);
+            rig.run(1);
+            const float tiltCents = rig.probe().controls().tiltCents;
+            for (int v = 0; v < 4; ++v)
+            {
+                const SynthEngine::Voice now = rig.probe().voice(v);
+                if (!before[v].active || !now.active) continue;
+                const float cents = 0.0f + now.drift + now.wowCents + tiltCents;
+                const float hz = std::exp2(cents / 1200.0f) * now.baseHz;
+                double phase = before[v].phase + static_cast<double>(hz) / rate;
+                if (phase >= 1.0) phase -= 1.0;
+                ASSERT_EQ(now.phase, phase) << c.name << ", frame " << frame << ", voice " << v;
+                ++checked;
+            }
+        }
+        EXPECT_EQ(checked, 2000 * c.voices) << c.name;
+    }
+}
+
 TEST(EngineVoices, RangeSwitchScalesThePitch)
 {
     const float factors[] = {0.5f, 1.0f, 2.0f, 2.0f}; // out-of-range positions play at the nearest
