@@ -34,7 +34,7 @@ q51::Patch heavyPatch()
 void renderHeld(benchmark::State& state, const std::vector<int>& notes,
                 const q51::Patch& patch = heavyPatch(),
                 q51::SynthEngine::VoicePath path = q51::SynthEngine::VoicePath::automatic,
-                void (*start)(q51::SynthEngine&) = nullptr)
+                void (*start)(q51::SynthEngine&) = nullptr, int frames = blockFrames)
 {
     q51::SynthEngine engine;
     engine.setSampleRate(rate);
@@ -43,24 +43,24 @@ void renderHeld(benchmark::State& state, const std::vector<int>& notes,
     if (start) start(engine);
     for (int note : notes)
         engine.postEvent(q51::SynthEngine::EventKind::noteOn, note, 0.9f);
-    std::vector<float> left(blockFrames), right(blockFrames);
+    std::vector<float> left(static_cast<std::size_t>(frames)), right(static_cast<std::size_t>(frames));
     // Past the attack, so every voice is in its sustain like a held chord.
-    for (int i = 0; i < 200; ++i)
-        engine.render(left.data(), right.data(), blockFrames);
+    for (int i = 0; i < 200 * blockFrames / frames; ++i)
+        engine.render(left.data(), right.data(), frames);
 
     for (auto _ : state)
     {
-        engine.render(left.data(), right.data(), blockFrames);
+        engine.render(left.data(), right.data(), frames);
         benchmark::DoNotOptimize(left.data());
         benchmark::DoNotOptimize(right.data());
         benchmark::ClobberMemory();
     }
     // Frames per nanosecond, inverted: nanoseconds per frame (the console shows it with an "s").
     state.counters["ns_per_frame"] = benchmark::Counter(
-        blockFrames * 1.0e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        frames * 1.0e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     // Seconds of audio per second of CPU.
     state.counters["realtime_x"] =
-        benchmark::Counter(blockFrames / rate, benchmark::Counter::kIsIterationInvariantRate);
+        benchmark::Counter(frames / rate, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void FourHeldVoicesFatChorusDelay(benchmark::State& state)
@@ -112,9 +112,28 @@ void DefaultPatchFourKeysHeld(benchmark::State& state)
 {
     renderHeld(state, {48, 55, 60, 64}, q51::Patch{});
 }
+// One key in blocks of the argument's frames: small blocks show the costs paid once a block.
 void DefaultPatchOneKeyHeld(benchmark::State& state)
 {
-    renderHeld(state, {60}, q51::Patch{});
+    renderHeld(state, {60}, q51::Patch{}, q51::SynthEngine::VoicePath::automatic, nullptr,
+               static_cast<int>(state.range(0)));
+}
+// The default patch with the factory lead's vibrato: the pitch moves on every frame.
+q51::Patch vibrato()
+{
+    q51::Patch p;
+    p.dcoLfo = 0.12;
+    p.lfoRate = 0.55;
+    return p;
+}
+void DefaultPatchFourKeysVibrato(benchmark::State& state)
+{
+    renderHeld(state, {48, 55, 60, 64}, vibrato());
+}
+void DefaultPatchOneKeyVibrato(benchmark::State& state)
+{
+    renderHeld(state, {60}, vibrato(), q51::SynthEngine::VoicePath::automatic, nullptr,
+               static_cast<int>(state.range(0)));
 }
 } // namespace
 
@@ -124,6 +143,8 @@ BENCHMARK(NoVoicesEffectsOnly);
 BENCHMARK(FourHeldVoicesScalarReference);
 BENCHMARK(FourHeldVoicesPitchLfoDrive);
 BENCHMARK(DefaultPatchFourKeysHeld);
-BENCHMARK(DefaultPatchOneKeyHeld);
+BENCHMARK(DefaultPatchOneKeyHeld)->Arg(32)->Arg(64)->Arg(blockFrames);
+BENCHMARK(DefaultPatchFourKeysVibrato);
+BENCHMARK(DefaultPatchOneKeyVibrato)->Arg(32)->Arg(64)->Arg(blockFrames);
 BENCHMARK(DefaultPatchFourKeysArpeggiated);
 BENCHMARK(DefaultPatchPatternPlaying);

@@ -1,9 +1,13 @@
 // Cost of an LV2 instrument in a host, by plugin URI through lilv: nanoseconds per stereo frame at
-// 48 kHz in blocks of 256, with no note, one held note and four held notes, each plugin in its
-// default state; and four held keys with Q-51's arpeggiator on (set through the shared current
-// patch that a new instance starts from) beside the peer's four held notes. Q-51 runs beside a peer
-// instrument (synthv1 by default, skipped when it is not installed), block for block in the same loop, so
-// that each repetition gives a ratio measured under the same load. Pin it to one core and take medians:
+// 48 kHz, in blocks of 256 and, for the held notes, also of 32 and 64 (the host declares the block as
+// its largest): no note, one held note and four held notes, each plugin in its default state. Q-51
+// also plays sounds of its own (set through the shared current patch that a new instance starts
+// from) beside the peer's same keys in its default state: four held keys with the arpeggiator on;
+// one and four notes with vibrato (the factory lead's depth); one and four notes gliding to a new
+// chord every quarter second (note-offs and note-ons in the timed blocks, for both); and every
+// factory patch with four notes. Q-51 runs beside a peer instrument (synthv1 by default, skipped
+// when it is not installed), block for block in the same loop, so that each repetition gives a
+// ratio measured under the same load. Pin it to one core and take medians:
 //   taskset -c 2 build/bench/Lv2Bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 // Q51_BENCH_PEER sets the peer's URI ("" for none).
 #include <benchmark/benchmark.h>
@@ -14,7 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +31,7 @@
 
 #include "BenchHome.h"
 #include "Lv2Features.h"
+#include "core/FactoryPatches.h"
 #include "core/Patch.h"
 #include "platform/SettingsSuite.h"
 #include "unit/SharedDefaults.h"
@@ -32,13 +39,13 @@
 namespace
 {
 constexpr double rate = 48000.0;
-constexpr std::uint32_t block = 256;
 
-// The lilv world with every installed bundle and Q-51's own, and the features instruments ask for.
+// The lilv world with every installed bundle and Q-51's own, and the features instruments ask for,
+// for blocks of up to `block` frames.
 class Host
 {
 public:
-    Host()
+    explicit Host(std::uint32_t block) : block_(block), features_{rate, static_cast<std::int32_t>(block)}
     {
         world_ = lilv_world_new();
         lilv_world_load_all(world_);
@@ -60,9 +67,11 @@ public:
     LilvWorld* world() const { return world_; }
     const LV2_Feature* const* features() const { return features_.list(); }
     std::uint32_t urid(const char* uri) { return features_.urid(uri); }
+    std::uint32_t block() const { return block_; }
 
 private:
-    q51::test::Lv2Features features_{rate, static_cast<std::int32_t>(block)};
+    std::uint32_t block_;
+    q51::test::Lv2Features features_;
     LilvWorld* world_ = nullptr;
 };
 
@@ -71,7 +80,7 @@ private:
 class Instance
 {
 public:
-    Instance(Host& host, const LilvPlugin* plugin) : host_(host)
+    Instance(Host& host, const LilvPlugin* plugin) : host_(host), block_(host.block())
     {
         instance_ = lilv_plugin_instantiate(plugin, rate, host.features());
         if (!instance_) return;
@@ -91,7 +100,7 @@ public:
             void* where = nullptr;
             if (lilv_port_is_a(plugin, port, audio) || lilv_port_is_a(plugin, port, cv))
             {
-                audio_.emplace_back(block, 0.0f);
+                audio_.emplace_back(block_, 0.0f);
                 where = audio_.back().data();
                 if (!in) outputs_.push_back(audio_.back().data());
             }
@@ -127,6 +136,7 @@ public:
     bool valid() const { return instance_ != nullptr; }
 
     void noteOn(std::uint8_t note) { pending_.push_back({0x90, note, 100}); }
+    void noteOff(std::uint8_t note) { pending_.push_back({0x80, note, 0}); }
 
     // One block; returns its duration in nanoseconds.
     double run()
@@ -140,9 +150,9 @@ public:
         }
         pending_.clear();
         const auto start = std::chrono::steady_clock::now();
-        lilv_instance_run(instance_, block);
+        lilv_instance_run(instance_, block_);
         const auto end = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(outputs_.front()[block - 1]);
+        benchmark::DoNotOptimize(outputs_.front()[block_ - 1]);
         return std::chrono::duration<double, std::nano>(end - start).count();
     }
 
@@ -151,7 +161,7 @@ public:
     {
         float p = 0.0f;
         for (const float* out : outputs_)
-            for (std::uint32_t i = 0; i < block; ++i)
+            for (std::uint32_t i = 0; i < block_; ++i)
                 p = std::max(p, std::abs(out[i]));
         return p;
     }
@@ -184,6 +194,7 @@ private:
     }
 
     Host& host_;
+    std::uint32_t block_;
     LilvInstance* instance_ = nullptr;
     std::vector<float> controls_;
     std::vector<std::vector<float>> audio_;
@@ -193,10 +204,13 @@ private:
     std::vector<Midi> pending_;
 };
 
-Host& host()
+// One host per block size, made on first use.
+Host& host(std::uint32_t block)
 {
-    static Host h;
-    return h;
+    static std::map<std::uint32_t, std::unique_ptr<Host>> hosts;
+    auto& h = hosts[block];
+    if (!h) h = std::make_unique<Host>(block);
+    return *h;
 }
 
 std::string peerUri()
@@ -206,37 +220,50 @@ std::string peerUri()
 }
 
 // The shared current patch in the bench's own home, which a new Q-51 instance starts from: none
-// (the default patch), or the default patch with the arpeggiator on.
-void storeCurrentPatch(bool arpeggiated)
+// (the default patch) or the one given.
+void storeCurrentPatch(const std::optional<q51::Patch>& patch)
 {
     auto suite = q51::SettingsSuite::openGroup();
-    if (!arpeggiated)
+    if (!patch)
     {
         suite->remove(q51::sharedKeys::current);
         return;
     }
-    q51::Patch patch;
-    patch.arpOn = 1;
-    const auto text = patch.encode().value();
+    const auto text = patch->encode().value();
     suite->set(q51::sharedKeys::current, q51::SettingsValue(q51::Bytes(text.begin(), text.end())));
 }
 
+// What one case plays: Q-51's patch (none: the default), the held keys, and whether they glide to
+// another chord every quarter second.
+struct Play
+{
+    std::optional<q51::Patch> patch;
+    int notes = 0;
+    bool leaps = false;
+    std::uint32_t block = 256;
+};
+
+// The keys of the chord, and of the chord the leaping cases move to and back from.
+constexpr std::uint8_t chord[] = {48, 55, 60, 64};
+constexpr std::uint8_t otherChord[] = {53, 60, 65, 69};
+
 // Each iteration runs one block of Q-51 and one of the peer; the counters are nanoseconds per frame
 // of each and their ratio for this repetition.
-void run(benchmark::State& state, int notes, bool arpeggiated = false)
+void run(benchmark::State& state, const Play& play)
 {
-    storeCurrentPatch(arpeggiated);
-    const LilvPlugin* q51 = host().plugin(Q51_LV2_URI);
+    storeCurrentPatch(play.patch);
+    Host& h = host(play.block);
+    const LilvPlugin* q51 = h.plugin(Q51_LV2_URI);
     const std::string peerName = peerUri();
-    const LilvPlugin* peerPlugin = peerName.empty() ? nullptr : host().plugin(peerName);
+    const LilvPlugin* peerPlugin = peerName.empty() ? nullptr : h.plugin(peerName);
     if (!q51)
     {
         state.SkipWithError("Q-51's LV2 bundle is not built");
         return;
     }
     std::vector<std::unique_ptr<Instance>> instances;
-    instances.push_back(std::make_unique<Instance>(host(), q51));
-    if (peerPlugin) instances.push_back(std::make_unique<Instance>(host(), peerPlugin));
+    instances.push_back(std::make_unique<Instance>(h, q51));
+    if (peerPlugin) instances.push_back(std::make_unique<Instance>(h, peerPlugin));
     for (auto& i : instances)
     {
         if (!i->valid())
@@ -244,48 +271,139 @@ void run(benchmark::State& state, int notes, bool arpeggiated = false)
             state.SkipWithError("an instance did not start");
             return;
         }
-        static constexpr std::uint8_t chord[] = {48, 55, 60, 64};
-        for (int n = 0; n < notes; ++n)
+        for (int n = 0; n < play.notes; ++n)
             i->noteOn(chord[n]);
         // Past the attack, so that held notes are in their sustain.
-        for (int b = 0; b < 400; ++b)
+        for (std::uint32_t b = 0; b < 400 * 256 / play.block; ++b)
             i->run();
-        if (notes > 0 && i->peak() == 0.0f) state.SkipWithError("a held note is silent");
+        if (play.notes > 0 && i->peak() == 0.0f) state.SkipWithError("a held note is silent");
     }
+    // A leap every quarter second: the sounding chord's keys up, the other's down.
+    const std::uint32_t blocksPerLeap = static_cast<std::uint32_t>(rate / 4.0) / play.block;
+    std::uint32_t untilLeap = blocksPerLeap;
+    bool other = false;
     std::vector<double> ns(instances.size(), 0.0);
     for (auto _ : state)
+    {
+        if (play.leaps && --untilLeap == 0)
+        {
+            untilLeap = blocksPerLeap;
+            for (auto& i : instances)
+                for (int n = 0; n < play.notes; ++n)
+                {
+                    i->noteOff(other ? otherChord[n] : chord[n]);
+                    i->noteOn(other ? chord[n] : otherChord[n]);
+                }
+            other = !other;
+        }
         for (std::size_t i = 0; i < instances.size(); ++i)
             ns[i] += instances[i]->run();
-    const double frames = static_cast<double>(state.iterations()) * block;
+    }
+    const double frames = static_cast<double>(state.iterations()) * play.block;
     state.counters["q51_ns_per_frame"] = ns[0] / frames;
     if (instances.size() > 1)
     {
         state.counters["peer_ns_per_frame"] = ns[1] / frames;
         state.counters["peer_over_q51"] = ns[1] / ns[0];
     }
-    state.SetLabel(instances.size() > 1 ? "peer " + peerName : "no peer installed");
+    const std::string label = instances.size() > 1 ? "peer " + peerName : "no peer installed";
+    state.SetLabel(play.patch ? play.patch->name + ", " + label : label);
+}
+
+q51::Patch defaultWith(void (*edit)(q51::Patch&))
+{
+    q51::Patch p;
+    edit(p);
+    return p;
+}
+
+// The factory lead's vibrato depth at a middling rate.
+q51::Patch vibrato()
+{
+    return defaultWith(
+        [](q51::Patch& p)
+        {
+            p.name = "VIBRATO";
+            p.dcoLfo = 0.12;
+            p.lfoRate = 0.55;
+        });
+}
+
+// A glide that takes about a quarter second to arrive.
+q51::Patch glide()
+{
+    return defaultWith(
+        [](q51::Patch& p)
+        {
+            p.name = "GLIDE";
+            p.glide = 0.3;
+        });
+}
+
+q51::Patch arpeggiated()
+{
+    return defaultWith(
+        [](q51::Patch& p)
+        {
+            p.name = "ARPEGGIATOR";
+            p.arpOn = 1;
+        });
+}
+
+std::uint32_t blockArg(const benchmark::State& state)
+{
+    return static_cast<std::uint32_t>(state.range(0));
 }
 
 void Idle(benchmark::State& state)
 {
-    run(state, 0);
+    run(state, {.patch = std::nullopt, .block = blockArg(state)});
 }
 void OneNote(benchmark::State& state)
 {
-    run(state, 1);
+    run(state, {.patch = std::nullopt, .notes = 1, .block = blockArg(state)});
 }
 void FourNotes(benchmark::State& state)
 {
-    run(state, 4);
+    run(state, {.patch = std::nullopt, .notes = 4, .block = blockArg(state)});
 }
 void FourNotesArpeggiated(benchmark::State& state)
 {
-    run(state, 4, true);
+    run(state, {.patch = arpeggiated(), .notes = 4, .block = blockArg(state)});
 }
-BENCHMARK(Idle)->MinTime(0.5);
-BENCHMARK(OneNote)->MinTime(0.5);
-BENCHMARK(FourNotes)->MinTime(0.5);
-BENCHMARK(FourNotesArpeggiated)->MinTime(0.5);
+void OneNoteVibrato(benchmark::State& state)
+{
+    run(state, {.patch = vibrato(), .notes = 1, .block = blockArg(state)});
+}
+void FourNotesVibrato(benchmark::State& state)
+{
+    run(state, {.patch = vibrato(), .notes = 4, .block = blockArg(state)});
+}
+void OneNoteGlide(benchmark::State& state)
+{
+    run(state, {.patch = glide(), .notes = 1, .leaps = true, .block = blockArg(state)});
+}
+void FourNotesGlide(benchmark::State& state)
+{
+    run(state, {.patch = glide(), .notes = 4, .leaps = true, .block = blockArg(state)});
+}
+// The argument is the patch's place in the factory list.
+void FactoryFourNotes(benchmark::State& state)
+{
+    const auto& patches = q51::factoryPatches().patches;
+    run(state, {.patch = patches.at(static_cast<std::size_t>(state.range(0))), .notes = 4});
+}
+BENCHMARK(Idle)->Arg(256)->MinTime(0.5);
+BENCHMARK(OneNote)->Arg(32)->Arg(64)->Arg(256)->MinTime(0.5);
+BENCHMARK(FourNotes)->Arg(32)->Arg(64)->Arg(256)->MinTime(0.5);
+BENCHMARK(FourNotesArpeggiated)->Arg(256)->MinTime(0.5);
+BENCHMARK(OneNoteVibrato)->Arg(32)->Arg(64)->Arg(256)->MinTime(0.5);
+BENCHMARK(FourNotesVibrato)->Arg(32)->Arg(64)->Arg(256)->MinTime(0.5);
+BENCHMARK(OneNoteGlide)->Arg(256)->MinTime(0.5);
+BENCHMARK(FourNotesGlide)->Arg(256)->MinTime(0.5);
+BENCHMARK(FactoryFourNotes)
+    ->DenseRange(0, static_cast<int>(q51::factoryPatches().patches.size()) - 1)
+    ->MinTime(0.5);
 
 // The instrument must not read or change the user's own settings: it gets a home of its own, one
 // per run, so that two runs at once don't set up each other's shared patch. A peer built on a
