@@ -1,15 +1,19 @@
 #!/bin/sh
-# The standalone app without an audio device keeps a sound loaded from a saved state across a
-# restart. The shared current patch holds another sound ("BEFORE LOAD") when the app starts.
+# The standalone app keeps a sound loaded from a saved state across a restart, without an audio
+# device or (with "jack") on a JACK server with the dummy driver, whose patch mirror then runs too.
+# The shared current patch holds another sound ("BEFORE LOAD") when the app starts.
 #   1. Options > Load a saved state... on a FIFO says it couldn't read the file, at once; the sound
 #      stays (a reader that opened the FIFO would hang the app: the wait for the message is bounded).
 #   2. The same on a state file holding "LOADED STATE" loads it; the close button quits.
 #   3. The next run starts on the loaded sound and saves it, not the sound from before the load.
-# Usage: standalone_keeps_loaded_state.sh <app> <StandaloneState helper>
+# Usage: standalone_keeps_loaded_state.sh <app> <StandaloneState helper> [jack]
 set -eu
 app="$1"
 helper="$2"
-for tool in xvfb-run Xvfb xdotool; do
+device="${3:-none}"
+tools="xvfb-run Xvfb xdotool"
+[ "$device" = jack ] && tools="$tools jackd jack_wait jack_lsp"
+for tool in $tools; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "skipped: $tool is not installed"
     exit 77
@@ -18,14 +22,24 @@ done
 scratch="${Q51_TEST_TMP:-/tmp}"
 mkdir -p "$scratch"
 home="$(mktemp -d "$scratch/loaded-state-XXXXXX")"
-# No JACK server and no sound card: the app runs without an audio device.
 export HOME="$home" Q51_HOME="$home/q51" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
-export JACK_NO_START_SERVER=1
+server=""
+if [ "$device" = jack ]; then
+  export JACK_DEFAULT_SERVER="${Q51_JACK_SERVER:-q51-test-$$}" JACK_NO_AUDIO_RESERVATION=1
+  jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 1024 >"$home/jackd.log" 2>&1 &
+  server=$!
+  trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null' EXIT
+  trap 'exit 1' HUP INT PIPE TERM
+  jack_wait -w -t 10 >/dev/null || { echo "the JACK server did not start"; exit 1; }
+else
+  # No JACK server and no sound card: the app runs without an audio device.
+  export JACK_NO_START_SERVER=1
+fi
 
-exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
+xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   # No -e: every step that matters is checked and says what failed.
   set -u
-  app="$1"; helper="$2"; home="$3"
+  app="$1"; helper="$2"; home="$3"; device="$4"
   settings="$Q51_HOME/config/Q-51.settings"
   pid=""
   fail() {
@@ -43,6 +57,10 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
     sleep 2
     geometry=$(xdotool getwindowgeometry --shell "$window") || fail "the window went"
     eval "$geometry"
+    if [ "$device" = jack ]; then
+      for _ in $(seq 50); do jack_lsp 2>/dev/null | grep -q "^Q-51:out_1\$" && return 0; sleep 0.1; done
+      fail "the app is not on the JACK server"
+    fi
   }
   # Presses the close button, the rightmost of the title bar, and waits for the app to quit.
   close() {
@@ -112,4 +130,4 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   shared=$("$helper" shared-current) || fail "no shared current patch"
   echo "second run saved: \"$second\"; shared current: \"$shared\""
   [ "$second" = "LOADED STATE" ] && [ "$shared" = "LOADED STATE" ] || fail "the restart lost the loaded sound"
-' loaded-state "$app" "$helper" "$home"
+' loaded-state "$app" "$helper" "$home" "$device"
