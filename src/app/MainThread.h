@@ -7,7 +7,7 @@
 namespace q51
 {
 
-// A repeating timer on the main thread; destroying the handle stops it (no tick runs after).
+// A timer on the main thread; destroying the handle stops it (no tick runs after).
 class RepeatingTimer
 {
 public:
@@ -28,9 +28,14 @@ public:
     // Runs `task` later on the main thread, in posting order.
     virtual void post(Task task) = 0;
 
-    // Calls `tick` on the main thread every `interval` until the handle is destroyed.
+    // Calls `tick` on the main thread every `interval` until the handle is destroyed. A tick may
+    // destroy its own handle; the tick itself lives until it returns.
     [[nodiscard]] virtual std::unique_ptr<RepeatingTimer> startTimer(std::chrono::milliseconds interval,
                                                                      Task tick) = 0;
+
+    // Calls `task` once on the main thread after `delay`, unless the handle goes first; the timer
+    // stops before the task runs, so nothing ticks after it.
+    [[nodiscard]] std::unique_ptr<RepeatingTimer> startOneShot(std::chrono::milliseconds delay, Task task);
 
     // Monotonic time in seconds: note lengths and tap tempo are measured with it.
     virtual double now() const = 0;

@@ -41,13 +41,8 @@ void PanelNotice::show(const juce::String& text)
     setVisible(true);
     if (auto* parent = getParentComponent()) parent->resized();
     repaint();
-    // Repeats until its first tick hides the chip; a later notice starts a fresh one.
-    timer_ = main_.startTimer(showTime,
-                              [this]
-                              {
-                                  if (!isVisible()) return;
-                                  setVisible(false);
-                              });
+    // A later notice starts a fresh timer in place of this one.
+    timer_ = main_.startOneShot(showTime, [this] { setVisible(false); });
 }
 
 void PanelNotice::paint(juce::Graphics& g)

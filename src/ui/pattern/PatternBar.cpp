@@ -98,19 +98,16 @@ void PatternBar::stored(int slot)
 {
     context_.synth.storePatternSlot(slot);
     flashSlot_ = slot;
-    std::erase_if(flashes_, [](const Flash& f) { return f.done; });
-    auto& flash = flashes_.emplace_back(Flash{slot, nullptr});
-    flash.timer = context_.main.startTimer(flashTime,
-                                           [this, &flash]
-                                           {
-                                               if (flash.done) return;
-                                               flash.done = true;
-                                               if (flashSlot_ == flash.slot)
-                                               {
-                                                   flashSlot_.reset();
-                                                   refresh();
-                                               }
-                                           });
+    // Each store's flash ends flashTime after it, unless a later store lit another slot meanwhile.
+    const auto flash = flashes_.insert(flashes_.end(), nullptr);
+    *flash = context_.main.startOneShot(flashTime,
+                                        [this, flash, slot]
+                                        {
+                                            flashes_.erase(flash);
+                                            if (flashSlot_ != slot) return;
+                                            flashSlot_.reset();
+                                            refresh();
+                                        });
     refresh();
 }
 

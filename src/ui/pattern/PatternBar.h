@@ -66,14 +66,7 @@ private:
     std::unique_ptr<MiniHSlider> gate_;
     juce::Rectangle<int> caption_; // "PTN"
     std::optional<int> flashSlot_;
-
-    struct Flash
-    {
-        int slot;
-        std::unique_ptr<RepeatingTimer> timer;
-        bool done = false;
-    };
-    std::list<Flash> flashes_;
+    std::list<std::unique_ptr<RepeatingTimer>> flashes_; // one-shots of the flashes still lit
 };
 
 } // namespace q51

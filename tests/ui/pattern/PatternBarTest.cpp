@@ -79,6 +79,7 @@ TEST_F(PatternBarTest, TapRecallsALongPressStoresAndFlashes)
         tap.release();
     }
     EXPECT_EQ(synth().patch(), before);
+    const auto timers = main.timerCount();
 
     {
         MouseGesture hold(*b, centreOf(*b, slot0));
@@ -93,6 +94,7 @@ TEST_F(PatternBarTest, TapRecallsALongPressStoresAndFlashes)
         main.advance(400ms);
         EXPECT_EQ(b->flashSlot(), std::nullopt);
         EXPECT_TRUE(slot0.filled());
+        EXPECT_EQ(main.timerCount(), timers) << "the flash's timer ends with it";
     }
     {
         // Two presses 0.2 s apart (two fingers): the first stays lit until the second completes,
@@ -113,6 +115,7 @@ TEST_F(PatternBarTest, TapRecallsALongPressStoresAndFlashes)
         EXPECT_EQ(b->flashSlot(), std::nullopt);
         EXPECT_TRUE(b->slot(3).filled());
         EXPECT_FALSE(b->slot(3).flashing());
+        EXPECT_EQ(main.timerCount(), timers);
     }
 
     // A press that moves away stores nothing.

@@ -208,12 +208,14 @@ TEST_F(ContentViewTest, ImportedAndDroppedMidiFilesLandInASlotOrSayWhyNot)
     EXPECT_TRUE(v->isInterestedInFileDrag({file.getFullPathName()}));
     EXPECT_FALSE(v->isInterestedInFileDrag({"/tmp/notes.txt"}));
 
+    const auto timers = main.timerCount();
     v->filesDropped({"/tmp/notes.txt", file.getFullPathName()}, 10, 10);
     EXPECT_EQ(v->notice().text(), "PATTERN IN P1");
     EXPECT_TRUE(v->notice().isVisible());
     EXPECT_TRUE(synth().patterns().hasEvents(0, 0));
     main.advance(PanelNotice::showTime + 100ms);
     EXPECT_FALSE(v->notice().isVisible());
+    EXPECT_EQ(main.timerCount(), timers) << "the notice's timer ends with it";
 
     v->importPatternFile(writeFile("empty.mid", midi::header(96)));
     EXPECT_EQ(v->notice().text(), "NO SLOT FILLED: NO NOTES IN THAT FILE");
