@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "core/StandardMidiFile.h"
+
 // Reads the channel messages of a Standard MIDI File (formats 0, 1 and 2; tempo map; SMPTE
-// division) into one list timed in seconds, for the headless renderer. The file may be hostile:
-// every read is bounds-checked and every loop advances through the bytes, so a reader never
-// runs past the data or forever. Pure functions; any thread.
+// division) into one list timed in seconds, for the headless renderer, over the project's one
+// reader of the format (core/StandardMidiFile.h) and its limits. Strict: where the bytes break the
+// format it says how instead of reading on. Pure functions; any thread.
 namespace q51::midifile
 {
 
@@ -31,68 +33,6 @@ struct Result
 
 namespace detail
 {
-class Cursor
-{
-public:
-    Cursor(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-    bool atEnd() const { return pos_ >= bytes_.size(); }
-    std::size_t left() const { return bytes_.size() - pos_; }
-    std::size_t pos() const { return pos_; }
-
-    bool byte(std::uint8_t& out)
-    {
-        if (atEnd()) return false;
-        out = bytes_[pos_++];
-        return true;
-    }
-    bool peek(std::uint8_t& out) const
-    {
-        if (atEnd()) return false;
-        out = bytes_[pos_];
-        return true;
-    }
-    bool skip(std::uint64_t count)
-    {
-        if (count > left()) return false;
-        pos_ += static_cast<std::size_t>(count);
-        return true;
-    }
-    bool bigEndian(int size, std::uint32_t& out)
-    {
-        out = 0;
-        for (int i = 0; i < size; ++i)
-        {
-            std::uint8_t b = 0;
-            if (!byte(b)) return false;
-            out = (out << 8) | b;
-        }
-        return true;
-    }
-    // A variable-length quantity: at most four bytes (28 bits).
-    bool vlq(std::uint32_t& out)
-    {
-        out = 0;
-        for (int i = 0; i < 4; ++i)
-        {
-            std::uint8_t b = 0;
-            if (!byte(b)) return false;
-            out = (out << 7) | (b & 0x7F);
-            if ((b & 0x80) == 0) return true;
-        }
-        return false;
-    }
-    std::span<const std::uint8_t> take(std::size_t count)
-    {
-        auto s = bytes_.subspan(pos_, count);
-        pos_ += count;
-        return s;
-    }
-
-private:
-    std::span<const std::uint8_t> bytes_;
-    std::size_t pos_ = 0;
-};
-
 struct TickEvent
 {
     std::uint64_t tick;
@@ -105,123 +45,98 @@ struct Tempo
     std::uint32_t microsPerQuarter;
 };
 
-inline int dataBytes(std::uint8_t status)
-{
-    return (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
-}
-
-// One track's events; false with `error` set on a malformed event.
+// One track's channel messages and tempo changes, up to its end-of-track event; false with
+// `error` set where the bytes break the format.
 inline bool readTrack(std::span<const std::uint8_t> bytes, std::vector<TickEvent>& events,
                       std::vector<Tempo>& tempos, std::string& error)
 {
-    Cursor c(bytes);
-    std::uint64_t tick = 0;
-    std::uint8_t running = 0;
-    while (!c.atEnd())
+    smf::TrackEvents track(bytes);
+    while (const auto e = track.next())
     {
-        std::uint32_t delta = 0;
-        if (!c.vlq(delta))
+        if (e->kind == smf::TrackEvent::Kind::sysex)
         {
-            error = "bad delta time";
+            if (!e->cutShort) continue;
+            error = "bad system exclusive event";
             return false;
         }
-        tick += delta;
-        std::uint8_t first = 0;
-        if (!c.byte(first))
+        if (e->kind == smf::TrackEvent::Kind::meta)
         {
-            error = "track ends inside an event";
-            return false;
-        }
-        if (first == 0xFF)
-        {
-            std::uint8_t type = 0;
-            std::uint32_t length = 0;
-            if (!c.byte(type) || !c.vlq(length) || length > c.left())
+            if (e->cutShort)
             {
                 error = "bad meta event";
                 return false;
             }
-            auto body = c.take(length);
-            if (type == 0x2F) return true; // end of track
-            if (type == 0x51 && length == 3)
+            if (e->metaType == 0x2F) return true; // end of track
+            if (e->metaType == 0x51 && e->data.size() == 3)
             {
                 const std::uint32_t us =
-                    (std::uint32_t{body[0]} << 16) | (std::uint32_t{body[1]} << 8) | body[2];
-                if (us > 0) tempos.push_back({tick, us});
+                    (std::uint32_t{e->data[0]} << 16) | (std::uint32_t{e->data[1]} << 8) | e->data[2];
+                if (us > 0) tempos.push_back({e->tick, us});
             }
             continue;
         }
-        if (first == 0xF0 || first == 0xF7)
+        if (e->status == smf::noStatus)
         {
-            std::uint32_t length = 0;
-            if (!c.vlq(length) || !c.skip(length))
-            {
-                error = "bad system exclusive event";
-                return false;
-            }
-            running = 0;
-            continue;
+            error = "data byte without a status";
+            return false;
         }
-        std::uint8_t status = first;
-        std::uint8_t data[2] = {0, 0};
-        int have = 0;
-        if (first < 0x80)
-        {
-            if (running == 0)
-            {
-                error = "data byte without a status";
-                return false;
-            }
-            status = running;
-            data[0] = first;
-            have = 1;
-        }
-        else if (first >= 0xF0)
+        if (e->status >= 0xF0)
         {
             error = "unexpected system message in a track";
             return false;
         }
-        running = status;
-        for (int i = have; i < dataBytes(status); ++i)
+        if (e->data1 >= 0x80 || e->data2 >= 0x80)
         {
-            if (!c.byte(data[i]) || data[i] >= 0x80)
-            {
-                error = "bad channel message";
-                return false;
-            }
+            error = "bad channel message";
+            return false;
         }
-        events.push_back({tick, status, data[0], data[1]});
+        events.push_back({e->tick, static_cast<std::uint8_t>(e->status), e->data1, e->data2});
     }
-    return true; // a track without an end-of-track event ends with its bytes
+    switch (track.end())
+    {
+    case smf::TrackEnd::badDelta:
+        error = "bad delta time";
+        return false;
+    case smf::TrackEnd::cutAfterDelta:
+        error = "track ends inside an event";
+        return false;
+    case smf::TrackEnd::badMeta:
+        error = "bad meta event";
+        return false;
+    case smf::TrackEnd::badSysex:
+        error = "bad system exclusive event";
+        return false;
+    case smf::TrackEnd::cutMessage:
+        error = "bad channel message";
+        return false;
+    default:
+        return true; // a track without an end-of-track event ends with its bytes
+    }
 }
 } // namespace detail
-
-inline constexpr std::size_t maxFileBytes = 64u << 20;
 
 inline Result read(std::span<const std::uint8_t> bytes)
 {
     Result result;
-    if (bytes.size() > maxFileBytes)
+    if (bytes.size() > smf::maxFileBytes)
     {
         result.error = "MIDI file is too large";
         return result;
     }
-    detail::Cursor c(bytes);
-    std::uint32_t magic = 0, headerLength = 0, format = 0, trackCount = 0, division = 0;
-    if (!c.bigEndian(4, magic) || magic != 0x4D546864 /* MThd */ || !c.bigEndian(4, headerLength) ||
-        headerLength < 6 || !c.bigEndian(2, format) || !c.bigEndian(2, trackCount) ||
-        !c.bigEndian(2, division) || !c.skip(headerLength - 6))
+    const auto header = smf::readHeader(bytes);
+    if (!header || header->length < 6 || header->length > bytes.size() - 8)
     {
         result.error = "not a Standard MIDI File";
         return result;
     }
-    if (format > 2)
+    if (header->format > 2)
     {
-        result.error = "unknown MIDI file format " + std::to_string(format);
+        result.error = "unknown MIDI file format " + std::to_string(header->format);
         return result;
     }
 
     // Seconds per tick for SMPTE time, else ticks per quarter note for the tempo map.
+    const std::uint32_t division = header->division;
     double smpteSecondsPerTick = 0.0;
     std::uint32_t ticksPerQuarter = 0;
     if (division & 0x8000)
@@ -248,22 +163,20 @@ inline Result read(std::span<const std::uint8_t> bytes)
     std::vector<detail::TickEvent> events;
     std::vector<detail::Tempo> tempos;
     std::uint32_t tracksRead = 0;
-    // Each chunk consumes at least its 8-byte header, so this ends with the bytes.
-    while (c.left() >= 8 && tracksRead < trackCount)
+    smf::Chunks chunks(bytes, 8 + std::size_t{header->length});
+    while (tracksRead < header->tracks)
     {
-        std::uint32_t id = 0, length = 0;
-        c.bigEndian(4, id);
-        c.bigEndian(4, length);
-        if (length > c.left())
+        const auto chunk = chunks.next();
+        if (!chunk) break;
+        if (chunk->cutShort)
         {
             result.error = "the file is cut short";
             return result;
         }
-        auto chunk = c.take(length);
-        if (id != 0x4D54726B /* MTrk */) continue;
+        if (chunk->tag != "MTrk") continue;
         ++tracksRead;
         std::string error;
-        if (!detail::readTrack(chunk, events, tempos, error))
+        if (!detail::readTrack(chunk->data, events, tempos, error))
         {
             result.error = "track " + std::to_string(tracksRead) + ": " + error;
             return result;

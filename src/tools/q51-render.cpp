@@ -93,7 +93,7 @@ std::vector<TimedMessage> schedule(const render::Options& o, double& lengthSecon
     const double rate = o.sampleRate;
     if (o.midiFile)
     {
-        const auto bytes = readSmallFile(*o.midiFile, midifile::maxFileBytes);
+        const auto bytes = readSmallFile(*o.midiFile, smf::maxFileBytes);
         const auto result =
             midifile::read(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
         if (!result.error.empty()) throw Failure{*o.midiFile + ": " + result.error};

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ControllerFixture.h"
-#include "MidiBytes.h"
+#include "support/MidiBytes.h"
 
 namespace q51::test
 {

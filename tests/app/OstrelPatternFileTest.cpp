@@ -1,6 +1,6 @@
 #include "app/OstrelPatternFile.h"
 
-#include "MidiBytes.h"
+#include "support/MidiBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ControllerFixture.h"
-#include "MidiBytes.h"
 #include "core/FactoryPatches.h"
+#include "support/MidiBytes.h"
 #include "unit/Q51AudioUnit.h"
 #include "unit/SharedDefaults.h"
 

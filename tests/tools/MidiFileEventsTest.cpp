@@ -117,8 +117,8 @@ TEST(MidiFileEvents, MalformedFilesGiveAnError)
         const char* name;
         Bytes bytes;
     };
-    Bytes longVlq = header(0, 1, 96);
-    track(longVlq, Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 100});
+    Bytes longDelta = header(0, 1, 96); // 2^57 ticks, past the one limit every reader keeps
+    track(longDelta, Bytes{0x82, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00, 0x90, 60, 100});
     Bytes noStatus = header(0, 1, 96);
     track(noStatus, Bytes{0x00, 60, 100});
     Bytes metaPastEnd = header(0, 1, 96);
@@ -140,7 +140,7 @@ TEST(MidiFileEvents, MalformedFilesGiveAnError)
         {"header length past end", hugeHeader},
         {"format 3", header(3, 1, 96)},
         {"no tracks", header(0, 0, 96)},
-        {"delta of five bytes", longVlq},
+        {"delta past the tick limit", longDelta},
         {"data without status", noStatus},
         {"meta past end", metaPastEnd},
         {"sysex past end", sysexPastEnd},

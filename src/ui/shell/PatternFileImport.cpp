@@ -1,9 +1,12 @@
 #include "ui/shell/PatternFileImport.h"
 
+#include <filesystem>
+
 #include "app/FileIO.h"
 #include "app/LayPattern.h"
 #include "app/OstrelPatternFile.h"
 #include "app/SynthController.h"
+#include "core/StandardMidiFile.h"
 #include "ui/overlays/PanelNotice.h"
 
 namespace q51
@@ -23,10 +26,18 @@ bool PatternFileImport::isPatternFile(const juce::File& file)
 
 void PatternFileImport::importFile(const juce::File& file)
 {
+    const std::filesystem::path path = file.getFullPathName().toStdString();
+    std::error_code error;
+    const auto size =
+        std::filesystem::is_regular_file(path, error) ? std::filesystem::file_size(path, error) : 0;
+    if (!error && size > smf::maxFileBytes)
+    {
+        notice_.show("THAT FILE IS TOO LARGE");
+        return;
+    }
     // Regular files only, opened without blocking: a FIFO or a device under the name would hold
     // the message thread until something wrote to it.
-    const auto bytes =
-        readWholeFile(file.getFullPathName().toStdString(), static_cast<std::size_t>(maxFileBytes));
+    const auto bytes = readWholeFile(path, smf::maxFileBytes);
     const bool readable = bytes.has_value();
     const std::span<const std::uint8_t> data =
         readable ? std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size())

@@ -11,14 +11,11 @@ class PanelNotice;
 class SynthController;
 
 // Brings a Standard MIDI File into the first empty pattern slot and tells, in the panel's notice,
-// which slot took it or why none did; the file comes dropped on the panel, named by a test, or
-// chosen with the platform's chooser. Main thread.
+// which slot took it or why none did (a file past the MIDI reader's size limit is not read); the file comes
+// dropped on the panel, named by a test, or chosen with the platform's chooser. Main thread.
 class PatternFileImport
 {
 public:
-    // Files larger than this are no pattern files; they are refused before reading.
-    static constexpr juce::int64 maxFileBytes = 4 * 1024 * 1024;
-
     PatternFileImport(SynthController& synth, PanelNotice& notice);
     ~PatternFileImport();
     PatternFileImport(const PatternFileImport&) = delete;

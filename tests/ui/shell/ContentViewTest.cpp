@@ -8,9 +8,10 @@
 #include <thread>
 #include <unistd.h>
 
-#include "../../app/MidiBytes.h"
 #include "UiPanelFixture.h"
 #include "app/FaceMode.h"
+#include "core/StandardMidiFile.h"
+#include "support/MidiBytes.h"
 #include "ui/frontpanel/JunoPanel.h"
 #include "ui/keyboard/KeyboardView.h"
 #include "ui/manual/UserManualView.h"
@@ -223,6 +224,10 @@ TEST_F(ContentViewTest, ImportedAndDroppedMidiFilesLandInASlotOrSayWhyNot)
     EXPECT_EQ(v->notice().text(), "NOT A MIDI FILE");
     v->importPatternFile(juce::File(home.root.string()).getChildFile("missing.mid"));
     EXPECT_EQ(v->notice().text(), "COULD NOT READ THAT FILE");
+    auto large = oneNote(); // a good pattern, padded past the reader's limit with a chunk it skips
+    midi::append(large, midi::chunk("XFIL", midi::Bytes(smf::maxFileBytes, 0)));
+    v->importPatternFile(writeFile("large.mid", large));
+    EXPECT_EQ(v->notice().text(), "THAT FILE IS TOO LARGE");
     for (int i = 1; i < 8; ++i)
         v->importPatternFile(file);
     EXPECT_EQ(v->notice().text(), "PATTERN IN P8");

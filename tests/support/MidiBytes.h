@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-// Builds Standard MIDI Files byte by byte for the reader's tests.
+// Builds Standard MIDI Files byte by byte for the tests of the MIDI readers.
 namespace q51::test::midi
 {
 using Bytes = std::vector<std::uint8_t>;

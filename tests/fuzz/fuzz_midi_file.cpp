@@ -1,5 +1,8 @@
-// Feeds arbitrary bytes to the MIDI pattern reader and checks what it promises its caller.
+// Feeds arbitrary bytes to the one Standard MIDI File reader and to both of its users, the
+// pattern reader and the renderer's event list, and checks what each promises.
 #include "app/OstrelPatternFile.h"
+#include "core/StandardMidiFile.h"
+#include "tools/MidiFileEvents.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,11 +40,48 @@ void check(const Pattern& p)
     }
     require(!p.key || (p.key->tonic >= 0 && p.key->tonic < 12));
 }
+
+// Every chunk lies inside the file, and every event of a track inside the track, in tick order.
+void walk(std::span<const std::uint8_t> bytes)
+{
+    q51::smf::Chunks chunks(bytes, 0);
+    while (const auto chunk = chunks.next())
+    {
+        require(chunk->data.data() >= bytes.data() &&
+                chunk->data.data() + chunk->data.size() <= bytes.data() + bytes.size());
+        q51::smf::TrackEvents events(chunk->data);
+        std::uint64_t tick = 0;
+        while (const auto e = events.next())
+        {
+            require(e->tick >= tick && e->tick <= q51::smf::maxTick);
+            tick = e->tick;
+            require(e->data.empty() ||
+                    (e->data.data() >= chunk->data.data() &&
+                     e->data.data() + e->data.size() <= chunk->data.data() + chunk->data.size()));
+        }
+        require(events.end() != q51::smf::TrackEnd::reading);
+    }
+}
+
+void checkEvents(std::span<const std::uint8_t> bytes)
+{
+    const auto result = q51::midifile::read(bytes);
+    require(result.error.empty() || result.events.empty());
+    double last = 0.0;
+    for (const auto& e : result.events)
+    {
+        require(e.seconds >= last);
+        last = e.seconds;
+        require(e.status >= 0x80 && e.status < 0xF0 && e.data1 < 0x80 && e.data2 < 0x80);
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::span<const std::uint8_t> bytes(data, size);
+    walk(bytes);
+    checkEvents(bytes);
     if (const auto pattern = read(bytes)) check(*pattern);
 
     // The input also serves as the fallback name and as text for the name parsers.
