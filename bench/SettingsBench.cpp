@@ -1,10 +1,12 @@
 // Cost of the settings suite on the paths the panel and the patch mirrors take: storing the
-// current patch on every fader move, the mirrors' once-a-second read, and the change signal.
+// current patch on every fader move, the mirrors' once-a-second read, the change signal, and a
+// background write while another process holds the file (the caller must not wait for it).
 #include <benchmark/benchmark.h>
 
 #include "BenchHome.h"
 #include "platform/Notifier.h"
 #include "platform/SettingsSuite.h"
+#include "support/SettingsLock.h"
 
 namespace
 {
@@ -45,4 +47,22 @@ void BM_PostChange(benchmark::State& state)
         benchmark::DoNotOptimize(q51::Notifier::post("org.q51.bench.q51.patch.changed"));
 }
 BENCHMARK(BM_PostChange);
+
+// A fader drag stored in the background while another process holds the write lock: each call
+// hands its value over, whatever the lock does (a write that waited would cost the caller's wait,
+// SettingsSuite::callerWait, per call).
+void BM_BackgroundWriteBehindALock(benchmark::State& state)
+{
+    scratchHome();
+    q51::SettingsSuite suite(q51::SettingsSuite::groupFile());
+    suite.set("drag", 0);
+    q51::test::SettingsLock lock(q51::SettingsSuite::groupFile());
+    if (!lock.locked()) state.SkipWithError("the lock was not taken");
+    std::int64_t i = 0;
+    for (auto _ : state)
+        suite.setInBackground("drag", q51::SettingsValue(++i), {});
+    lock.release(); // after the timed loop: the writer thread stores the last value
+    suite.waitForWrites();
+}
+BENCHMARK(BM_BackgroundWriteBehindALock);
 } // namespace

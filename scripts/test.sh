@@ -47,9 +47,10 @@ if command -v clang++ >/dev/null; then
   stage "fuzzing" fuzz_all
 fi
 
-# The full build with plugins and the app; its tests close the run.
+# The full build with plugins and the app; its tests close the run, on a virtual X display of
+# their own (views that follow the screen get their frames from it).
 stage "release build" configure_build build -DCMAKE_BUILD_TYPE=Release
-stage "release tests" run_tests build
+stage "release tests" xvfb-run -a -s "-screen 0 1280x800x24" bash -c 'source "$1/scripts/common.sh"; run_tests build' _ "$root"
 
 print_stage_times
 took=$((SECONDS - total_start))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -39,9 +40,6 @@ public:
     bool atTick() const { return counter_ == 0; }
     // Frames from here up to the next tick, 1…period.
     int framesToTick() const { return period - counter_; }
-    // True once this block has had its first tick: nothing on the render thread moves the settings
-    // again before the next block.
-    bool settingsRead() const { return settingsRead_; }
     // At a tick: the block's first reads the tilt, the LFO's rate and the effects' settings; later
     // ones only move the tilt's smoothing on.
     void tick(EffectsChain& effects);
@@ -57,6 +55,11 @@ public:
             lfo[j] = advanceLfo();
         counter_ = (counter_ + frames) % period;
     }
+    // The frames a quiet run may take from here, with `left` frames to the block's end: all of them
+    // once this block's first tick has read the settings (nothing on the render thread moves them
+    // again before the next block), else up to the next tick (that tick may turn on a delay that
+    // still holds sound).
+    int quietSpan(int left) const { return settingsRead_ ? left : std::min(left, framesToTick()); }
     // A quiet run of `frames`, which may pass ticks: the clock, the LFO and the tilt's smoothing move
     // on as over the same frames with sound; the voices' controls are brought up to date when sound
     // comes back.

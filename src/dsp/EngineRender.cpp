@@ -48,10 +48,9 @@ void SynthEngine::render(float* left, float* right, int frameCount)
         const int toTick = control_.framesToTick();
         if (!clocksRun && voices_.sounding() == 0 && effects_.quiet())
         {
-            // Quiet stays quiet up to the block's end once the settings are read (before that, the
-            // first tick may turn on a delay that still holds sound). Only what can still be heard
-            // later moves on: the control rate (the LFO, the tilt's smoothing) and the chain.
-            const int span = control_.settingsRead() ? frames - i : std::min(frames - i, toTick);
+            // Only what can still be heard later moves on: the control rate (the LFO, the tilt's
+            // smoothing) and the chain.
+            const int span = control_.quietSpan(frames - i);
             control_.skip(span);
             effects_.skip(span, left + i, right + i);
             i += span;

@@ -20,6 +20,7 @@ struct ParameterSyncThread::State
     std::atomic<bool> stopping{false}; // set under lock, so the rest between syncs can't miss it
     std::atomic<std::uint64_t> rounds{0};
     std::atomic<bool> asleep{false};
+    std::atomic<std::uint64_t> wakes{0};
 
     // Waits out the interval after a sync; false when stopped meanwhile.
     bool rest()
@@ -65,6 +66,11 @@ bool ParameterSyncThread::asleep() const
     return state_->asleep.load();
 }
 
+std::uint64_t ParameterSyncThread::wakes() const
+{
+    return state_->wakes.load();
+}
+
 void ParameterSyncThread::run(const std::shared_ptr<State>& state)
 {
     auto& pending = *state->pending;
@@ -77,12 +83,15 @@ void ParameterSyncThread::run(const std::shared_ptr<State>& state)
         {
             state->asleep = true;
             pending.waitForPost(seen);
+            ++state->wakes;
             state->asleep = false;
             continue;
         }
         state->sync();
         ++state->rounds;
-        if (!state->rest()) return;
+        const bool rested = state->rest();
+        ++state->wakes;
+        if (!rested) return;
     }
 }
 

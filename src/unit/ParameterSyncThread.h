@@ -26,9 +26,11 @@ public:
     ParameterSyncThread(const ParameterSyncThread&) = delete;
     ParameterSyncThread& operator=(const ParameterSyncThread&) = delete;
 
-    // Syncs run so far, and whether the thread now sleeps until the next post.
+    // Syncs run so far, whether the thread now sleeps until the next post, and how often it has
+    // woken: once for each post or stop that ends its sleep, once at the end of each rest.
     std::uint64_t rounds() const;
     bool asleep() const;
+    std::uint64_t wakes() const;
 
 private:
     struct State;

@@ -43,7 +43,7 @@ struct Rig
             const int run = std::min(frames - i, control.framesToTick());
             if (quiet)
             {
-                const int span = control.settingsRead() ? frames - i : run;
+                const int span = control.quietSpan(frames - i);
                 control.skip(span);
                 i += span;
                 continue;

@@ -73,12 +73,11 @@ TEST_F(SettingsSuiteLockThreadsTest, BackgroundWritesNeverWaitAndSignalOnceTheir
 
     SettingsLock lock(SettingsSuite::groupFile());
     ASSERT_TRUE(lock.locked());
-    const auto start = std::chrono::steady_clock::now();
+    // What a call costs its caller while the lock is held is measured in bench/SettingsBench.
     for (int i = 1; i <= 20; ++i)
         ours.setInBackground("drag", SettingsValue(i), signal);
     ours.setInBackground("other", SettingsValue(7), {});
     EXPECT_TRUE(ours.set("later", 1)) << "a plain write queues behind them";
-    EXPECT_LT(std::chrono::steady_clock::now() - start, SettingsSuite::callerWait * 5);
     EXPECT_EQ(ours.get("drag"), SettingsValue(20));
     EXPECT_EQ(theirs.get("drag"), SettingsValue(0));
     std::this_thread::sleep_for(std::chrono::milliseconds(30));

@@ -43,22 +43,27 @@ TEST(ParameterSyncThreadTest, SleepsUntilAPostAndAfterEachSync)
     SyncRig rig(1ms);
     ASSERT_TRUE(eventually([&] { return rig.thread->asleep(); }));
     EXPECT_EQ(rig.thread->rounds(), 0u); // nothing posted, nothing run
+    EXPECT_EQ(rig.thread->wakes(), 0u) << "asleep means no ticks";
 
     rig.pending->post(5, 0.25f);
     ASSERT_TRUE(eventually([&] { return rig.thread->rounds() == 1 && rig.thread->asleep(); }));
     EXPECT_EQ(rig.stored.load(), 1u << 5);
+    // The post woke it and the rest ended: nothing else did, however long the test polled.
+    EXPECT_EQ(rig.thread->wakes(), 2u);
 
     // Asleep again with nothing waiting: it waits on the next post, it does not tick.
     EXPECT_FALSE(rig.pending->anyWaiting());
     rig.pending->post(9, 0.5f);
     ASSERT_TRUE(eventually([&] { return rig.thread->rounds() == 2 && rig.thread->asleep(); }));
     EXPECT_EQ(rig.stored.load(), (1u << 5) | (1u << 9));
+    EXPECT_EQ(rig.thread->wakes(), 4u);
 }
 
 TEST(ParameterSyncThreadTest, PostsDuringTheRestAreStoredInOneSync)
 {
     // A long rest: posts that arrive while it runs wait for the one sync after it.
     SyncRig rig(1s);
+    ASSERT_TRUE(eventually([&] { return rig.thread->asleep(); }));
     rig.pending->post(1, 0.1f);
     ASSERT_TRUE(eventually([&] { return rig.thread->rounds() == 1; }));
     ASSERT_FALSE(rig.thread->asleep()); // resting, not waiting
@@ -67,20 +72,28 @@ TEST(ParameterSyncThreadTest, PostsDuringTheRestAreStoredInOneSync)
     ASSERT_TRUE(eventually([&] { return rig.thread->asleep(); }));
     EXPECT_EQ(rig.thread->rounds(), 2u);
     EXPECT_EQ(rig.stored.load(), 0b1110u);
+    // Woken by the first post and at the end of each rest: the posts during a rest woke nothing.
+    EXPECT_EQ(rig.thread->wakes(), 3u);
 }
 
-TEST(ParameterSyncThreadTest, StopsPromptlyWhetherAsleepOrResting)
+TEST(ParameterSyncThreadTest, AStopEndsTheSleepOrTheRestWithoutAnotherSync)
 {
+    // An hour's rest: the thread ends within the test's time limit only if the stop cuts it short.
+    for (const bool resting : {false, true})
     {
-        SyncRig asleep(1ms);
-        ASSERT_TRUE(eventually([&] { return asleep.thread->asleep(); }));
-        asleep.thread.reset(); // returns: the wait was interrupted
+        SCOPED_TRACE(resting ? "resting" : "asleep");
+        SyncRig rig(resting ? std::chrono::milliseconds(std::chrono::hours(1)) : 1ms);
+        if (resting)
+        {
+            rig.pending->post(0, 1.0f);
+            ASSERT_TRUE(eventually([&] { return rig.thread->rounds() == 1; }));
+            rig.pending->post(1, 1.0f); // waits for the end of the rest, which the stop cancels
+        }
+        ASSERT_TRUE(eventually([&] { return resting || rig.thread->asleep(); }));
+        const auto stored = rig.stored.load();
+        rig.thread.reset();
+        EXPECT_EQ(rig.stored.load(), stored) << "no sync ran after the stop";
     }
-    SyncRig resting(std::chrono::hours(1));
-    resting.pending->post(0, 1.0f);
-    ASSERT_TRUE(eventually([&] { return resting.thread->rounds() == 1; }));
-    resting.thread.reset(); // returns long before the hour: the rest was cut short
-    SUCCEED();
 }
 
 } // namespace q51

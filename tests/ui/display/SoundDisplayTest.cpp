@@ -103,6 +103,26 @@ TEST_F(SoundDisplayTest, ScopeRunsOnlyWhileItsDisplayIsOnAShowingWindow)
     EXPECT_FALSE(scope.isRunning()) << "taken off its window";
 }
 
+TEST_F(SoundDisplayTest, WhileItRunsItsOwnFramesBringTheSoundIn)
+{
+    // Frames come from the window's vertical blank, which only a real X display gives (the test
+    // run provides a virtual one).
+    if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty()) GTEST_SKIP() << "no X display";
+    build(false, 536, 386);
+    DesktopWindow window(536, 386);
+    window.addAndMakeVisible(*display);
+    auto& scope = display->scope();
+    ASSERT_TRUE(scope.isRunning());
+    const auto silent = paintToImage(scope);
+    controller->setParam("vcaMode", 1); // gate: full level at once
+    controller->noteOn(57, 1.0f);
+    render(4096);
+    // Nothing here takes a snapshot for it: the picture changes only when a frame takes one.
+    EXPECT_TRUE(pumpUntil([&] { return differingPixels(paintToImage(scope), silent) > 0; }))
+        << "no frame came";
+    window.removeChildComponent(display.get());
+}
+
 TEST_F(SoundDisplayTest, ScopeShowsTheSoundAndTheHintInSilence)
 {
     build(false, 536, 386);

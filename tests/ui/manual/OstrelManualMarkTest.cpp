@@ -35,11 +35,18 @@ struct MarkFixture : test::UiControllerFixture
                                                            : std::function<void()>(),
                                                   [this] { return now.load(); });
     }
-    // Moves the clock to `ms` and gives the marks' timer time to look (several of its 5 ms ticks).
+    // Moves the clock to `ms` and lets the marks' timer look: a probe timer of the same period,
+    // started after it, has ticked twice, and JUCE fires timers in the order they fall due.
     void at(double ms)
     {
         now = ms;
-        pumpMessages(40);
+        struct Probe final : juce::Timer
+        {
+            int ticks = 0;
+            void timerCallback() override { ++ticks; }
+        } probe;
+        probe.startTimer(5);
+        ASSERT_TRUE(pumpUntil([&] { return probe.ticks >= 2; }));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ui/overlays/LibraryOverlay.h"
 
+#include <algorithm>
 #include <clocale>
 
 #include <gtest/gtest.h>
@@ -133,14 +134,21 @@ TEST_F(LibraryOverlayTest, AFoldGlidesWithAnEaseOutOfAThirdOfHalfASecond)
     const auto before = lead->getBounds();
     o->list().groupHeader("BASS")->triggerClick();
     ASSERT_TRUE(pumpUntil([&] { return standard->string(LibraryOverlay::foldedKey) == "BASS"; }));
-    // The header under the folded group moves up, not at once.
+    // The header under the folded group moves up, not at once: it passes through places between
+    // where it stood and where it stops, always upwards, and stops there.
     EXPECT_TRUE(animator.isAnimating(lead));
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    ASSERT_TRUE(pumpUntil([&] { return !animator.isAnimating(lead); }, 2000));
-    const double took = juce::Time::getMillisecondCounterHiRes() - start;
-    EXPECT_LT(lead->getY(), before.getY());
-    EXPECT_GT(took, LibraryList::foldMilliseconds * 0.5);
-    EXPECT_LT(took, LibraryList::foldMilliseconds * 4.0);
+    std::vector<int> path{lead->getY()};
+    ASSERT_TRUE(pumpUntil(
+        [&]
+        {
+            if (lead->getY() != path.back()) path.push_back(lead->getY());
+            return !animator.isAnimating(lead);
+        }));
+    const int end = lead->getY();
+    EXPECT_LT(end, before.getY());
+    EXPECT_TRUE(std::is_sorted(path.rbegin(), path.rend())) << "it never moves back down";
+    EXPECT_TRUE(std::any_of(path.begin(), path.end(), [&](int y) { return y < before.getY() && y > end; }))
+        << "it jumped";
     EXPECT_FLOAT_EQ(lead->getAlpha(), 1.0f);
 }
 

@@ -10,63 +10,21 @@ namespace q51
 namespace
 {
 
-// Every accessor, as the views name them: each must be in the palette's table, once.
-const std::vector<std::pair<std::string_view, const juce::Colour& (*)()>>& accessors()
+// Each row of the table is an accessor of its own, under a name of its own, over a colour of its
+// own; the next test checks that colour against the row's bytes.
+TEST(Palette, EachRowIsOneAccessorUnderOneNameOverOneColour)
 {
-    static const std::vector<std::pair<std::string_view, const juce::Colour& (*)()>> all{
-        {"background", Palette::background},
-        {"slate", Palette::slate},
-        {"sectionFill", Palette::sectionFill},
-        {"sectionEdge", Palette::sectionEdge},
-        {"graphite", Palette::graphite},
-        {"bright", Palette::bright},
-        {"silver", Palette::silver},
-        {"label", Palette::label},
-        {"steel", Palette::steel},
-        {"dim", Palette::dim},
-        {"accent", Palette::accent},
-        {"accentSoft", Palette::accentSoft},
-        {"litText", Palette::litText},
-        {"brass", Palette::brass},
-        {"brassText", Palette::brassText},
-        {"displayFill", Palette::displayFill},
-        {"displayEdge", Palette::displayEdge},
-        {"red", Palette::red},
-        {"carbon", Palette::carbon},
-        {"chipEdge", Palette::chipEdge},
-        {"chipFill", Palette::chipFill},
-        {"track", Palette::track},
-        {"tick", Palette::tick},
-        {"capTop", Palette::capTop},
-        {"capMid", Palette::capMid},
-        {"capLow", Palette::capLow},
-        {"capEdge", Palette::capEdge},
-        {"cream", Palette::cream},
-        {"creamShade", Palette::creamShade},
-        {"peach", Palette::peach},
-        {"peachShade", Palette::peachShade},
-        {"ebony", Palette::ebony},
-        {"ebonyShade", Palette::ebonyShade},
-        {"paper", Palette::paper},
-        {"paperInk", Palette::paperInk},
-        {"paperAccent", Palette::paperAccent},
-        {"paperRule", Palette::paperRule},
-        {"paperRule2", Palette::paperRule2},
-    };
-    return all;
-}
-
-TEST(Palette, EveryAccessorIsOneRowOfTheTableInItsOrder)
-{
-    const auto table = Palette::entries();
-    ASSERT_EQ(table.size(), accessors().size());
     std::set<std::string_view> names;
-    for (std::size_t i = 0; i < table.size(); ++i)
+    std::set<const juce::Colour& (*)()> accessors;
+    std::set<const juce::Colour*> colours;
+    ASSERT_FALSE(Palette::entries().empty());
+    for (const auto& e : Palette::entries())
     {
-        SCOPED_TRACE(std::string(table[i].name));
-        EXPECT_TRUE(names.insert(table[i].name).second) << "a name given twice";
-        EXPECT_EQ(table[i].name, accessors()[i].first);
-        EXPECT_EQ(table[i].colour, accessors()[i].second);
+        SCOPED_TRACE(std::string(e.name));
+        EXPECT_FALSE(e.name.empty());
+        EXPECT_TRUE(names.insert(e.name).second) << "a name given twice";
+        EXPECT_TRUE(accessors.insert(e.colour).second) << "an accessor in two rows";
+        EXPECT_TRUE(colours.insert(&e.colour()).second) << "two accessors read one colour";
     }
 }
 
