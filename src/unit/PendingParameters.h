@@ -56,6 +56,11 @@ public:
     }
 
     void clear() { dirty_.store(0, std::memory_order_release); }
+    // Forgets the value waiting for one address: a later value was stored another way.
+    void discard(std::uint64_t address)
+    {
+        if (address < capacity) dirty_.fetch_and(~bit(address), std::memory_order_acq_rel);
+    }
 
 private:
     static constexpr std::uint64_t bit(std::uint64_t address) { return std::uint64_t(1) << address; }

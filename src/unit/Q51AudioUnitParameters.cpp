@@ -86,6 +86,8 @@ void Q51AudioUnit::storeParameter(std::uint64_t address, float value)
         // Read, compare and write in one locked section, so two parameters set at once from two
         // threads can't undo each other.
         std::lock_guard lock(patchLock_);
+        // This value is newer than one the audio thread left waiting: that one must not follow it.
+        pending_->discard(address);
         if (std::abs(patch_.value(def->id) - double(value)) <= unchangedWithin) return;
         patch_.setValue(def->id, double(value));
         unread_.reset();

@@ -367,14 +367,25 @@ TEST_F(Q51AudioUnitTest, AudioThreadMovesReachTheEngineAtOnceAndThePatchLater)
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(Q51AudioUnitTest, APatchAppliedAfterAnAudioThreadMoveWins)
+TEST_F(Q51AudioUnitTest, APatchOrAValueSetOffTheAudioThreadAfterAnAudioThreadMoveWins)
 {
-    auto unit = makeUnit();
-    param(*unit, "vcfFreq").setValue(0.9f, nullptr, host::CallerThread::audio);
-    Patch p;
-    p.vcfFreq = 0.1;
-    unit->applyPatch(p);
-    unit->syncPendingParameters();
-    EXPECT_DOUBLE_EQ(unit->currentPatch().vcfFreq, 0.1);
-    EXPECT_FLOAT_EQ(param(*unit, "vcfFreq").value(), 0.1f);
+    for (const bool wholePatch : {true, false})
+    {
+        SCOPED_TRACE(wholePatch ? "a patch" : "one value");
+        auto unit = makeUnit();
+        param(*unit, "vcfFreq").setValue(0.9f, nullptr, host::CallerThread::audio);
+        if (wholePatch)
+        {
+            Patch p;
+            p.vcfFreq = 0.1;
+            unit->applyPatch(p);
+        }
+        else
+            param(*unit, "vcfFreq").setValue(0.1f, nullptr, host::CallerThread::control);
+        EXPECT_FLOAT_EQ(param(*unit, "vcfFreq").value(), 0.1f);
+        unit->syncPendingParameters();
+        EXPECT_NEAR(unit->currentPatch().vcfFreq, 0.1, 1e-6);
+        EXPECT_FLOAT_EQ(param(*unit, "vcfFreq").value(), 0.1f);
+        EXPECT_FLOAT_EQ(unit->engine().params.vcfFreq.load(), 0.1f);
+    }
 }
