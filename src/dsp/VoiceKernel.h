@@ -89,7 +89,6 @@ private:
                                                    Frames<Float>& hz, Frames<Increment<Double>>& dt)
     {
         if (run_.frames < 1) return {0, Mask{}};
-        Envelope env = loadEnvelope();
         Pitch pitch = loadPitch();
         // With no pitch LFO and no glide under way, every frame of the pass has the first one's pitch;
         // an envelope that the first frame leaves where it was (a held sustain, a settled gate) gives
@@ -97,35 +96,27 @@ private:
         const bool lfoPitch = c_.pitchLfoCents != 0.0f;
         const bool steadyPitch = !lfoPitch && laneBits(pitch.base != pitch.target) == 0;
         Frames<Float> ratio;
-        if (lfoPitch) lfoRatios(pitch, ratio);
         if (steadyPitch)
             steadyPitchStep(pitch, hz[0], dt[0]);
         else
-            hz[0] = glideStep(pitch, lfoPitch ? ratio[0] : pitch.ratio);
-        Mask stays = envelopeAndGainStep(env, envBefore[0], gain[0]);
-        const bool steadyEnvelope = env.unmoved();
-        int j = 1;
-        for (; j < run_.frames && !voices_.endsRun(stays); ++j)
         {
-            if (steadyEnvelope)
-            {
-                envBefore[j] = envBefore[0];
-                gain[j] = gain[0];
-            }
+            if (lfoPitch)
+                lfoRatios(pitch, ratio);
             else
-                stays = envelopeAndGainStep(env, envBefore[j], gain[j]);
-            if (steadyPitch)
-            {
-                hz[j] = hz[0];
-                dt[j] = dt[0];
-            }
-            else
-                hz[j] = glideStep(pitch, lfoPitch ? ratio[j] : pitch.ratio);
+                ratio.fill(pitch.ratio);
+            hz[0] = glideStep(pitch, ratio[0]);
         }
-        keepEnvelope(env);
-        if (!steadyPitch) movingIncrements(j, hz, dt, pitch);
+        Ending end;
+        // One voice runs a loop of its own for each kind of pitch; the lanes, one for both (measured:
+        // two cost them more than the test on every frame).
+        if constexpr (Voices::fuseAudio)
+            end = steadyPitch ? envelope(envBefore, gain, hz, dt, pitch, ratio, std::true_type{})
+                              : envelope(envBefore, gain, hz, dt, pitch, ratio, std::false_type{});
+        else
+            end = envelope(envBefore, gain, hz, dt, pitch, ratio, steadyPitch);
+        if (!steadyPitch) movingIncrements(end.frames, hz, dt, pitch);
         keepPitch(pitch);
-        return {j, stays};
+        return end;
     }
 
     // The envelope's level and stage and the smoothed gate over a pass, as they were before it and as
@@ -344,6 +335,39 @@ private:
         p.increment = dt[frames - 1].d;
         p.period = dt[frames - 1].invD;
         p.moved = true;
+    }
+
+    // The envelope frame by frame, and beside it the pitch: the first frame's copied for a steady
+    // pitch, else the glide times each frame's factor. Steady is a bool, or a constant type for a loop
+    // of each kind.
+    template <class Steady>
+    [[gnu::always_inline]] Ending envelope(Frames<Float>& envBefore, Frames<Float>& gain, Frames<Float>& hz,
+                                           Frames<Increment<Double>>& dt, Pitch& pitch,
+                                           const Frames<Float>& ratio, Steady steadyPitch)
+    {
+        Envelope env = loadEnvelope();
+        Mask stays = envelopeAndGainStep(env, envBefore[0], gain[0]);
+        const bool steadyEnvelope = env.unmoved();
+        int j = 1;
+        for (; j < run_.frames && !voices_.endsRun(stays); ++j)
+        {
+            if (steadyEnvelope)
+            {
+                envBefore[j] = envBefore[0];
+                gain[j] = gain[0];
+            }
+            else
+                stays = envelopeAndGainStep(env, envBefore[j], gain[j]);
+            if (steadyPitch)
+            {
+                hz[j] = hz[0];
+                dt[j] = dt[0];
+            }
+            else
+                hz[j] = glideStep(pitch, ratio[j]);
+        }
+        keepEnvelope(env);
+        return {j, stays};
     }
 
     [[gnu::always_inline]] void sampleSource(int frames, const Frames<Float>& hz, Frames<Float>& out)
