@@ -163,6 +163,9 @@ TEST(RenderAllocation, RenderingAllocatesAndFreesNothingAfterWarmUp)
         engine->params.smpOn = round % 3 == 0 ? 1 : 0;
         engine->params.arpOn = round % 5 == 1 ? 1 : 0;
         engine->params.solo = round % 7 == 2 ? 1 : 0;
+        // Glide and pitch LFO: the moving pitch's own path.
+        engine->params.glide = round % 3 == 1 ? 0.4f : 0.0f;
+        engine->params.dcoLfo = round % 4 == 2 ? 0.5f : 0.0f;
         engine->params.dlyOn = 1;
         if (round % 4 == 0)
             engine->stageSample(std::make_shared<const q51::SampleVoiceData>(frames, 44100.0, "s"));
