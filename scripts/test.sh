@@ -14,8 +14,9 @@ asan=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ51_WITH_JUCE=OFF -DQ51_BENCH=OFF -DQ5
 stage "sanitizer build (address, undefined)" configure_build build-asan "${asan[@]}"
 stage "sanitizer tests (address, undefined)" run_tests build-asan -LE gui
 
-# The tests that share state across threads, under ThreadSanitizer: only those are built.
-tsan=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ51_WITH_JUCE=OFF -DQ51_BENCH=OFF -DQ51_SANITIZE=thread)
+# The tests that start threads, under ThreadSanitizer: only those are built. JUCE is on, so the
+# plugin's and the views' threads are seen too (JUCE itself is built with the sanitizer).
+tsan=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ51_WITH_JUCE=ON -DQ51_BENCH=OFF -DQ51_SANITIZE=thread)
 configure build-tsan "${tsan[@]}"
 stage "sanitizer build (thread)" build build-tsan q51_threads_tests
 TSAN_OPTIONS="halt_on_error=1" stage "sanitizer tests (thread)" run_tests build-tsan -L threads

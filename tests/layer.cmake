@@ -1,8 +1,14 @@
 # Included by each layer's test folder with `q51_layer` set: every *Test.cpp, in the folder or a
 # subfolder, is one test program linked against that layer; it includes from its own folder and the
-# layer's. A name ending in ThreadsTest is labelled "threads" (run under TSan in CI).
-# Each test gets Q51_TEST_TMP, a scratch folder in the build tree. A layer that brings its own main
-# sets q51_layer_test_main to the library that holds it.
+# layer's. A layer that brings its own main sets q51_layer_test_main to the library that holds it.
+#
+# Programs that start threads are labelled "threads" and run under ThreadSanitizer in CI: a name
+# ending in ThreadsTest, every program of a layer whose objects start threads of their own
+# (q51_layer_starts_threads: a settings suite, the unit and the controller do), and the programs
+# named in q51_layer_thread_tests.
+#
+# Each test gets Q51_TEST_TMP, a scratch folder in the build tree, and a time limit, so that a hang
+# fails its test instead of holding the whole run.
 if(NOT DEFINED q51_layer_test_main)
   set(q51_layer_test_main GTest::gtest_main)
 endif()
@@ -18,10 +24,10 @@ foreach(src ${q51_layer_tests})
   q51_reuse_test_pch(${target})
   # One label only: test discovery passes properties through a list, so a second would be lost.
   set(label ${q51_layer})
-  if(name MATCHES "ThreadsTest$")
+  if(name MATCHES "ThreadsTest$" OR q51_layer_starts_threads OR name IN_LIST q51_layer_thread_tests)
     set(label threads)
     set_property(GLOBAL APPEND PROPERTY q51_threads_tests ${target})
   endif()
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label}
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label} TIMEOUT ${q51_test_timeout}
     ENVIRONMENT "Q51_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
 endforeach()

@@ -1,0 +1,161 @@
+// The processor's threads as a host drives them: blocks and automation on a render thread, reads,
+// writes, programs and states on the message thread and on a host thread of its own, all at once.
+// Run under ThreadSanitizer, which sees every access the threads share.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "UiTestSupport.h"
+#include "plugin/PluginParameter.h"
+#include "plugin/Q51Processor.h"
+
+namespace q51::test
+{
+namespace
+{
+
+// Hears the host-side announcements, by the thread they came on.
+struct Announcements final : juce::AudioProcessorListener
+{
+    std::atomic<int> onMessageThread{0};
+    std::atomic<int> elsewhere{0};
+
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override { count(); }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override { count(); }
+
+private:
+    void count()
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            ++onMessageThread;
+        else
+            ++elsewhere;
+    }
+};
+
+class ProcessorThreadsTest : public ::testing::Test
+{
+protected:
+    TestHome home;
+    std::unique_ptr<Q51Processor> processor = std::make_unique<Q51Processor>(Q51AudioUnit::create());
+
+    void SetUp() override { processor->prepareToPlay(48000.0, 256); }
+    void TearDown() override
+    {
+        processor.reset();
+        pumpMessages(20);
+    }
+
+    PluginParameter& parameter(const std::string& id)
+    {
+        for (auto* p : processor->getParameters())
+            if (auto* ours = dynamic_cast<PluginParameter*>(p);
+                ours && ours->unitParameter().identifier() == id)
+                return *ours;
+        ADD_FAILURE() << "no parameter " << id;
+        return *dynamic_cast<PluginParameter*>(processor->getParameters()[0]);
+    }
+
+    // Renders blocks on a thread of its own until stopped, calling `eachBlock` before each.
+    struct RenderThread
+    {
+        std::atomic<bool> stop{false};
+        std::atomic<int> blocks{0};
+        std::thread thread;
+
+        RenderThread(Q51Processor& processor, std::function<void(int)> eachBlock)
+            : thread(
+                  [this, &processor, eachBlock = std::move(eachBlock)]
+                  {
+                      juce::AudioBuffer<float> buffer(2, 256);
+                      juce::MidiBuffer midi;
+                      while (!stop)
+                      {
+                          eachBlock(blocks);
+                          midi.addEvent(juce::MidiMessage::noteOn(1, 48 + blocks % 24, 0.8f), 0);
+                          midi.addEvent(juce::MidiMessage::noteOff(1, 48 + (blocks + 12) % 24), 128);
+                          processor.processBlock(buffer, midi);
+                          ++blocks;
+                      }
+                  })
+        {
+        }
+        ~RenderThread()
+        {
+            stop = true;
+            thread.join();
+        }
+    };
+};
+
+TEST_F(ProcessorThreadsTest, AutomationOnTheRenderThreadMeetsReadsAndWritesOnTheMessageThread)
+{
+    auto& cutoff = parameter("vcfFreq");
+    auto& resonance = parameter("vcfRes");
+    {
+        // The host automates the cut-off from its render thread, as hosts do during a block.
+        RenderThread render(*processor, [&](int block) { cutoff.setValue(float(block % 100) / 100.0f); });
+        ASSERT_TRUE(pumpUntil([&] { return render.blocks > 20; }));
+        const int until = render.blocks + 200;
+        while (render.blocks < until)
+        {
+            // Meanwhile the message thread reads every value, writes another and saves the state.
+            for (auto* p : processor->getParameters())
+                EXPECT_GE(p->getValue(), 0.0f);
+            resonance.setValue(float(render.blocks % 10) / 10.0f);
+            juce::MemoryBlock state;
+            processor->getStateInformation(state);
+            EXPECT_GT(state.getSize(), 0u);
+            pumpMessages(1);
+        }
+        render.stop = true;
+    }
+    // The last automated value is the unit's, and the state a host saves now holds it.
+    cutoff.setValue(0.25f);
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+    auto other = std::make_unique<Q51Processor>(Q51AudioUnit::create());
+    other->setStateInformation(state.getData(), int(state.getSize()));
+    EXPECT_NEAR(
+        dynamic_cast<PluginParameter*>(other->getParameters()[cutoff.getParameterIndex()])->getValue(), 0.25f,
+        1e-4f);
+}
+
+TEST_F(ProcessorThreadsTest, TheUnitsOwnMovesFromAHostThreadAreAnnouncedOnTheMessageThreadOnly)
+{
+    Announcements heard;
+    processor->addListener(&heard);
+    juce::MemoryBlock saved;
+    processor->getStateInformation(saved);
+    {
+        RenderThread render(*processor, [](int) {});
+        // A host thread of its own changes programs and brings back a state while blocks render.
+        std::atomic<bool> hostDone{false};
+        std::thread host(
+            [&]
+            {
+                for (int i = 0; i < 12; ++i)
+                {
+                    processor->setCurrentProgram(i % processor->getNumPrograms());
+                    processor->setStateInformation(saved.getData(), int(saved.getSize()));
+                }
+                hostDone = true;
+            });
+        // The message thread keeps turning meanwhile, as a host's does.
+        while (!hostDone)
+            pumpMessages(5);
+        host.join();
+        EXPECT_TRUE(pumpUntil([&] { return heard.onMessageThread > 0; }));
+    }
+    pumpMessages(20);
+    processor->removeListener(&heard);
+    EXPECT_GT(heard.onMessageThread.load(), 0);
+    EXPECT_EQ(heard.elsewhere.load(), 0);
+}
+
+} // namespace
+} // namespace q51::test
