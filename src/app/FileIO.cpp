@@ -1,5 +1,6 @@
 #include "app/FileIO.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -11,6 +12,8 @@ namespace q51
 {
 namespace
 {
+std::atomic<int> injectedFault{0};
+
 bool writeAll(int fd, std::string_view bytes)
 {
     const char* p = bytes.data();
@@ -19,6 +22,7 @@ bool writeAll(int fd, std::string_view bytes)
     {
         const ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC; // nothing taken: no room
         if (n <= 0) return false;
         p += n;
         left -= static_cast<std::size_t>(n);
@@ -61,17 +65,43 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file, std:
 
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes)
 {
+    return replaceFile(file, bytes) == WriteFailure::none;
+}
+
+WriteFailure replaceFile(const std::filesystem::path& file, std::string_view bytes, bool syncNow)
+{
+    if (const int fault = injectedFault.load()) return writeFailureFromErrno(fault);
     const auto folder = file.parent_path();
     std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
+    if (fd < 0) return writeFailureFromErrno(errno);
+    int error = 0;
+    const auto failed = [&] { return error != 0; };
+    errno = 0;
+    if (!writeAll(fd, bytes) || (syncNow && ::fsync(fd) != 0)) error = errno ? errno : EIO;
+    if (::close(fd) != 0 && !failed()) error = errno;
     // mkstemp makes the file 0600; a preset file is an ordinary user document.
-    ok = ok && ::chmod(temp.c_str(), 0644) == 0;
-    ok = ok && ::rename(temp.c_str(), file.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    if (!failed() && ::chmod(temp.c_str(), 0644) != 0) error = errno;
+    if (!failed() && ::rename(temp.c_str(), file.c_str()) != 0) error = errno;
+    if (failed()) ::unlink(temp.c_str());
+    return writeFailureFromErrno(error);
+}
+
+WriteFailure removeFile(const std::filesystem::path& file)
+{
+    if (const int fault = injectedFault.load()) return writeFailureFromErrno(fault);
+    if (::unlink(file.c_str()) == 0 || errno == ENOENT) return WriteFailure::none;
+    return writeFailureFromErrno(errno);
+}
+
+FileWriteFault::FileWriteFault(int error)
+{
+    injectedFault.store(error);
+}
+
+FileWriteFault::~FileWriteFault()
+{
+    injectedFault.store(0);
 }
 
 bool makeFolder(const std::filesystem::path& folder)

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/WriteFailure.h"
+
 namespace q51
 {
 
@@ -19,6 +21,23 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file, std:
 // so readers see the old or the new file whole and a full or read-only folder leaves the old file
 // as it was. False on any failure (the temporary file is removed).
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+// The same, telling why it failed. `syncNow` false skips the flush, for copies of files kept
+// elsewhere: a power cut may then leave the new file empty or missing.
+WriteFailure replaceFile(const std::filesystem::path& file, std::string_view bytes, bool syncNow = true);
+
+// Removes `file`; a missing file counts as removed.
+WriteFailure removeFile(const std::filesystem::path& file);
+
+// For tests: while one lives, every write and removal through these helpers fails with `error`
+// (ENOSPC: a full disk, EROFS: a read-only folder) before it touches the disk. One at a time.
+class FileWriteFault
+{
+public:
+    explicit FileWriteFault(int error);
+    ~FileWriteFault();
+    FileWriteFault(const FileWriteFault&) = delete;
+    FileWriteFault& operator=(const FileWriteFault&) = delete;
+};
 
 // create_directories without exceptions; true when the folder exists afterwards.
 bool makeFolder(const std::filesystem::path& folder);

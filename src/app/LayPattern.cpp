@@ -16,6 +16,7 @@ std::optional<std::string> layPattern(SynthController& controller, std::span<con
     if (!pattern || pattern->notes.empty()) return std::nullopt;
 
     auto& store = controller.patterns();
+    store.refresh(); // another instance may have filled a slot since
     constexpr int part = SynthController::part;
     int slot = 0;
     while (slot < PatternStore::slotCount && store.hasEvents(part, slot))

@@ -2,15 +2,23 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <mutex>
+#include <set>
+#include <unordered_set>
 
 #include "app/CloudExchange.h"
 #include "app/CurrentSound.h"
 #include "app/PanelOverlays.h"
 #include "app/PatchNames.h"
+#include "app/PatternStore.h"
 #include "app/PresetFiles.h"
+#include "app/RecordMerge.h"
 #include "app/StoredText.h"
 #include "core/FactoryPatches.h"
 #include "core/LenientDecoding.h"
+#include "platform/DeferredWriter.h"
+#include "platform/FileLock.h"
 #include "platform/SettingsSuite.h"
 
 namespace q51
@@ -29,23 +37,103 @@ bool hasNote(const std::optional<std::vector<std::int64_t>>& pattern)
 }
 } // namespace
 
+std::vector<Patch> mergeLibrary(const std::vector<Patch>& ours, const std::vector<Patch>& oursBefore,
+                                const std::vector<Patch>& stored, const std::vector<Patch>& storedBefore,
+                                double changedAt)
+{
+    const auto byName = [](const std::vector<Patch>& list)
+    {
+        std::map<std::string, Patch> map;
+        for (const auto& patch : list)
+            map.emplace(patch.name, patch);
+        return map;
+    };
+    const auto storedByName = byName(stored);
+    const auto merged = mergeRecord(byName(ours), byName(oursBefore), storedByName, byName(storedBefore),
+                                    [&](const std::string& name)
+                                    {
+                                        const auto& ts = storedByName.at(name).ts;
+                                        return ts && *ts > changedAt;
+                                    });
+    std::vector<Patch> front, middle, back;
+    std::set<std::string> placed;
+    for (const auto& patch : ours)
+        if (const auto it = merged.find(patch.name); it != merged.end() && placed.insert(patch.name).second)
+            middle.push_back(it->second);
+    bool pastShared = false;
+    for (const auto& patch : stored)
+    {
+        if (placed.contains(patch.name))
+        {
+            pastShared = pastShared || std::any_of(ours.begin(), ours.end(),
+                                                   [&](const Patch& p) { return p.name == patch.name; });
+            continue;
+        }
+        const auto it = merged.find(patch.name);
+        if (it == merged.end()) continue;
+        placed.insert(patch.name);
+        (pastShared ? back : front).push_back(it->second);
+    }
+    front.insert(front.end(), middle.begin(), middle.end());
+    front.insert(front.end(), back.begin(), back.end());
+    return front;
+}
+
+struct PatchLibrary::Stored
+{
+    std::mutex lock;
+    std::vector<Patch> oursBefore;
+    std::vector<Patch> storedBefore;
+};
+
 PatchLibrary::PatchLibrary(CurrentSound& sound, PanelOverlays& overlays, CloudExchange& cloud,
-                           SettingsSuite& shared, const Observable& changes)
-    : sound_(sound), overlays_(overlays), cloud_(cloud), shared_(shared), changes_(changes)
+                           SettingsSuite& shared, const Observable& changes, Writers writers)
+    : sound_(sound), overlays_(overlays), cloud_(cloud), shared_(shared), changes_(changes),
+      writers_(std::move(writers)), stored_(std::make_shared<Stored>())
 {
 }
+
+PatchLibrary::~PatchLibrary() = default;
 
 void PatchLibrary::loadStored()
 {
     if (const auto library = storedText(shared_, libraryKey))
         if (auto list = decodePatchList(*library)) publish(changes_, patches_, std::move(*list));
+    std::lock_guard lock(stored_->lock);
+    stored_->oursBefore = stored_->storedBefore = patches_;
 }
 
 void PatchLibrary::persist()
 {
-    const auto data = encodePatchList(patches_);
-    if (!data) return;
-    shared_.set(libraryKey, textBytes(*data));
+    writers_.records.submit(std::string(libraryKey),
+                            [stored = stored_, &shared = shared_, ours = patches_,
+                             changedAt = secondsSince1970(), failed = writers_.failed]
+                            {
+                                std::lock_guard lock(stored->lock);
+                                FileLock records(PatternStore::recordsLockFile());
+                                std::vector<Patch> onDisk;
+                                if (const auto text = storedText(shared, libraryKey))
+                                {
+                                    auto list = decodePatchList(*text);
+                                    onDisk = list ? std::move(*list)
+                                                  : stored->storedBefore; // unreadable: nothing new
+                                }
+                                const bool nobodyElse = onDisk == stored->storedBefore &&
+                                                        stored->oursBefore == stored->storedBefore;
+                                auto result = nobodyElse ? ours
+                                                         : mergeLibrary(ours, stored->oursBefore, onDisk,
+                                                                        stored->storedBefore, changedAt);
+                                const auto data = encodePatchList(result);
+                                if (!data) return;
+                                const auto failure = shared.storeNow(libraryKey, textBytes(*data));
+                                if (failure == WriteFailure::none)
+                                {
+                                    stored->oursBefore = ours;
+                                    stored->storedBefore = std::move(result);
+                                }
+                                else if (failed)
+                                    failed(failure);
+                            });
 }
 
 void PatchLibrary::saveCurrentPatch()
@@ -69,7 +157,12 @@ void PatchLibrary::saveCurrentPatch()
 
     persist();
     sound_.persistCurrentPatch();
-    presets::savePresetFile(entry);
+    writers_.presetFiles.submit("preset:" + name,
+                                [entry, failed = writers_.failed]
+                                {
+                                    const auto failure = presets::writePresetFile(entry);
+                                    if (failure != WriteFailure::none && failed) failed(failure);
+                                });
     cloud_.fileSilently(entry);
 }
 
@@ -95,7 +188,12 @@ void PatchLibrary::deletePatch(const std::string& name)
     std::erase_if(patches_, [&](const Patch& p) { return p.name == name; });
     changes_.sendChange();
     persist();
-    presets::removePresetFile(name);
+    writers_.presetFiles.submit("preset:" + name,
+                                [name, failed = writers_.failed]
+                                {
+                                    const auto failure = presets::removePresetFilesOf(name);
+                                    if (failure != WriteFailure::none && failed) failed(failure);
+                                });
 }
 
 void PatchLibrary::stepSound(int delta)
@@ -118,14 +216,6 @@ void PatchLibrary::stepSound(int delta)
     loadPatch(list[static_cast<std::size_t>(index)]);
 }
 
-bool PatchLibrary::nameTaken(const std::string& name) const
-{
-    const auto same = [&](const Patch& p) { return p.name == name; };
-    const auto& factory = factoryPatches().patches;
-    return std::any_of(patches_.begin(), patches_.end(), same) ||
-           std::any_of(factory.begin(), factory.end(), same);
-}
-
 void PatchLibrary::importPresetFolder()
 {
     addWithFreeNames(presets::readPresetFolder(), false);
@@ -144,19 +234,32 @@ void PatchLibrary::mergeImportedPatches(const std::vector<Patch>& patches)
 
 void PatchLibrary::addWithFreeNames(std::vector<Patch> patches, bool asPresetFiles)
 {
-    int added = 0;
+    // A set of the names taken: a cloud folder may bring thousands at once.
+    std::unordered_set<std::string> taken;
+    for (const auto& p : patches_)
+        taken.insert(p.name);
+    for (const auto& p : factoryPatches().patches)
+        taken.insert(p.name);
+    std::vector<Patch> added;
+    std::size_t count = 0;
     for (auto& patch : patches)
     {
-        if (nameTaken(patch.name)) continue;
-        if (asPresetFiles) presets::savePresetFile(patch);
+        if (!taken.insert(patch.name).second) continue;
         patches_.push_back(std::move(patch));
-        ++added;
+        ++count;
+        if (asPresetFiles) added.push_back(patches_.back());
     }
-    if (added > 0)
-    {
-        changes_.sendChange();
-        persist();
-    }
+    if (count == 0) return;
+    changes_.sendChange();
+    persist();
+    if (added.empty()) return;
+    // One write for the whole batch, flushed once: thousands of files never hold the panel up.
+    writers_.presetFiles.submit("imported:" + std::to_string(++importBatches_),
+                                [added = std::move(added), failed = writers_.failed]
+                                {
+                                    const auto failure = presets::writePresetFiles(added);
+                                    if (failure != WriteFailure::none && failed) failed(failure);
+                                });
 }
 
 } // namespace q51

@@ -1,11 +1,19 @@
 #include "app/PatternStore.h"
 
 #include "app/FileIO.h"
+#include "app/RecordMerge.h"
+#include "platform/DeferredWriter.h"
+#include "platform/FileLock.h"
+#include "platform/Folders.h"
 #include "platform/SettingsSuite.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace q51
@@ -71,21 +79,119 @@ bool moveAside(const fs::path& file)
     return false;
 }
 
-void writeFile(const fs::path& file, const std::string& text, bool& damaged)
+double secondsNow()
 {
-    if (damaged)
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// When the file was last replaced, in seconds since 1970; 0 when it isn't there.
+double modifiedAt(const fs::path& file)
+{
+    struct stat info
     {
-        if (!moveAside(file)) return; // never overwrite what could not be kept
-        damaged = false;
+    };
+    if (::stat(file.c_str(), &info) != 0) return 0.0;
+    return static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) * 1e-9;
+}
+
+// The file's time becomes that of the newest change it holds (not of the write, which comes a
+// moment later): another instance's merge compares its own changes with it.
+void stampChangeTime(const fs::path& file, double changedAt)
+{
+    const double whole = std::floor(changedAt);
+    const timespec at{static_cast<time_t>(whole), static_cast<long>((changedAt - whole) * 1e9)};
+    const timespec times[2] = {at, at};
+    ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+}
+
+// One store file's side of a write: what this store last wrote (or read) and what the file held
+// then.
+template <class Map> struct Record
+{
+    Map oursBefore;
+    Map storedBefore;
+    bool damaged = false; // the file was there but could not be read: keep it before overwriting it
+};
+
+// Merges `ours` (changed at `changedAt`) with the file as it is now and replaces it. Run under the
+// records' lock.
+template <class Map, class Decode, class Encode>
+WriteFailure writeMerged(const fs::path& file, const Map& ours, double changedAt, Record<Map>& record,
+                         Decode decode, Encode encode)
+{
+    Map stored;
+    bool damaged = false;
+    if (!loadFile(file, decode, stored, damaged) && damaged)
+        stored = record.storedBefore; // an unreadable file tells nothing new
+    record.damaged = damaged;
+    const bool nobodyElse = stored == record.storedBefore && record.oursBefore == record.storedBefore;
+    const double theirTime = modifiedAt(file);
+    Map result = nobodyElse ? ours
+                            : mergeRecord(ours, record.oursBefore, stored, record.storedBefore,
+                                          [&](const auto&) { return theirTime > changedAt; });
+    if (record.damaged)
+    {
+        if (!moveAside(file)) return WriteFailure::other; // never overwrite what could not be kept
+        record.damaged = false;
     }
-    writeFileAtomically(file, text); // a failure leaves the old file; the maps stay in memory
+    const auto failure = replaceFile(file, encode(result));
+    if (failure == WriteFailure::none) // a failed write is tried again, whole, with the next save
+    {
+        stampChangeTime(file, changedAt);
+        record.oursBefore = ours;
+        record.storedBefore = std::move(result);
+    }
+    return failure;
+}
+// Takes the entries of the file that another instance changed and this store did not.
+template <class Map, class Decode>
+bool adoptChanges(const fs::path& file, Decode decode, Map& ours, Record<Map>& record)
+{
+    Map stored;
+    bool damaged = false;
+    if (!loadFile(file, decode, stored, damaged)) return false; // missing or unreadable: nothing to take
+    const auto find = [](Map& map, const std::string& key) -> typename Map::mapped_type*
+    {
+        const auto it = map.find(key);
+        return it == map.end() ? nullptr : &it->second;
+    };
+    const auto same = [](const auto* a, const auto* b) { return a == b || (a && b && *a == *b); };
+    std::vector<std::string> keys;
+    for (const auto& entry : stored)
+        keys.push_back(entry.first);
+    for (const auto& entry : record.storedBefore)
+        keys.push_back(entry.first);
+    bool any = false;
+    for (const auto& key : keys)
+    {
+        auto* theirs = find(stored, key);
+        if (same(theirs, find(record.storedBefore, key))) continue;
+        if (!same(find(ours, key), find(record.oursBefore, key))) continue; // ours is on its way
+        for (Map* map : {&ours, &record.oursBefore, &record.storedBefore})
+            if (theirs)
+                (*map)[key] = *theirs;
+            else
+                map->erase(key);
+        any = true;
+    }
+    return any;
 }
 } // namespace
 
-PatternStore::PatternStore(SettingsSuite& standard, const fs::path& documentsFolder)
-    : standard_(standard), patternsURL_(documentsFolder / patternsFileName),
-      barsURL_(documentsFolder / barsFileName)
+struct PatternStore::Files
 {
+    std::mutex lock;
+    Failed failed;
+    Record<PatternMap> patterns;
+    Record<PatternBarMap> bars;
+};
+
+PatternStore::PatternStore(SettingsSuite& standard, const fs::path& documentsFolder, DeferredWriter* writer,
+                           Failed failed)
+    : standard_(standard), patternsURL_(documentsFolder / patternsFileName),
+      barsURL_(documentsFolder / barsFileName), writer_(writer), files_(std::make_shared<Files>())
+{
+    files_->failed = std::move(failed);
     // One value of another kind discards the whole stored dictionary.
     if (const auto stored = standard_.dictionary(slotsDefaultsKey))
     {
@@ -124,17 +230,57 @@ std::string PatternStore::slotKey(int part, int slot)
     return std::to_string(part) + "_" + std::to_string(slot);
 }
 
+PatternStore::~PatternStore() = default;
+
+fs::path PatternStore::recordsLockFile()
+{
+    return folders::config() / "q51-records.lock";
+}
+
 void PatternStore::load()
 {
-    if (loadFile(patternsURL_, decodePatternMap, patterns, patternsFileDamaged_)) changed();
-    if (loadFile(barsURL_, decodePatternBarMap, patternBars, barsFileDamaged_)) changed();
+    bool loaded = false;
+    {
+        std::lock_guard lock(files_->lock);
+        loaded = loadFile(patternsURL_, decodePatternMap, patterns, files_->patterns.damaged);
+        loaded = loadFile(barsURL_, decodePatternBarMap, patternBars, files_->bars.damaged) || loaded;
+        files_->patterns.oursBefore = files_->patterns.storedBefore = patterns;
+        files_->bars.oursBefore = files_->bars.storedBefore = patternBars;
+    }
+    if (loaded) changed();
+}
+
+void PatternStore::refresh()
+{
+    if (writer_) writer_->flush();
+    bool adopted = false;
+    {
+        std::lock_guard lock(files_->lock);
+        adopted = adoptChanges(patternsURL_, decodePatternMap, patterns, files_->patterns);
+        adopted = adoptChanges(barsURL_, decodePatternBarMap, patternBars, files_->bars) || adopted;
+    }
+    if (adopted) changed();
 }
 
 void PatternStore::save()
 {
-    makeFolder(patternsURL_.parent_path());
-    writeFile(patternsURL_, encodePatternMap(patterns), patternsFileDamaged_);
-    writeFile(barsURL_, encodePatternBarMap(patternBars), barsFileDamaged_);
+    auto write = [files = files_, patternsURL = patternsURL_, barsURL = barsURL_, patterns = patterns,
+                  bars = patternBars, changedAt = secondsNow()]
+    {
+        std::lock_guard lock(files->lock);
+        FileLock records(recordsLockFile());
+        makeFolder(patternsURL.parent_path());
+        auto failure = writeMerged(patternsURL, patterns, changedAt, files->patterns, decodePatternMap,
+                                   encodePatternMap);
+        const auto barsFailure =
+            writeMerged(barsURL, bars, changedAt, files->bars, decodePatternBarMap, encodePatternBarMap);
+        if (failure == WriteFailure::none) failure = barsFailure;
+        if (failure != WriteFailure::none && files->failed) files->failed(failure);
+    };
+    if (writer_)
+        writer_->submit(patternsURL_.string(), std::move(write));
+    else
+        write();
 }
 
 int PatternStore::currentSlot(int part) const

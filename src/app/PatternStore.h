@@ -3,16 +3,20 @@
 #include "app/Observable.h"
 #include "app/PatternEvent.h"
 #include "app/PatternStoreJSON.h"
+#include "platform/WriteFailure.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace q51
 {
+class DeferredWriter;
 class SettingsSuite;
 
 // The recorded patterns the engine's pattern player loops: per part eight slots of events, an
@@ -20,10 +24,20 @@ class SettingsSuite;
 // live in "q51-patterns.json" and "q51-patternBars.json" in the documents folder; current slots
 // and link flags in the standard suite. A file that exists but can't be read is moved aside
 // before the next save replaces it, so its contents are never lost.
-// Main thread only; holds no lock. `standard` must outlive the store.
+//
+// Saving hands a copy of the maps to the writer, when there is one (else it writes at once). The
+// write merges with the files as they are, under the records' lock that every instance takes: a
+// slot this store changed since its last write takes its events, one another instance changed
+// keeps theirs, and one both changed keeps the later change. The maps in memory stay as they are.
+// A write that fails is reported through `failed` (on the writer's thread) and tried again with
+// the next save; memory keeps the patterns.
+// Main thread only, but the file work runs where the writer runs it. `standard` and the writer
+// must outlive the store; a write still waiting needs neither the store nor its maps.
 class PatternStore
 {
 public:
+    using Failed = std::function<void(WriteFailure)>;
+
     static constexpr const char* patternsFileName = "q51-patterns.json";
     static constexpr const char* barsFileName = "q51-patternBars.json";
     static constexpr const char* slotsDefaultsKey = "q51.patternSlots.v1";
@@ -33,7 +47,9 @@ public:
     static constexpr int maxBars = 8;
 
     // Reads the stored current slots and link flags and loads both files.
-    PatternStore(SettingsSuite& standard, const std::filesystem::path& documentsFolder);
+    PatternStore(SettingsSuite& standard, const std::filesystem::path& documentsFolder,
+                 DeferredWriter* writer = nullptr, Failed failed = {});
+    ~PatternStore();
     PatternStore(const PatternStore&) = delete;
     PatternStore& operator=(const PatternStore&) = delete;
 
@@ -51,6 +67,11 @@ public:
 
     void load();
     void save();
+    // Takes in what other instances stored since this store last read or wrote the files, slot by
+    // slot, where this store changed nothing since: a slot chosen afterwards as free is free on
+    // disk too. Waits for this store's own writes first, so it is for a player's choice (an
+    // import), never for a played note.
+    void refresh();
 
     int currentSlot(int part) const;
     void setCurrentSlot(int slot, int part);
@@ -66,15 +87,19 @@ public:
     const std::filesystem::path& patternsURL() const { return patternsURL_; }
     const std::filesystem::path& barsURL() const { return barsURL_; }
 
+    // The lock every instance takes around reading, merging and writing shared records.
+    static std::filesystem::path recordsLockFile(); // folders::config() / "q51-records.lock"
+
+    struct Files; // what the writes remember between them; behind its own mutex
+
 private:
     SettingsSuite& standard_;
     std::filesystem::path patternsURL_;
     std::filesystem::path barsURL_;
+    DeferredWriter* writer_;
     std::map<std::string, std::int64_t> currentSlots_;
     std::map<std::string, bool> linkOn_;
-    // The file was there but could not be read or decoded: keep it before overwriting it.
-    bool patternsFileDamaged_ = false;
-    bool barsFileDamaged_ = false;
+    std::shared_ptr<Files> files_;
 };
 
 } // namespace q51

@@ -39,17 +39,61 @@ std::filesystem::path presetFile(const std::filesystem::path& folder, std::strin
 
 bool savePresetFile(const Patch& patch)
 {
+    return writePresetFile(patch) == WriteFailure::none;
+}
+
+WriteFailure writePresetFile(const Patch& patch)
+{
     const auto folder = patchesFolderURL();
     makeFolder(folder);
     const auto data = patch.encode();
-    if (!data) return false;
-    return writeFileAtomically(presetFile(folder, patch.name), *data);
+    if (!data) return WriteFailure::other;
+    return replaceFile(presetFile(folder, patch.name), *data);
+}
+
+WriteFailure writePresetFiles(const std::vector<Patch>& patches)
+{
+    if (patches.empty()) return WriteFailure::none;
+    const auto folder = patchesFolderURL();
+    makeFolder(folder);
+    WriteFailure first = WriteFailure::none;
+    for (const auto& patch : patches)
+    {
+        const auto data = patch.encode();
+        const auto failure =
+            data ? replaceFile(presetFile(folder, patch.name), *data, false) : WriteFailure::other;
+        if (first == WriteFailure::none) first = failure;
+    }
+    return first;
 }
 
 void removePresetFile(std::string_view name)
 {
     std::error_code ec;
     std::filesystem::remove(presetFile(patchesFolderURL(), name), ec);
+}
+
+WriteFailure removePresetFilesOf(std::string_view name)
+{
+    const auto folder = patchesFolderURL();
+    WriteFailure first = removeFile(presetFile(folder, name));
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) return first;
+    std::vector<std::filesystem::path> holding;
+    for (const std::filesystem::directory_iterator end; it != end; it.increment(ec))
+    {
+        if (ec) break;
+        const auto& path = it->path();
+        if (!lowerCase(path.filename().string()).ends_with(extension)) continue;
+        const auto data = readWholeFile(path);
+        if (!data) continue;
+        if (const auto patch = decodePatchLeniently(*data); patch && patch->name == name)
+            holding.push_back(path);
+    }
+    for (const auto& path : holding)
+        if (const auto failure = removeFile(path); first == WriteFailure::none) first = failure;
+    return first;
 }
 
 std::vector<Patch> readPresetFolder()

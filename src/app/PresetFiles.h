@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "core/Patch.h"
+#include "platform/WriteFailure.h"
 
 namespace q51
 {
 
 // The local patch folder and its ".q51patch" preset files: one JSON patch per file, named after
-// the patch (made safe by safeFileName). Runs on the calling thread; errors are absorbed.
+// the patch (made safe by safeFileName). Runs on the calling thread (the panel hands the writes to
+// its writer thread); writes say why they failed.
 namespace presets
 {
 
@@ -27,9 +29,16 @@ std::filesystem::path presetFile(const std::filesystem::path& folder, std::strin
 // Creates the folder and writes the patch's file, replacing an older one whole. False when
 // encoding or writing failed; an existing file is then left as it was.
 bool savePresetFile(const Patch& patch);
+WriteFailure writePresetFile(const Patch& patch);
+// Writes a batch of preset files without waiting for the disk: they are copies of files that stay
+// in the cloud folder, which the next import brings back after a power cut. The first failure.
+WriteFailure writePresetFiles(const std::vector<Patch>& patches);
 
 // Removes the preset file of `name`; a missing file or an error is ignored.
 void removePresetFile(std::string_view name);
+// Removes every preset file that holds a patch of `name`, whatever the file is called, and the
+// file named after it.
+WriteFailure removePresetFilesOf(std::string_view name);
 
 // Every readable patch in the folder, in listing order: entries whose extension is ".q51patch"
 // in any letter case (hidden ones too), read leniently; other, unreadable or undecodable entries

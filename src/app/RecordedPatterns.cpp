@@ -33,8 +33,10 @@ std::int64_t engineStep(const SynthEngine& engine)
 } // namespace
 
 RecordedPatterns::RecordedPatterns(SynthEngine& engine, MainThread& mainThread, SettingsSuite& standard,
-                                   const Observable& changes)
-    : engine_(engine), main_(mainThread), changes_(changes), store_(standard, folders::documents())
+                                   const Observable& changes, DeferredWriter& writer,
+                                   PatternStore::Failed failed)
+    : engine_(engine), main_(mainThread), changes_(changes),
+      store_(standard, folders::documents(), &writer, std::move(failed))
 {
     storeRelay_ = store_.changes.subscribe([this] { changes_.sendChange(); });
 }

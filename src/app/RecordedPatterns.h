@@ -14,12 +14,14 @@
 
 namespace q51
 {
+class DeferredWriter;
 class SettingsSuite;
 class SynthEngine;
 
 // The recorded patterns the engine loops: the pattern store, its current slot handed to the
 // engine, notes played while the engine records captured into it, and the pattern timer that
-// shows the engine's step and moves a linked part on to its next filled slot.
+// shows the engine's step and moves a linked part on to its next filled slot. A captured note
+// costs no file work here: the store's save hands a copy to the writer thread.
 // Main thread only; a timer tick posted after the patterns are gone does nothing.
 class RecordedPatterns
 {
@@ -33,9 +35,9 @@ public:
         double att = 0.0;
     };
 
-    // Loads the store; its changes are passed on to `changes`.
+    // Loads the store; its changes are passed on to `changes`. Its saves go to `writer`.
     RecordedPatterns(SynthEngine& engine, MainThread& mainThread, SettingsSuite& standard,
-                     const Observable& changes);
+                     const Observable& changes, DeferredWriter& writer, PatternStore::Failed failed);
 
     PatternStore& store() { return store_; }
     const PatternStore& store() const { return store_; }

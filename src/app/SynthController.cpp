@@ -18,14 +18,17 @@ ControllerServices controllerServices(MainThread& mainThread, WorkerPool& worker
 // the sample voice; speaker output; the preset folder.
 SynthController::SynthController(std::shared_ptr<SynthEngine> engine, bool isPlugin,
                                  const ControllerServices& services)
-    : engine_(std::move(engine)), isPlugin_(isPlugin), sound_(*engine_, services.shared, changes),
-      key_(services.standard, changes), overlays_(changes),
+    : engine_(std::move(engine)), isPlugin_(isPlugin), notices_(services.mainThread, changes),
+      sound_(*engine_, services.shared, changes), key_(services.standard, changes), overlays_(changes),
       cloud_(services.mainThread, services.workers, services.standard),
-      library_(sound_, overlays_, cloud_, services.shared, changes),
+      library_(sound_, overlays_, cloud_, services.shared, changes,
+               {records_, presetFiles_, [this](WriteFailure failure) { notices_.report(failure); }}),
       sequence_(sound_, overlays_, services.shared, changes),
-      recorded_(*engine_, services.mainThread, services.standard, changes),
+      recorded_(*engine_, services.mainThread, services.standard, changes, records_,
+                [this](WriteFailure failure) { notices_.report(failure); }),
       performance_(*engine_, services.mainThread, services.standard, sound_, recorded_, sequence_, changes)
 {
+    notices_.checkSettings(services.shared, services.standard);
     migrateDefaults(services.standard, services.shared);
     sound_.loadStored();
     library_.loadStored();
@@ -42,6 +45,16 @@ SynthController::SynthController(std::shared_ptr<SynthEngine> engine, bool isPlu
     library_.importPresetFolder();
 }
 
-SynthController::~SynthController() = default;
+SynthController::~SynthController()
+{
+    // The writes report to the notices, which go with the parts.
+    flushWrites();
+}
+
+void SynthController::flushWrites()
+{
+    records_.flush();
+    presetFiles_.flush();
+}
 
 } // namespace q51

@@ -22,9 +22,11 @@
 #include "app/PlayingKey.h"
 #include "app/RecordedPatterns.h"
 #include "app/StepSequence.h"
+#include "app/StorageNotices.h"
 #include "core/Patch.h"
 #include "core/SavedPattern.h"
 #include "core/ScaleType.h"
+#include "platform/DeferredWriter.h"
 
 namespace q51
 {
@@ -53,7 +55,10 @@ ControllerServices controllerServices(MainThread& mainThread, WorkerPool& worker
 // the one `changes`. Views read the fields, subscribe to `changes` and change it through the
 // setters and operations here.
 // Threads: main thread only (cloud work runs on the worker pool and reports back through the
-// main thread). The engine is shared with the unit that owns it.
+// main thread). The recorded patterns, "q51.lib" and the preset files are written on two writer
+// threads of the controller's own, a moment after the change (a run of changes once); the
+// controller's end waits for them, so what was played lands at exit too. A write that fails
+// comes back as the storage notice. The engine is shared with the unit that owns it.
 class SynthController
 {
 public:
@@ -84,6 +89,11 @@ public:
 private:
     std::shared_ptr<SynthEngine> engine_;
     bool isPlugin_;
+
+    // The writers and the notices first: the parts hand them their writes.
+    DeferredWriter records_{DeferredWriter::defaultDelay, "q51.records"};
+    DeferredWriter presetFiles_{DeferredWriter::defaultDelay, "q51.presets"};
+    StorageNotices notices_;
 
     // The parts, each built on those before it.
     CurrentSound sound_;
@@ -165,6 +175,13 @@ public:
     void holdOnChanged() { performance_.holdOnChanged(); }
     void masterVolumeChanged() { sound_.masterVolumeChanged(); }
     void metronomeChanged() { performance_.metronomeChanged(); }
+
+    // ---- Storage ----------------------------------------------------------------------------------
+    // Blocks until every write handed to the writers has landed (tests, and the end).
+    void flushWrites();
+    // The latest storage news not shown yet ("COULD NOT SAVE — DISK FULL"…); taking it clears it.
+    const std::optional<std::string>& storageNotice() const { return notices_.pending(); }
+    std::optional<std::string> takeStorageNotice() { return notices_.take(); }
 
     // ---- Stored records --------------------------------------------------------------------------
     void persistCurrentPatch() { sound_.persistCurrentPatch(); } // "q51.current", then the notification

@@ -230,6 +230,12 @@ int SettingsConnection::walHook(void* self, sqlite3*, const char*, int pages)
     return SQLITE_OK;
 }
 
+void SettingsConnection::setAside()
+{
+    moveAside(file_);
+    setAside_.fetch_add(1, std::memory_order_relaxed);
+}
+
 bool SettingsConnection::ensureOpen()
 {
     // Another process may have moved a damaged file aside, or someone deleted it, while this
@@ -244,7 +250,7 @@ bool SettingsConnection::ensureOpen()
     if (isDamage(rc))
     {
         open_.reset();
-        moveAside(file_);
+        setAside();
         rc = Open::open(file_, *this, open_);
     }
     if (rc != SQLITE_OK) open_.reset();
@@ -262,7 +268,7 @@ template <class Op> int SettingsConnection::run(Op op)
         if (!isDamage(rc) && !isMoved(rc))
             return rc; // busy beyond the timeout, disk full...: this call fails, the file stays
         open_.reset();
-        if (isDamage(rc)) moveAside(file_);
+        if (isDamage(rc)) setAside();
     }
     return rc;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/SettingsValue.h"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -47,14 +48,19 @@ public:
 
     static bool isBusy(int resultCode);
 
+    // How many damaged files this connection has moved aside; any thread.
+    int damagedFilesSetAside() const { return setAside_.load(std::memory_order_relaxed); }
+
 private:
     struct Open;
     template <class Op> int run(Op op);
     static int walHook(void* self, sqlite3*, const char*, int pages);
+    void setAside();
 
     const std::filesystem::path file_;
     const LogGrew logGrew_;
     int busyTimeoutMs_;
     std::unique_ptr<Open> open_;
+    std::atomic<int> setAside_{0};
 };
 } // namespace q51

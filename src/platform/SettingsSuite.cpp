@@ -14,6 +14,24 @@ constexpr int busyTimeoutMs = 5000; // the writer thread's wait, and every read'
 // The log's size in pages at which the writer thread copies it into the database: SQLite's own
 // automatic threshold.
 constexpr int checkpointPages = 1000;
+
+WriteFailure failureOf(int rc)
+{
+    switch (rc & 0xff)
+    {
+    case SQLITE_OK:
+        return WriteFailure::none;
+    case SQLITE_FULL:
+        return WriteFailure::diskFull;
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return WriteFailure::readOnly;
+    default:
+        return WriteFailure::other;
+    }
+}
 } // namespace
 
 SettingsSuite::SettingsSuite(std::filesystem::path databaseFile)
@@ -98,6 +116,24 @@ bool SettingsSuite::write(std::string_view key, std::optional<SettingsValue> val
     if (!SettingsConnection::isBusy(rc)) return false;
     handOver(std::move(waiting));
     return true;
+}
+
+WriteFailure SettingsSuite::storeNow(std::string_view key, const SettingsValue& value)
+{
+    Bytes encoded;
+    if (value.kind() == SettingsValue::Kind::dictionary)
+    {
+        encoded = encodeSettingsValue(value);
+        if (!decodeSettingsValue(encoded)) return WriteFailure::other;
+    }
+    waitForWrites();
+    std::lock_guard lock(callerLock_);
+    return failureOf(caller_->store(key, value, encoded));
+}
+
+int SettingsSuite::damagedFilesSetAside() const
+{
+    return caller_->damagedFilesSetAside() + writer_->damagedFilesSetAside();
 }
 
 void SettingsSuite::setInBackground(std::string_view key, SettingsValue value, std::function<void()> landed)

@@ -3,6 +3,7 @@
 #include "platform/SerialQueue.h"
 #include "platform/SettingsConnection.h"
 #include "platform/SettingsValue.h"
+#include "platform/WriteFailure.h"
 
 #include <atomic>
 #include <chrono>
@@ -70,6 +71,14 @@ public:
     // such write of the same key that finds this one still waiting takes its place, `landed`
     // included: a run of edits faster than the disk stores its last value and signals once.
     void setInBackground(std::string_view key, SettingsValue value, std::function<void()> landed);
+
+    // Stores on the calling thread once the writes still waiting have landed, waiting as long as
+    // another process holds the lock (up to 5 s): for a writer thread of the caller's own, which
+    // needs to know the value is stored (or why it is not) before it goes on.
+    WriteFailure storeNow(std::string_view key, const SettingsValue& value);
+
+    // How many damaged database files were moved aside since the suite was opened.
+    int damagedFilesSetAside() const;
 
     // Runs `task` once every write made before this call has landed: at once on this thread when
     // none is waiting, else on the writer thread right after them.

@@ -63,8 +63,16 @@ protected:
         }
     }
 
+    // Waits for the controller's writer threads: what it stored is on disk afterwards.
+    void landed()
+    {
+        if (controller) controller->flushWrites();
+    }
+
+    // What the suite holds once the controller's writes have landed.
     std::string storedText(SettingsSuite& suite, std::string_view key)
     {
+        landed();
         const auto bytes = suite.data(key);
         return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
     }

@@ -89,6 +89,7 @@ TEST_F(Library, SavingStoresEverywhereAndClosesTheOverlay)
     EXPECT_EQ(c.saveName(), "lead") << "the typed name stays";
     EXPECT_EQ(storedNames(), (std::vector<std::string>{"LEAD"}));
     EXPECT_EQ(Patch::decode(storedText(*shared, "q51.current"))->name, "LEAD");
+    landed();
     const auto preset = readWholeFile(home.patches() / "LEAD.q51patch");
     ASSERT_TRUE(preset);
     EXPECT_EQ(Patch::decode(*preset), c.userLibrary().front());
@@ -141,15 +142,33 @@ TEST_F(Library, DeletingRemovesEveryEntryOfTheNameAndItsFile)
     writeText(home.patches() / "X.q51patch", *named("X").encode());
     c.mergeImportedPatches({named("Y")});
     save("x");
+    landed();
     ASSERT_TRUE(fs::exists(home.patches() / "X.q51patch"));
     c.deletePatch("X");
     EXPECT_EQ(names(), (std::vector<std::string>{"Y"}));
+    landed();
     EXPECT_FALSE(fs::exists(home.patches() / "X.q51patch"));
     EXPECT_TRUE(fs::exists(home.patches() / "Y.q51patch"));
 
     storeText(*shared, "q51.lib", "stale");
     c.deletePatch("NOT THERE");
     EXPECT_EQ(storedNames(), (std::vector<std::string>{"Y"}));
+}
+
+TEST_F(Library, DeletingRemovesTheFileThatHoldsTheEntryWhateverItsName)
+{
+    writeText(home.patches() / "good.q51patch", *named("GOOD ONE").encode());
+    writeText(home.patches() / "copy.Q51PATCH", *named("GOOD ONE").encode());
+    writeText(home.patches() / "other.q51patch", *named("OTHER").encode());
+    auto& c = make();
+    ASSERT_EQ(names(), (std::vector<std::string>{"GOOD ONE", "OTHER"}));
+    c.deletePatch("GOOD ONE");
+    landed();
+    EXPECT_FALSE(fs::exists(home.patches() / "good.q51patch"));
+    EXPECT_FALSE(fs::exists(home.patches() / "copy.Q51PATCH"));
+    EXPECT_TRUE(fs::exists(home.patches() / "other.q51patch"));
+    controller.reset();
+    EXPECT_EQ(make().userLibrary().size(), 1u) << "it does not come back at the next start";
 }
 
 TEST_F(Library, StartUpImportsThePresetFolder)
@@ -179,14 +198,17 @@ TEST_F(Library, NamesNeverReachOutsideThePatchFolder)
     writeText(home.root / "VICTIM.q51patch", "keep");
     save("../../victim");
     EXPECT_EQ(c.patch().name, "../../VICTIM");
+    landed();
     EXPECT_TRUE(fs::exists(home.patches() / "..%2F..%2FVICTIM.q51patch"));
     c.deletePatch("../../VICTIM");
+    landed();
     EXPECT_EQ(readWholeFile(home.root / "VICTIM.q51patch"), "keep");
     EXPECT_EQ(readWholeFile(home.documents() / "victim.q51patch"), "keep");
     settle();
     EXPECT_TRUE(fs::exists(home.cloudPatches() / "Q-51 ..%2F..%2FVICTIM PATCH.q51patch"));
 
     c.mergeImportedPatches({named(".."), named("a/b"), named(std::string("n\0ul", 4))});
+    landed();
     EXPECT_TRUE(fs::exists(home.patches() / "%2E%2E.q51patch") || fs::exists(home.patches() / "...q51patch"));
     EXPECT_TRUE(fs::exists(home.patches() / "a%2Fb.q51patch"));
     EXPECT_TRUE(fs::exists(home.patches() / "n%00ul.q51patch"));
@@ -212,6 +234,7 @@ TEST_F(Library, MergeAddsOnlyNewNamesWithTheirPresetFiles)
     c.mergeImportedPatches(
         {named("NEW"), named("MINE"), named("NEW"), factoryPatches().patches[3], named("OTHER")});
     EXPECT_EQ(names(), (std::vector<std::string>{"MINE", "NEW", "OTHER"}));
+    landed();
     EXPECT_TRUE(fs::exists(home.patches() / "NEW.q51patch"));
     EXPECT_TRUE(fs::exists(home.patches() / "OTHER.q51patch"));
     EXPECT_EQ(storedNames(), names());
@@ -321,6 +344,7 @@ TEST_F(Cloud, ImportMergesNewNamesFromTheCloudFolder)
     auto got = names();
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, (std::vector<std::string>{"FROM AFAR", "MINE", "OTHER"}));
+    landed();
     EXPECT_TRUE(fs::exists(home.patches() / "FROM AFAR.q51patch"));
     EXPECT_EQ(storedNames().size(), 3u);
 }

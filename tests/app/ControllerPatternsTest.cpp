@@ -81,6 +81,7 @@ TEST_F(Patterns, KeysWhileRecordingAreCapturedOnQuantisedSteps)
     ASSERT_EQ(slot(0).size(), 2u);
     EXPECT_EQ(slot(0)[0], (PatternEvent{3, 60, 0.8f, std::nullopt}));
     EXPECT_EQ(slot(0)[1], (PatternEvent{4, 62, 0.02f, std::nullopt})) << "velocity as received";
+    landed();
     EXPECT_TRUE(std::filesystem::exists(home.documents() / "q51-patterns.json"));
     EXPECT_EQ(c.heldNotes(), (std::set<int>{60, 62}));
     EXPECT_EQ(q51::SynthEngineProbe(*engine).pattern().skipCount(), 0);

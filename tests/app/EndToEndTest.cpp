@@ -192,6 +192,7 @@ TEST(EndToEnd, PlayRecordSaveExchangeAndStartAgain)
         workers.drain();
         main.runPending();
         EXPECT_EQ(c->userLibrary().size(), 2u);
+        c->flushWrites();
         EXPECT_TRUE(fs::exists(home.patches() / "FROM AFAR.q51patch"));
         c.reset();
         workers.drain();

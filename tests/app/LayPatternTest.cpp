@@ -65,6 +65,7 @@ TEST_F(LayPatternTest, FillsTheFirstEmptySlotAndMakesItCurrent)
     EXPECT_EQ(controller->patterns().currentSlot(0), 2);
     EXPECT_GT(told, 0);
     // Saved: a fresh store over the same files reads it back.
+    landed();
     PatternStore reread(*standard, home.documents());
     EXPECT_EQ(reread.patterns.at("0_2"), events);
     EXPECT_EQ(reread.currentSlot(0), 2);

@@ -126,6 +126,7 @@ TEST_F(StartUp, MemoriesSeedAnEmptyPatternStore)
     EXPECT_EQ(events[0], (PatternEvent{0, 60, std::nullopt, std::nullopt}));
     EXPECT_EQ(events[1], (PatternEvent{2, 62, std::nullopt, std::nullopt}));
     EXPECT_EQ(store.patternBars.at("0_2"), 1);
+    landed();
     EXPECT_TRUE(std::filesystem::exists(home.documents() / "q51-patterns.json"));
 
     // The store now holds a pattern, so a later start seeds nothing more.

@@ -191,6 +191,7 @@ TEST_F(PanelEditorTest, PostsUnderWayRunWhileTheProcessorLives)
                    std::any_of(library.begin(), library.end(),
                                [](const Patch& p) { return p.name == cloudPatchName; });
         }));
+    controller.flushWrites();
     EXPECT_TRUE(presetWritten(cloudPatchName));
 }
 

@@ -139,6 +139,9 @@ void ContentView::sync()
     auto& synth = context_.synth;
     bool changedLayout = false;
 
+    // A store that did not reach the disk (or settings found damaged) is told once, here.
+    if (synth.storageNotice()) notice_->show(juce::String::fromUTF8(synth.takeStorageNotice()->c_str()));
+
     const bool wantBar = synth.showPatternEditor() && !partFace_;
     if (wantBar != (patternBar_ != nullptr))
     {

@@ -10,6 +10,8 @@
 
 #include "UiPanelFixture.h"
 #include "app/FaceMode.h"
+#include "app/FileIO.h"
+#include "app/StorageNotices.h"
 #include "core/StandardMidiFile.h"
 #include "support/MidiBytes.h"
 #include "ui/frontpanel/JunoPanel.h"
@@ -268,6 +270,22 @@ TEST_F(ContentViewTest, AnythingButARegularFileIsRefusedWithoutBlocking)
     done = true;
     releaser.join();
     EXPECT_TRUE(synth().patterns().filledSlots(SynthController::part).empty());
+}
+
+TEST_F(ContentViewTest, AStoreThatDidNotReachTheDiskIsToldInTheNotice)
+{
+    auto v = view();
+    {
+        FileWriteFault fault(ENOSPC);
+        synth().setSaveName("FULL");
+        synth().saveCurrentPatch();
+        synth().flushWrites();
+    }
+    main.runPending(); // the writer's report
+    EXPECT_TRUE(pumpUntil([&] { return v->notice().isVisible(); }));
+    EXPECT_EQ(v->notice().text(), juce::String::fromUTF8(StorageNotices::diskFull.data()));
+    EXPECT_EQ(synth().userLibrary().front().name, "FULL") << "the library keeps it";
+    EXPECT_FALSE(synth().storageNotice()) << "shown once";
 }
 
 TEST_F(ContentViewTest, WholeFaceByDefaultPartFaceOnRequestEachWithItsOwnState)

@@ -1,0 +1,98 @@
+#include "app/RecordMerge.h"
+#include "app/PatchLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace q51
+{
+namespace
+{
+using Map = std::map<std::string, int>;
+
+struct MergeCase
+{
+    const char* what;
+    Map ours, oursBefore, stored, storedBefore;
+    bool theirsNewer;
+    Map merged;
+};
+
+TEST(RecordMerge, EachEntryKeepsTheChangeThatWasMade)
+{
+    const std::vector<MergeCase> cases = {
+        {"nobody changed anything", {{"a", 1}}, {{"a", 1}}, {{"a", 1}}, {{"a", 1}}, false, {{"a", 1}}},
+        {"we changed one, they another",
+         {{"a", 2}, {"b", 1}},
+         {{"a", 1}, {"b", 1}},
+         {{"a", 1}, {"b", 5}},
+         {{"a", 1}, {"b", 1}},
+         false,
+         {{"a", 2}, {"b", 5}}},
+        {"they added one we never saw",
+         {{"a", 2}},
+         {{"a", 1}},
+         {{"a", 1}, {"c", 3}},
+         {{"a", 1}},
+         false,
+         {{"a", 2}, {"c", 3}}},
+        {"we removed one", {}, {{"a", 1}}, {{"a", 1}}, {{"a", 1}}, false, {}},
+        {"they removed one we kept unchanged", {{"a", 1}}, {{"a", 1}}, {}, {{"a", 1}}, false, {}},
+        {"both changed, ours later", {{"a", 2}}, {{"a", 1}}, {{"a", 3}}, {{"a", 1}}, false, {{"a", 2}}},
+        {"both changed, theirs later", {{"a", 2}}, {{"a", 1}}, {{"a", 3}}, {{"a", 1}}, true, {{"a", 3}}},
+        {"we removed what they changed later", {}, {{"a", 1}}, {{"a", 3}}, {{"a", 1}}, true, {{"a", 3}}},
+        {"what they did before our last write is no change of theirs",
+         {{"a", 1}},
+         {{"a", 9}},
+         {{"a", 3}},
+         {{"a", 3}},
+         true,
+         {{"a", 1}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mergeRecord(c.ours, c.oursBefore, c.stored, c.storedBefore,
+                              [&](const std::string&) { return c.theirsNewer; }),
+                  c.merged)
+            << c.what;
+}
+
+Patch entry(std::string name, double ts, double envA = 0.5)
+{
+    Patch p;
+    p.name = std::move(name);
+    p.ts = ts;
+    p.envA = envA;
+    return p;
+}
+
+std::vector<std::string> namesOf(const std::vector<Patch>& list)
+{
+    std::vector<std::string> names;
+    for (const auto& p : list)
+        names.push_back(p.name);
+    return names;
+}
+
+TEST(LibraryMerge, AnotherInstancesSavesGoFirstAndItsImportsLast)
+{
+    const std::vector<Patch> before = {entry("OLD", 10)};
+    const std::vector<Patch> ours = {entry("MINE", 20), entry("OLD", 10)};
+    const std::vector<Patch> stored = {entry("THEIRS", 15), entry("OLD", 10), entry("IMPORTED", 0)};
+    EXPECT_EQ(namesOf(mergeLibrary(ours, before, stored, before, 20)),
+              (std::vector<std::string>{"THEIRS", "MINE", "OLD", "IMPORTED"}));
+}
+
+TEST(LibraryMerge, ANameBothSavedKeepsTheLaterSave)
+{
+    const std::vector<Patch> before = {};
+    const std::vector<Patch> ours = {entry("SAME", 100, 0.1)};
+    EXPECT_EQ(mergeLibrary(ours, before, {entry("SAME", 101, 0.9)}, before, 100).front().envA, 0.9)
+        << "saved there after our change";
+    EXPECT_EQ(mergeLibrary(ours, before, {entry("SAME", 99, 0.9)}, before, 100).front().envA, 0.1)
+        << "saved there before our change";
+}
+} // namespace
+} // namespace q51

@@ -1,0 +1,251 @@
+// Two instances on one home: two controllers in one process, and two processes. Neither may write
+// over what the other stored, in the recorded patterns or the library.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ControllerFixture.h"
+#include "app/LayPattern.h"
+#include "core/LenientDecoding.h"
+#include "support/MidiBytes.h"
+
+extern char** environ;
+
+namespace q51::test
+{
+namespace
+{
+using namespace midi;
+
+Bytes oneNote(int key)
+{
+    Bytes events;
+    append(events, on(0, key, 100));
+    append(events, off(24, key));
+    append(events, endOfTrack());
+    Bytes file = header(96);
+    append(file, chunk("MTrk", events));
+    return file;
+}
+
+std::vector<PatternEvent> eventsAt(int step, int key)
+{
+    return {{step, key, std::nullopt, std::nullopt}};
+}
+
+class TwoWriters : public ControllerTest
+{
+protected:
+    std::shared_ptr<SynthEngine> otherEngine = std::make_shared<SynthEngine>();
+    std::unique_ptr<SynthController> other;
+
+    ~TwoWriters() override
+    {
+        other.reset();
+        workers.drain();
+    }
+
+    SynthController& makeOther()
+    {
+        other = std::make_unique<SynthController>(otherEngine, true, services());
+        return *other;
+    }
+
+    void landBoth()
+    {
+        landed();
+        if (other) other->flushWrites();
+    }
+
+    // The patterns as a fresh start reads them.
+    PatternMap storedPatterns()
+    {
+        landBoth();
+        return PatternStore(*standard, home.documents()).patterns;
+    }
+
+    std::vector<std::string> storedLibrary()
+    {
+        landBoth();
+        std::vector<std::string> names;
+        for (const auto& p : decodePatchList(storedText(*shared, "q51.lib")).value_or(std::vector<Patch>{}))
+            names.push_back(p.name);
+        return names;
+    }
+
+    static void set(SynthController& c, int slot, std::vector<PatternEvent> events)
+    {
+        c.patterns().patterns[PatternStore::slotKey(0, slot)] = std::move(events);
+        c.patterns().changed();
+        c.patterns().save();
+    }
+
+    static void save(SynthController& c, std::string name, double envA = 0.5)
+    {
+        c.setParam("envA", envA);
+        c.setSaveName(std::move(name));
+        c.saveCurrentPatch();
+    }
+};
+
+TEST_F(TwoWriters, PatternsImportedOnEachSideBothStay)
+{
+    auto& a = make();
+    auto& b = makeOther();
+    const auto first = oneNote(60), second = oneNote(72);
+    EXPECT_EQ(layPattern(a, first, 0), "P1");
+    a.flushWrites();
+    EXPECT_EQ(layPattern(b, second, 0), "P2") << "P1 holds the other's pattern now";
+    const auto stored = storedPatterns();
+    ASSERT_TRUE(stored.contains("0_0") && stored.contains("0_1"));
+    EXPECT_EQ(stored.at("0_0").front().key, 60);
+    EXPECT_EQ(stored.at("0_1").front().key, 72);
+}
+
+TEST_F(TwoWriters, SlotsEachSideChangedAllLandWhateverTheOrder)
+{
+    auto& a = make();
+    auto& b = makeOther();
+    set(a, 2, eventsAt(0, 40));
+    set(b, 3, eventsAt(1, 41));
+    set(a, 4, eventsAt(2, 42));
+    b.flushWrites(); // b lands first although a changed first
+    set(b, 5, eventsAt(3, 43));
+    const auto stored = storedPatterns();
+    EXPECT_EQ(stored.at("0_2"), eventsAt(0, 40));
+    EXPECT_EQ(stored.at("0_3"), eventsAt(1, 41));
+    EXPECT_EQ(stored.at("0_4"), eventsAt(2, 42));
+    EXPECT_EQ(stored.at("0_5"), eventsAt(3, 43));
+
+    // A slot one side empties stays empty; the other side's later writes don't bring it back.
+    b.patterns().patterns.erase("0_3");
+    b.patterns().save();
+    b.flushWrites();
+    set(a, 6, eventsAt(4, 44));
+    EXPECT_FALSE(storedPatterns().contains("0_3"));
+}
+
+TEST_F(TwoWriters, ASlotBothChangedKeepsTheLaterChange)
+{
+    auto& a = make();
+    auto& b = makeOther();
+    set(a, 1, eventsAt(0, 50));
+    set(b, 1, eventsAt(0, 51)); // later, though it lands before a's write
+    b.flushWrites();
+    a.flushWrites();
+    EXPECT_EQ(storedPatterns().at("0_1"), eventsAt(0, 51));
+    set(a, 1, eventsAt(0, 52));
+    EXPECT_EQ(storedPatterns().at("0_1"), eventsAt(0, 52));
+}
+
+TEST_F(TwoWriters, LibrarySavesAndDeletesOnEachSideAllLand)
+{
+    auto& a = make();
+    auto& b = makeOther();
+    save(a, "ONE");
+    save(b, "TWO");
+    auto stored = storedLibrary();
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<std::string>{"ONE", "TWO"}));
+
+    a.deletePatch("ONE");
+    a.flushWrites();
+    save(b, "THREE");
+    stored = storedLibrary();
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<std::string>{"THREE", "TWO"})) << "the delete holds";
+    EXPECT_TRUE(a.userLibrary().empty()) << "memory is left as it is";
+}
+
+TEST_F(TwoWriters, ANameBothSavedKeepsTheLaterSave)
+{
+    auto& a = make();
+    auto& b = makeOther();
+    save(a, "SAME", 0.1);
+    save(b, "SAME", 0.9);
+    b.flushWrites();
+    a.flushWrites();
+    const auto list = decodePatchList(storedText(*shared, "q51.lib")).value_or(std::vector<Patch>{});
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.front().envA, 0.9);
+}
+
+// ---- Two processes ------------------------------------------------------------------------------
+
+constexpr int roundsPerWriter = 12;
+
+// Run by the parent test in two child processes over its home: saves sounds and fills its own
+// pattern slot round after round, each round landed at once so the two interleave on disk.
+TEST(TwoWriterProcesses, DISABLED_Writer)
+{
+    const char* role = std::getenv("Q51_WRITER_ROLE");
+    ASSERT_TRUE(role && (*role == 'A' || *role == 'B'));
+    const int slot = *role == 'A' ? 0 : 1;
+    ManualMainThread main;
+    WorkerPool workers{1};
+    auto shared = SettingsSuite::openGroup();
+    auto standard = SettingsSuite::openStandard();
+    {
+        SynthController c(std::make_shared<SynthEngine>(), true, {main, workers, *shared, *standard});
+        for (int round = 0; round < roundsPerWriter; ++round)
+        {
+            c.setSaveName(std::string(role) + std::to_string(round));
+            c.saveCurrentPatch();
+            c.patterns().patterns[PatternStore::slotKey(0, slot)] = eventsAt(round, 60 + slot);
+            c.patterns().save();
+            c.flushWrites();
+        }
+        workers.drain();
+    }
+}
+
+TEST(TwoWriterProcesses, NeitherLosesWhatTheOtherStored)
+{
+    TestHome home;
+    std::vector<pid_t> children;
+    for (const char* role : {"A", "B"})
+    {
+        ::setenv("Q51_WRITER_ROLE", role, 1);
+        char filter[] = "--gtest_filter=TwoWriterProcesses.DISABLED_Writer";
+        char disabled[] = "--gtest_also_run_disabled_tests";
+        char self[] = "/proc/self/exe";
+        char* argv[] = {self, filter, disabled, nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(::posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, environ), 0);
+        children.push_back(pid);
+    }
+    ::unsetenv("Q51_WRITER_ROLE");
+    for (const pid_t pid : children)
+    {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
+    }
+
+    auto shared = SettingsSuite::openGroup();
+    auto standard = SettingsSuite::openStandard();
+    const auto bytes = shared->data("q51.lib").value_or(Bytes{});
+    std::vector<std::string> names;
+    for (const auto& p :
+         decodePatchList(std::string(bytes.begin(), bytes.end())).value_or(std::vector<Patch>{}))
+        names.push_back(p.name);
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected;
+    for (const char* role : {"A", "B"})
+        for (int round = 0; round < roundsPerWriter; ++round)
+            expected.push_back(std::string(role) + std::to_string(round));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+
+    const auto patterns = PatternStore(*standard, home.documents()).patterns;
+    EXPECT_EQ(patterns.at("0_0"), eventsAt(roundsPerWriter - 1, 60));
+    EXPECT_EQ(patterns.at("0_1"), eventsAt(roundsPerWriter - 1, 61));
+}
+} // namespace
+} // namespace q51::test
