@@ -6,6 +6,8 @@
 #   bench/standalone-cpu.sh [APP] [SECONDS] [RUNS]   (defaults: the build's Q-51, 10, 3)
 # With several runs it prints each and the medians. Nothing outside the scratch home is touched.
 # Q51_CPUS pins the app to those cores (taskset list, e.g. 6,7), away from other work.
+# Q51_DISPLAY runs it on that X display (with a key repeat on) instead of a fresh virtual one, and
+# Q51_JACK_NAME names the dummy JACK server.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 app="${1:-$root/build/src/plugin/Q51Plugin_artefacts/Release/Standalone/Q-51}"
@@ -18,11 +20,15 @@ if [ -z "${Q51_CPU_INNER:-}" ]; then
   scratch="$(mktemp -d)"
   trap 'rm -rf "$scratch"' EXIT
   export Q51_CPU_INNER=1 Q51_CPU_SCRATCH="$scratch"
+  if [ -n "${Q51_DISPLAY:-}" ]; then
+    export DISPLAY="$Q51_DISPLAY"
+    exec "$0" "$app" "$seconds" "$runs"
+  fi
   exec xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$app" "$seconds" "$runs"
 fi
 
 scratch="$Q51_CPU_SCRATCH"
-export JACK_DEFAULT_SERVER="q51cpu$$"
+export JACK_DEFAULT_SERVER="${Q51_JACK_NAME:-q51cpu$$}"
 jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy --rate 48000 --period 256 >"$scratch/jackd.log" 2>&1 &
 jackd_pid=$!
 trap 'kill "$jackd_pid" 2>/dev/null || true' EXIT

@@ -1,21 +1,34 @@
 #include "ui/support/LayerCache.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace q51
 {
 namespace
 {
-// JUCE keeps the software renderer's transform in its protected state stack; a derived class may
-// name that member, and the member pointer then reads it from any renderer.
-struct RendererTransform : juce::LowLevelGraphicsSoftwareRenderer
+using SoftwareState = juce::RenderingHelpers::SoftwareRendererSavedState;
+using RectangleClip = juce::RenderingHelpers::ClipRegions<SoftwareState>::RectangleListRegion;
+
+// JUCE keeps the software renderer's state (its transform, clip and target image) in its protected
+// state stack; a derived class may name that member, and the member pointer then reads it from any
+// renderer.
+struct RendererState : juce::LowLevelGraphicsSoftwareRenderer
 {
-    static juce::AffineTransform of(juce::LowLevelGraphicsSoftwareRenderer& renderer)
+    static SoftwareState& of(juce::LowLevelGraphicsSoftwareRenderer& renderer)
     {
-        constexpr auto stack = &RendererTransform::stack;
-        return (renderer.*stack)->transform.getTransform();
+        constexpr auto stack = &RendererState::stack;
+        return *(renderer.*stack);
     }
 };
+
+SoftwareState* softwareState(juce::Graphics& g)
+{
+    auto* software = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*>(&g.getInternalContext());
+    return software != nullptr ? &RendererState::of(*software) : nullptr;
+}
 
 // Two maps place a layer's pixels alike when they differ by far less than a pixel's 1/256 steps.
 bool samePlace(const juce::AffineTransform& a, const juce::AffineTransform& b)
@@ -29,9 +42,9 @@ bool samePlace(const juce::AffineTransform& a, const juce::AffineTransform& b)
 
 std::optional<juce::AffineTransform> LayerCache::deviceTransform(juce::Graphics& g)
 {
-    auto* software = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*>(&g.getInternalContext());
-    if (software == nullptr) return std::nullopt;
-    return RendererTransform::of(*software);
+    auto* state = softwareState(g);
+    if (state == nullptr) return std::nullopt;
+    return state->transform.getTransform();
 }
 
 std::optional<LayerCache::Placement> LayerCache::placementOf(juce::Graphics& g, juce::Rectangle<int> area)
@@ -68,8 +81,98 @@ juce::Image& LayerCache::prepare(const Placement& placement, std::uint64_t state
     return image_;
 }
 
+void LayerCache::findRuns()
+{
+    runs_.clear();
+    rowRuns_.clear();
+    const juce::Image::BitmapData pixels(image_, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < pixels.height; ++y)
+    {
+        rowRuns_.push_back(runs_.size());
+        const auto* row = reinterpret_cast<const juce::PixelARGB*>(pixels.getLinePointer(y));
+        for (int x = 0; x < pixels.width;)
+        {
+            const auto kindAt = [row](int at)
+            {
+                const auto alpha = row[at].getAlpha();
+                return alpha == 0 ? RunKind::clear : alpha == 255 ? RunKind::opaque : RunKind::translucent;
+            };
+            const auto kind = kindAt(x);
+            int end = x + 1;
+            while (end < pixels.width && kindAt(end) == kind)
+                ++end;
+            if (kind != RunKind::clear) runs_.push_back({x, end, kind});
+            x = end;
+        }
+    }
+    rowRuns_.push_back(runs_.size());
+}
+
+namespace
+{
+// One run onto a row of the target: opaque pixels replace what is there (as blending them would),
+// translucent ones blend as JUCE's own image copy blends them.
+template <class Target>
+void copyRun(std::uint8_t* target, int targetStride, const juce::PixelARGB* source, int count, bool opaque)
+{
+    if constexpr (std::is_same_v<Target, juce::PixelARGB>)
+        if (opaque && targetStride == sizeof(juce::PixelARGB))
+        {
+            std::memcpy(target, source, static_cast<std::size_t>(count) * sizeof(juce::PixelARGB));
+            return;
+        }
+    for (int i = 0; i < count; ++i, target += targetStride)
+        reinterpret_cast<Target*>(target)->blend(source[i]);
+}
+} // namespace
+
+bool LayerCache::copyByRuns(juce::Graphics& g, const Placement& placement) const
+{
+    auto* state = softwareState(g);
+    if (state == nullptr || !state->image.isValid()) return false;
+    if (state->clip == nullptr) return true; // nothing shows
+    const auto* clip = dynamic_cast<const RectangleClip*>(state->clip.get());
+    const auto format = state->image.getFormat();
+    if (clip == nullptr || (format != juce::Image::ARGB && format != juce::Image::RGB)) return false;
+
+    const auto target = placement.pixels.getIntersection(state->image.getBounds());
+    if (target.isEmpty()) return true;
+    const juce::Image::BitmapData into(state->image, target.getX(), target.getY(), target.getWidth(),
+                                       target.getHeight(), juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData from(image_, juce::Image::BitmapData::readOnly);
+    for (auto part : clip->clip)
+    {
+        part = part.getIntersection(target);
+        if (part.isEmpty()) continue;
+        for (int y = part.getY(); y < part.getBottom(); ++y)
+        {
+            const int row = y - placement.pixels.getY();
+            auto* targetRow = into.getLinePointer(y - target.getY());
+            const auto* sourceRow = reinterpret_cast<const juce::PixelARGB*>(from.getLinePointer(row));
+            for (auto run = rowRuns_[static_cast<std::size_t>(row)];
+                 run < rowRuns_[static_cast<std::size_t>(row) + 1]; ++run)
+            {
+                const auto& r = runs_[run];
+                const int start = std::max(r.start + placement.pixels.getX(), part.getX());
+                const int end = std::min(r.end + placement.pixels.getX(), part.getRight());
+                if (start >= end) continue;
+                auto* at = targetRow + (start - target.getX()) * into.pixelStride;
+                const auto* source = sourceRow + (start - placement.pixels.getX());
+                if (format == juce::Image::ARGB)
+                    copyRun<juce::PixelARGB>(at, into.pixelStride, source, end - start,
+                                             r.kind == RunKind::opaque);
+                else
+                    copyRun<juce::PixelRGB>(at, into.pixelStride, source, end - start,
+                                            r.kind == RunKind::opaque);
+            }
+        }
+    }
+    return true;
+}
+
 void LayerCache::blit(juce::Graphics& g, const Placement& placement) const
 {
+    if (copyByRuns(g, placement)) return;
     // The image's pixels onto the whole pixels it covers now, mapped back into the caller's
     // coordinates; the 1/64-pixel bias keeps float rounding on JUCE's untransformed copy.
     juce::Graphics::ScopedSaveState saved(g);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -32,9 +33,12 @@ public:
         }
         if (!matches(*placement, state))
         {
-            juce::Graphics layer(prepare(*placement, state));
-            layer.addTransform(placement_.toImage);
-            paint(layer);
+            {
+                juce::Graphics layer(prepare(*placement, state));
+                layer.addTransform(placement_.toImage);
+                paint(layer);
+            }
+            findRuns();
         }
         blit(g, *placement);
     }
@@ -70,6 +74,26 @@ private:
     bool matches(const Placement& placement, std::uint64_t state) const;
     juce::Image& prepare(const Placement& placement, std::uint64_t state);
     void blit(juce::Graphics& g, const Placement& placement) const;
+    // The copy by runs, when `g` renders into memory under a clip of whole rectangles; false
+    // when it can't (JUCE's own copy does).
+    bool copyByRuns(juce::Graphics& g, const Placement& placement) const;
+    void findRuns();
+
+    // The image's rows as runs of clear pixels (skipped by the copy), opaque ones (copied) and
+    // translucent ones (blended, as JUCE blends them): most of a layer is clear or opaque.
+    enum class RunKind : std::uint8_t
+    {
+        clear,
+        opaque,
+        translucent,
+    };
+    struct Run
+    {
+        int start, end;
+        RunKind kind;
+    };
+    std::vector<Run> runs_;
+    std::vector<std::size_t> rowRuns_; // the first run of each row, and the end of the last
 
     static inline int directDepth_ = 0;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "ui/support/LayerCache.h"
 
@@ -187,4 +188,70 @@ TEST(LayerCache, DrawsStraightThroughWhileAskedTo)
     EXPECT_EQ(painter.calls, 3);
     drawCached(cache, image, 1.0f, {0, 0, 30, 20}, 1, painter);
     EXPECT_EQ(painter.calls, 3);
+}
+
+TEST(LayerCache, TheCopyIsJucesOwnImageCopyPixelForPixel)
+{
+    // The copy skips clear pixels, copies opaque ones and blends the rest; the picture must be the
+    // one JUCE's image copy gives, on both kinds of target and under clips of rectangles or a path.
+    juce::Image layer(juce::Image::ARGB, 30, 20, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(layer);
+        g.setColour(juce::Colours::teal);
+        g.fillRect(2, 2, 12, 9); // opaque
+        paintLayer(g);           // translucent and antialiased
+    }
+    struct Clip
+    {
+        const char* name;
+        std::function<void(juce::Graphics&)> apply;
+    };
+    const Clip clips[] = {
+        {"whole", [](juce::Graphics&) {}},
+        {"rectangles",
+         [](juce::Graphics& g) {
+             g.excludeClipRegion({6, 4, 9, 7});
+         }},
+        {"path",
+         [](juce::Graphics& g)
+         {
+             juce::Path p;
+             p.addEllipse(1.5f, 1.0f, 26.0f, 17.0f);
+             g.reduceClipRegion(p);
+         }},
+    };
+    for (const auto format : {juce::Image::ARGB, juce::Image::RGB})
+        for (const auto& clip : clips)
+        {
+            const auto ground = [format]
+            {
+                juce::Image image(format, 40, 30, true, juce::SoftwareImageType());
+                juce::Graphics(image).fillAll(juce::Colour(0xff202226));
+                return image;
+            };
+            auto expected = ground();
+            {
+                juce::Graphics g(expected);
+                g.setOrigin({4, 5});
+                clip.apply(g);
+                g.drawImageAt(layer, 0, 0);
+            }
+            LayerCache cache;
+            int differing = 0;
+            for (int pass = 0; pass < 2; ++pass) // drawn, then copied from the kept image
+            {
+                auto actual = ground();
+                {
+                    juce::Graphics g(actual);
+                    g.setOrigin({4, 5});
+                    clip.apply(g);
+                    cache.draw(g, {0, 0, 30, 20}, 1,
+                               [&](juce::Graphics& into) { into.drawImageAt(layer, 0, 0); });
+                }
+                for (int y = 0; y < expected.getHeight(); ++y)
+                    for (int x = 0; x < expected.getWidth(); ++x)
+                        differing += expected.getPixelAt(x, y) != actual.getPixelAt(x, y);
+            }
+            EXPECT_EQ(differing, 0) << clip.name << (format == juce::Image::RGB ? " on RGB" : " on ARGB");
+        }
 }
