@@ -2,12 +2,15 @@
 // over what the other stored, in the recorded patterns or the library.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ControllerFixture.h"
@@ -22,6 +25,7 @@ namespace q51::test
 namespace
 {
 using namespace midi;
+namespace fs = std::filesystem;
 
 Bytes oneNote(int key)
 {
@@ -246,6 +250,54 @@ TEST(TwoWriterProcesses, NeitherLosesWhatTheOtherStored)
     const auto patterns = PatternStore(*standard, home.documents()).patterns;
     EXPECT_EQ(patterns.at("0_0"), eventsAt(roundsPerWriter - 1, 60));
     EXPECT_EQ(patterns.at("0_1"), eventsAt(roundsPerWriter - 1, 61));
+}
+// Run by the test below in a child process: captures a pattern and saves a sound, then waits to
+// be killed, never flushing or ending on its own.
+TEST(KilledWriter, DISABLED_Writer)
+{
+    ManualMainThread main;
+    WorkerPool workers{1};
+    auto shared = SettingsSuite::openGroup();
+    auto standard = SettingsSuite::openStandard();
+    SynthController c(std::make_shared<SynthEngine>(), true, {main, workers, *shared, *standard});
+    c.patterns().patterns[PatternStore::slotKey(0, 0)] = eventsAt(3, 64);
+    c.patterns().save();
+    c.setSaveName("BEFORE THE KILL");
+    c.saveCurrentPatch();
+    for (;;)
+        ::pause();
+}
+
+TEST(KilledWriter, WhatWasStoredLandsWithoutAnEndAndSurvivesAKill)
+{
+    TestHome home;
+    char filter[] = "--gtest_filter=KilledWriter.DISABLED_Writer";
+    char disabled[] = "--gtest_also_run_disabled_tests";
+    char self[] = "/proc/self/exe";
+    char* argv[] = {self, filter, disabled, nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, environ), 0);
+    // The writer lands it a moment later by itself; the bound here only keeps a broken build
+    // from hanging the run.
+    const auto patternFile = home.documents() / PatternStore::patternsFileName;
+    const auto presetFile = home.patches() / "BEFORE THE KILL.q51patch";
+    for (int i = 0; i < 3000 && !(fs::exists(patternFile) && fs::exists(presetFile)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own";
+
+    auto standard = SettingsSuite::openStandard();
+    EXPECT_EQ(PatternStore(*standard, home.documents()).patterns[PatternStore::slotKey(0, 0)],
+              eventsAt(3, 64));
+    auto shared = SettingsSuite::openGroup();
+    const auto bytes = shared->data("q51.lib").value_or(Bytes{});
+    const auto library =
+        decodePatchList(std::string(bytes.begin(), bytes.end())).value_or(std::vector<Patch>{});
+    ASSERT_EQ(library.size(), 1u);
+    EXPECT_EQ(library.front().name, "BEFORE THE KILL");
+    EXPECT_TRUE(fs::exists(presetFile));
 }
 } // namespace
 } // namespace q51::test
