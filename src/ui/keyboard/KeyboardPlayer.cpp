@@ -28,8 +28,18 @@ void KeyboardPlayer::start(int note, float velocity)
     changed();
 }
 
-void KeyboardPlayer::stop(int note)
+bool KeyboardPlayer::held(int note) const
 {
+    for (const auto& [touch, touched] : touchNotes_)
+        if (touched == note) return true;
+    for (const auto& [key, typed] : typed_)
+        if (typed == note) return true;
+    return false;
+}
+
+void KeyboardPlayer::letGo(int note)
+{
+    if (held(note)) return;
     heldNotes_.erase(note);
     if (noteOff) noteOff(note);
     changed();
@@ -43,7 +53,12 @@ void KeyboardPlayer::changed()
 void KeyboardPlayer::touchBegan(int touch, const std::optional<keyboard::Hit>& hit, double y)
 {
     if (!hit || !playable(hit->midi)) return;
-    if (const auto old = touchNotes_.find(touch); old != touchNotes_.end()) stop(old->second);
+    if (const auto old = touchNotes_.find(touch); old != touchNotes_.end())
+    {
+        const int note = old->second;
+        touchNotes_.erase(old);
+        letGo(note);
+    }
     touchNotes_[touch] = hit->midi;
     start(hit->midi, keyboard::touchVelocity(hit->rect, y));
 }
@@ -52,8 +67,9 @@ void KeyboardPlayer::touchMoved(int touch, const std::optional<keyboard::Hit>& h
 {
     const auto held = touchNotes_.find(touch);
     if (held == touchNotes_.end() || !hit || hit->midi == held->second || !playable(hit->midi)) return;
-    stop(held->second);
+    const int old = held->second;
     held->second = hit->midi;
+    letGo(old);
     start(hit->midi, keyboard::touchVelocity(hit->rect, y));
 }
 
@@ -63,7 +79,7 @@ void KeyboardPlayer::touchEnded(int touch)
     if (held == touchNotes_.end()) return;
     const int note = held->second;
     touchNotes_.erase(held);
-    stop(note);
+    letGo(note);
 }
 
 void KeyboardPlayer::releaseAllHeld()
@@ -71,6 +87,8 @@ void KeyboardPlayer::releaseAllHeld()
     const auto notes = heldNotes_;
     heldNotes_.clear();
     touchNotes_.clear();
+    for (auto& [key, note] : typed_)
+        note.reset();
     if (noteOff)
         for (const int note : notes)
             noteOff(note);
@@ -127,16 +145,18 @@ bool KeyboardPlayer::keyUp(char32_t character)
     if (entry == typed_.end()) return false;
     const auto note = entry->second;
     typed_.erase(entry);
-    if (note) stop(*note);
+    if (note) letGo(*note);
     return true;
 }
 
 void KeyboardPlayer::releaseTyped()
 {
-    const auto keys = typed_;
+    std::set<int> notes;
+    for (const auto& [key, note] : typed_)
+        if (note) notes.insert(*note);
     typed_.clear();
-    for (const auto& [key, note] : keys)
-        if (note) stop(*note);
+    for (const int note : notes)
+        letGo(note);
 }
 
 std::set<char32_t> KeyboardPlayer::typedKeys() const

@@ -12,7 +12,9 @@ namespace q51
 
 // What the playing keyboard does with touches and typed keys: which note each finger and each
 // computer key holds, the notes shown as held, and the note-on and note-off calls that follow.
-// Notes outside 0 … 127 are never sent. Main thread only; the view feeds it events.
+// A note sounds while anything holding it is down: each new press on it strikes it again, and it
+// ends when the last finger or key on it lets go. Notes outside 0 … 127 are never sent. Main thread
+// only; the view feeds it events.
 class KeyboardPlayer
 {
 public:
@@ -35,8 +37,8 @@ public:
     void touchEnded(int touch);
     bool holdsTouch(int touch) const { return touchNotes_.contains(touch); }
 
-    // Ends every held note, typed ones included; a typed key still down keeps its note and sends
-    // its note-off again at its key-up.
+    // Ends every held note, typed ones included; a typed key still down then plays nothing more
+    // (its repeats and its key-up are used and send nothing).
     void releaseAllHeld();
 
     // ---- Typing ---------------------------------------------------------------------------------------
@@ -59,14 +61,17 @@ public:
 private:
     static bool playable(int note) { return note >= 0 && note <= 127; }
     void start(int note, float velocity);
-    void stop(int note);
+    // One holder of the note let go: the note ends unless a finger or a key still holds it.
+    void letGo(int note);
+    bool held(int note) const;
     void changed();
 
     int baseMidi_ = 48;
     int keyCount_ = 17;
     bool typing_ = false;
     std::map<int, int> touchNotes_;
-    // A typed key maps to the note it started, or to none when that note is outside 0 … 127.
+    // A typed key maps to the note it holds, or to none when that note is outside 0 … 127 or was
+    // ended while the key stayed down.
     std::map<char32_t, std::optional<int>> typed_;
     std::set<int> heldNotes_;
     int typeOctave_ = 0;

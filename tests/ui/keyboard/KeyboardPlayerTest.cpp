@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/keyboard/KeyboardLayout.h"
@@ -66,13 +68,71 @@ TEST_F(PlayerFixture, SlidingPlaysEachKeyInTurnAndKeepsTheLastOffTheKeys)
                                               "off 50"}));
 }
 
-TEST_F(PlayerFixture, TwoFingersOnOneKey)
+// A note sounds while any finger or key holding it is down: each new press strikes it again and
+// only the last one to let go ends it. Each case is a list of steps, each with what it sends.
+TEST_F(PlayerFixture, ANoteEndsWithTheLastFingerOrKeyHoldingIt)
 {
-    down(0, 50, 50);
-    down(1, 40, 90);
-    player.touchEnded(1);
-    EXPECT_FALSE(player.heldNotes().contains(48));
-    EXPECT_EQ(sent.back(), "off 48");
+    using Step = std::pair<std::function<void()>, std::vector<std::string>>;
+    const auto up = [this](char32_t key) { return [this, key] { player.keyUp(key); }; };
+    const auto press = [this](const std::u32string& keys) { return [this, keys] { type(keys); }; };
+    const auto lift = [this](int touch) { return [this, touch] { player.touchEnded(touch); }; };
+    const auto base = [this](int note) { return [this, note] { player.setBaseMidi(note); }; };
+    const struct
+    {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"two fingers on C",
+         {{[this] { down(0, 50, 50); }, {"on 48 675"}},
+          {[this] { down(1, 40, 90); }, {"on 48 935"}},
+          {lift(1), {}},
+          {lift(0), {"off 48"}}}},
+        {"a key and a finger on C",
+         {{press(U"a"), {"on 48 800"}},
+          {[this] { down(0, 50, 50); }, {"on 48 675"}},
+          {up(U'a'), {}},
+          {lift(0), {"off 48"}}}},
+        {"a finger sliding off the key another finger holds",
+         {{[this] { down(0, 50, 50); }, {"on 48 675"}},
+          {[this] { down(1, 100, 30); }, {"on 49 665"}},
+          {[this] { move(1, 50, 80); }, {"off 49", "on 48 870"}},
+          {[this] { move(1, 150, 80); }, {"on 50 870"}},
+          {lift(0), {"off 48"}},
+          {lift(1), {"off 50"}}}},
+        {"a held, the octave down, k on the same note, a released",
+         {{press(U"a"), {"on 48 800"}},
+          {base(36), {"off 48"}},
+          {press(U"k"), {"on 48 800"}},
+          {up(U'a'), {}},
+          {up(U'k'), {"off 48"}}}},
+        {"a held across a base change ends once",
+         {{press(U"a"), {"on 48 800"}},
+          {base(60), {"off 48"}},
+          {press(U"a"), {}},
+          {up(U'a'), {}},
+          {press(U"a"), {"on 60 800"}},
+          {up(U'a'), {"off 60"}}}},
+        {"typing off with two keys on one note",
+         {{press(U"a"), {"on 48 800"}},
+          {base(36), {"off 48"}},
+          {press(U"k"), {"on 48 800"}},
+          {[this] { player.setTyping(false); }, {"off 48"}}}},
+    };
+    for (const auto& c : cases)
+    {
+        player = KeyboardPlayer{};
+        SetUp();
+        player.setTyping(true);
+        int at = 0;
+        for (const auto& [step, expected] : c.steps)
+        {
+            ++at;
+            sent.clear();
+            step();
+            EXPECT_EQ(sent, expected) << c.name << ", step " << at;
+        }
+        EXPECT_TRUE(player.heldNotes().empty()) << c.name;
+    }
 }
 
 TEST_F(PlayerFixture, MovingTheBaseReleasesTheFingersOnce)
@@ -191,22 +251,6 @@ TEST_F(PlayerFixture, TypingOffEndsTypedNotes)
     EXPECT_EQ(sent.size(), 2u);
     EXPECT_TRUE(player.heldNotes().empty());
     EXPECT_FALSE(player.keyUp(U'a')); // passed on
-}
-
-TEST_F(PlayerFixture, AfterReleasingAllAStillHeldKeySendsASecondNoteOffAtItsRelease)
-{
-    player.setTyping(true);
-    type(U"a");
-    player.setBaseMidi(60); // the octave changed: the note ends here
-    EXPECT_EQ(sent.back(), "off 48");
-    sent.clear();
-    type(U"a"); // its repeat starts nothing
-    EXPECT_TRUE(sent.empty());
-    EXPECT_TRUE(player.keyUp(U'a'));
-    EXPECT_EQ(sent, (std::vector<std::string>{"off 48"})); // the second note-off
-    sent.clear();
-    type(U"a");
-    EXPECT_EQ(sent, (std::vector<std::string>{"on 60 800"}));
 }
 
 TEST_F(PlayerFixture, TypedNotesAboveTheRangeAreNotSent)

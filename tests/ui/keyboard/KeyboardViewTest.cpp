@@ -249,7 +249,7 @@ TEST_F(KeyboardViewTest, OctaveKeyWhileANoteIsHeldEndsItAndTheRepeatsDoNotRestar
     EXPECT_EQ(queued, (std::vector<std::pair<int, bool>>{{48, true}, {48, false}}));
 }
 
-TEST_F(KeyboardViewTest, PanelOctaveChangeWhileANoteIsHeldSendsASecondNoteOffAtKeyUp)
+TEST_F(KeyboardViewTest, PanelOctaveChangeWhileANoteIsHeldEndsItOnce)
 {
     build(13, 0, true);
     press(U'a');
@@ -260,8 +260,8 @@ TEST_F(KeyboardViewTest, PanelOctaveChangeWhileANoteIsHeldSendsASecondNoteOffAtK
     EXPECT_TRUE(held().empty()); // the repeating key does not start it again
     press(U's');
     EXPECT_EQ(held(), (std::set<int>{62}));
-    release(U'a');
-    EXPECT_EQ(queued, (std::vector<std::pair<int, bool>>{{48, true}, {48, false}, {62, true}, {48, false}}));
+    release(U'a'); // its note already ended: nothing more
+    EXPECT_EQ(queued, (std::vector<std::pair<int, bool>>{{48, true}, {48, false}, {62, true}}));
 }
 
 TEST_F(KeyboardViewTest, TwoKeysReadInOneGoBothPlayAtOnce)
