@@ -73,10 +73,13 @@ void PanelMenu::show(juce::Component& over)
         if (entry.item == wholeFace) menu.addSeparator();
         menu.addItem(entry.item, entry.text, true, entry.ticked);
     }
+    shield_.raise(over);
     menu.showMenuAsync(juce::PopupMenu::Options().withMousePosition(),
                        [this, alive = juce::Component::SafePointer<juce::Component>(&over)](int chosen)
                        {
-                           if (alive != nullptr && chosen != 0) perform(chosen);
+                           if (alive == nullptr) return;
+                           shield_.menuClosed();
+                           if (chosen != 0) perform(chosen);
                        });
 }
 

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/shell/MenuClickShield.h"
+
 namespace q51
 {
 class FaceMode;
@@ -44,8 +46,11 @@ public:
     // The entries as they stand now; a separator goes before the face entries.
     std::vector<Entry> entries() const;
     void perform(int item);
-    // Shows the menu at the mouse and performs the choice, if the caller still exists then.
+    // Shows the menu at the mouse and performs the choice, if the caller still exists then. While
+    // it is up a shield lies over `over`: the press that dismisses the menu works nothing under it.
     void show(juce::Component& over);
+    // The shield over the panel while the menu is up (and until the press that dismissed it ends).
+    const MenuClickShield& shield() const { return shield_; }
 
     // Opens SAVE with the current sound's name proposed (the menu and Ctrl+S).
     static void openSave(SynthController& synth);
@@ -55,6 +60,7 @@ private:
     FaceMode* face_;
     std::function<void()> importPattern_;
     bool offersPatternEditor_ = true;
+    MenuClickShield shield_;
 };
 
 } // namespace q51

@@ -19,6 +19,7 @@
 #include "ui/kit/SectionTitle.h"
 #include "ui/partface/PartFace.h"
 #include "ui/shell/ContentView.h"
+#include "ui/shell/MenuClickShield.h"
 #include "ui/shell/PanelMenu.h"
 #include "ui/shell/WholeFace.h"
 #include "ui/support/Palette.h"
@@ -111,6 +112,49 @@ TEST_F(PanelMenuGesturesTest, ASecondaryClickOnAnyControlEditsNothing)
         expectRightClicksEditNothing<CyclePanelSwitch>(*v, "cycle switch");
         expectRightClicksEditNothing<PanelButton>(*v, "button");
     }
+}
+
+// The press that dismisses the menu (JUCE hands it on to what lies under it) is spent on the
+// dismissal: on the panel it lands on the menu's shield, whatever control is under it, and
+// works nothing, drag and release included, however the menu's closing falls within it. The next
+// press works the control.
+TEST_F(PanelMenuGesturesTest, ThePressThatDismissesTheMenuWorksNothingUnderIt)
+{
+    make();
+    auto v = view(false, 1224, 676);
+    const auto faders = all<PanelSlider>(*v);
+    ASSERT_FALSE(faders.empty());
+    const auto centreOf = [&](juce::Component* c)
+    { return v->getLocalPoint(c, c->getLocalBounds().toFloat().getCentre()); };
+    for (const bool closesWhileHeld : {true, false})
+        for (auto* fader : faders)
+        {
+            MenuClickShield shield;
+            shield.raise(*v);
+            const auto before = state();
+            MouseGesture press(*v, centreOf(fader));
+            EXPECT_EQ(&press.target(), &shield);
+            if (closesWhileHeld) shield.menuClosed();
+            press.dragTo(centreOf(fader).translated(0.0f, 30.0f), 3);
+            EXPECT_TRUE(shield.raised());
+            press.release();
+            if (!closesWhileHeld)
+            {
+                EXPECT_TRUE(shield.raised()) << "up until the menu closes";
+                shield.menuClosed();
+            }
+            EXPECT_FALSE(shield.raised());
+            EXPECT_TRUE(state() == before) << fader->getBounds().toString();
+        }
+    // A menu closed by its own items or keys, with no press on the shield, takes it away at once;
+    // the next press works the fader.
+    MenuClickShield shield;
+    shield.raise(*v);
+    shield.menuClosed();
+    EXPECT_FALSE(shield.raised());
+    const auto before = state();
+    mouseDrag(*v, centreOf(faders.front()), centreOf(faders.front()).translated(0.0f, 30.0f), 3);
+    EXPECT_FALSE(state() == before);
 }
 
 TEST_F(PanelMenuGesturesTest, LongPressOnTheDisplayAndOnSectionsBetweenControlsOpensTheMenu)
