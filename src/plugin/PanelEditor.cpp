@@ -10,7 +10,7 @@ namespace q51
 
 PanelEditor::PanelEditor(juce::AudioProcessor& processor, Q51AUViewController& viewController,
                          bool containerApp)
-    : juce::AudioProcessorEditor(processor), viewController_(viewController)
+    : juce::AudioProcessorEditor(processor), viewController_(viewController), containerApp_(containerApp)
 {
     setOpaque(true);
     viewController_.viewDidLoad();
@@ -41,6 +41,18 @@ void PanelEditor::paint(juce::Graphics& g)
 bool PanelEditor::keyPressed(const juce::KeyPress& key)
 {
     return content_ != nullptr && content_->keyPressed(key);
+}
+
+void PanelEditor::parentHierarchyChanged()
+{
+    auto* window = getTopLevelComponent();
+    if (!containerApp_ || window == this) return;
+    for (auto* child : window->getChildren())
+        if (auto* button = dynamic_cast<juce::Button*>(child))
+        {
+            button->setWantsKeyboardFocus(false);
+            button->setMouseClickGrabsKeyboardFocus(false);
+        }
 }
 
 void PanelEditor::resized()

@@ -22,13 +22,17 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
-    // Keys the window gets reach the panel (Ctrl+S).
+    // Keys the window gets reach the panel (Ctrl+S, Escape).
     bool keyPressed(const juce::KeyPress& key) override;
+    // In the container application, the window's own buttons (Options, minimise, close) take no
+    // key focus: after their menu or dialog the keys play the keyboard again.
+    void parentHierarchyChanged() override;
 
     ContentView* content() const { return content_.get(); }
 
 private:
     Q51AUViewController& viewController_;
+    bool containerApp_;
     std::unique_ptr<ContentView> content_;
     std::unique_ptr<FaceSwitch> root_;
 };

@@ -88,6 +88,25 @@ TEST_F(PanelEditorTest, NoPanelUntilTheFirstOpening)
     EXPECT_EQ(processor->unit().engine().tape().cap(), 0) << "without a panel the tape records nothing";
 }
 
+// In the container application the window's own buttons (its Options button) take no key focus,
+// so that after their menu or dialog the keys play the keyboard again; a plugin host's window is
+// left alone.
+TEST_F(PanelEditorTest, TheContainersWindowButtonsTakeNoKeyFocus)
+{
+    auto first = open();
+    for (const bool containerApp : {true, false})
+    {
+        juce::Component window, content;
+        juce::TextButton options("Options");
+        window.addAndMakeVisible(options);
+        window.addAndMakeVisible(content);
+        PanelEditor editor(*processor, *processor->viewController(), containerApp);
+        content.addAndMakeVisible(editor);
+        EXPECT_NE(options.getWantsKeyboardFocus(), containerApp);
+        EXPECT_NE(options.getMouseClickGrabsKeyboardFocus(), containerApp);
+    }
+}
+
 TEST_F(PanelEditorTest, ReopeningKeepsTheControllerAndTheSound)
 {
     auto editor = open();

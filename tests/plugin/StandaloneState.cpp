@@ -1,6 +1,9 @@
 // Reads and writes what the standalone app keeps between runs, for its end-to-end tests.
 //   StandaloneState set-current NAME          stores a patch named NAME as the shared current patch
 //   StandaloneState shared-current            prints the shared current patch's name
+//   StandaloneState shared-pattern            prints the shared current patch's steps ("-" a rest)
+//   StandaloneState shared-library            prints the name of each patch in the user library
+//   StandaloneState shared-value KEY          prints the shared current patch's value of a parameter
 //   StandaloneState saved FILE                prints the name of the patch in the app's saved state
 //   StandaloneState write-state FILE NAME     writes a state file (as Options > Save current state
 //                                             does) holding a patch named NAME
@@ -39,6 +42,37 @@ int sharedCurrent()
     const auto patch = q51::readSharedCurrentPatch();
     if (!patch) return 1;
     std::printf("%s\n", patch->name.c_str());
+    return 0;
+}
+
+int sharedPattern()
+{
+    const auto patch = q51::readSharedCurrentPatch();
+    if (!patch || !patch->pattern) return 1;
+    std::string line;
+    for (const auto step : *patch->pattern)
+        line += (line.empty() ? "" : " ") + (step < 0 ? std::string("-") : std::to_string(step));
+    std::printf("%s\n", line.c_str());
+    return 0;
+}
+
+int sharedValue(const std::string& key)
+{
+    const auto patch = q51::readSharedCurrentPatch();
+    if (!patch) return 1;
+    std::printf("%.4f\n", patch->value(key));
+    return 0;
+}
+
+int sharedLibrary()
+{
+    const auto bytes = q51::sharedDefaults().data(q51::sharedKeys::library);
+    if (!bytes) return 1;
+    const auto patches =
+        q51::decodePatchList(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    if (!patches) return 1;
+    for (const auto& patch : *patches)
+        std::printf("%s\n", patch.name.c_str());
     return 0;
 }
 
@@ -90,10 +124,14 @@ int main(int argc, char** argv)
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "set-current" && argc == 3) return setCurrent(argv[2]);
     if (command == "shared-current" && argc == 2) return sharedCurrent();
+    if (command == "shared-pattern" && argc == 2) return sharedPattern();
+    if (command == "shared-library" && argc == 2) return sharedLibrary();
+    if (command == "shared-value" && argc == 3) return sharedValue(argv[2]);
     if (command == "saved" && argc == 3) return saved(argv[2]);
     if (command == "write-state" && argc == 4) return writeState(argv[2], argv[3]);
     if (command == "last-state" && argc == 4) return lastState(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: StandaloneState set-current NAME | shared-current | saved FILE | "
-                         "write-state FILE NAME | last-state SETTINGS FILE\n");
+    std::fprintf(stderr, "usage: StandaloneState set-current NAME | shared-current | shared-pattern | "
+                         "shared-library | shared-value KEY | saved FILE | write-state FILE NAME | "
+                         "last-state SETTINGS FILE\n");
     return 2;
 }

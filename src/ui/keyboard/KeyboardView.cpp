@@ -8,7 +8,7 @@
 #include "ui/support/JunoWidgetMaths.h"
 #include "ui/support/PanelFonts.h"
 #include "ui/support/PatchReadings.h"
-#include "ui/support/ShownOnScreen.h"
+#include "ui/support/WindowFocus.h"
 
 namespace q51
 {
@@ -67,6 +67,7 @@ void KeyboardView::setTyping(bool on)
         if (keys_) keys_->detach();
         if (hasKeyboardFocus(false)) giveAwayKeyboardFocus();
     }
+    if (onTypingChanged) onTypingChanged();
 }
 
 void KeyboardView::setKeyState(std::unique_ptr<TypingKeyState> state)
@@ -293,8 +294,7 @@ void KeyboardView::globalFocusChanged(juce::Component* focused)
 
 void KeyboardView::claimFocus()
 {
-    if (player_.typing() && shownOnScreen(*this) && (!focusGate_ || focusGate_()) && !hasKeyboardFocus(false))
-        grabKeyboardFocus();
+    if (player_.typing() && (!focusGate_ || focusGate_())) takeKeyFocusIfAllowed(*this);
 }
 
 } // namespace q51

@@ -34,6 +34,8 @@ public:
 
     void setTyping(bool on);
     bool typing() const { return player_.typing(); }
+    // Told after typing was switched on or off.
+    std::function<void()> onTypingChanged;
     void setKeyCount(int count);
     void setBaseOffset(int offset);
 

@@ -2,7 +2,7 @@
 
 #include "app/SynthController.h"
 #include "ui/support/Palette.h"
-#include "ui/support/ShownOnScreen.h"
+#include "ui/support/WindowFocus.h"
 
 namespace q51
 {
@@ -48,8 +48,8 @@ void UserManualSheet::follow(juce::Component& editor, SynthController& controlle
         slot = std::make_unique<UserManualSheet>(controller);
         editor.addAndMakeVisible(*slot);
         slot->setBounds(editor.getLocalBounds());
-        slot->toFront(true);
-        if (shownOnScreen(*slot)) slot->grabKeyboardFocus();
+        slot->toFront(false);
+        takeKeyFocusIfAllowed(*slot);
     }
     else if (!controller.showManual() && slot != nullptr)
         slot.reset();

@@ -68,6 +68,7 @@ public:
     GroupHeader(std::string title, std::function<void()> onTap)
         : juce::Button(juceString(title)), title_(std::move(title)), onTap_(std::move(onTap))
     {
+        setWantsKeyboardFocus(false); // the keyboard keeps the keys
     }
 
     const std::string& title() const { return title_; }

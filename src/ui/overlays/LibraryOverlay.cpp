@@ -86,6 +86,7 @@ LibraryOverlay::LibraryOverlay(SynthController& synth, SettingsSuite& settings)
                            [this](const Patch& patch) { fileToCloud(patch); }, savedDateText},
         synth_);
     viewport_.setViewedComponent(list_.get(), false);
+    viewport_.setWantsKeyboardFocus(false); // a press on the list leaves the keys with the keyboard
     viewport_.setScrollBarsShown(true, false);
     viewport_.setScrollBarThickness(6);
     viewport_.getVerticalScrollBar().setColour(juce::ScrollBar::thumbColourId, Palette::dim());

@@ -12,6 +12,7 @@ PatchSheetOverlay::PatchSheetOverlay(SynthController& synth)
           synth.patch(), [this] { exportImage(); }, [this] { dismiss(); })
 {
     viewport_.setViewedComponent(&card_, false);
+    viewport_.setWantsKeyboardFocus(false); // a press on the sheet leaves the keys with the keyboard
     viewport_.setScrollBarsShown(true, false);
     viewport_.setScrollBarThickness(6);
     viewport_.getVerticalScrollBar().setColour(juce::ScrollBar::thumbColourId,

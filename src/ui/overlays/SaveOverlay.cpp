@@ -7,6 +7,7 @@
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
 #include "ui/support/ShownOnScreen.h"
+#include "ui/support/WindowFocus.h"
 
 namespace q51
 {
@@ -59,6 +60,7 @@ SaveOverlay::SaveOverlay(SynthController& synth) : synth_(synth), scrim_([this] 
     nameField_.setBorder({});
     nameField_.setText(juce::String::fromUTF8(synth_.saveName().c_str()), false);
     nameField_.onTextChange = [this] { synth_.setSaveName(nameField_.getText().toStdString()); };
+    nameField_.onEscapeKey = [this] { cancel(); };
 
     panel_.addAndMakeVisible(nameField_);
     panel_.addAndMakeVisible(*cancel_);
@@ -106,7 +108,7 @@ void SaveOverlay::parentHierarchyChanged()
 
 void SaveOverlay::focusName()
 {
-    if (shownOnScreen(nameField_) && !nameField_.hasKeyboardFocus(false)) nameField_.grabKeyboardFocus();
+    takeKeyFocusIfAllowed(nameField_);
 }
 
 void SaveOverlay::Panel::paintContent(juce::Graphics& g)

@@ -14,6 +14,8 @@ namespace q51
 PatternStepCell::PatternStepCell(int index, std::function<void()> onTap)
     : juce::Button("step " + juce::String(index + 1)), index_(index), onTap_(std::move(onTap))
 {
+    // A click picks the step and leaves the key focus with the keyboard, which types its note.
+    setWantsKeyboardFocus(false);
 }
 
 juce::Colour PatternStepCell::noteFill()

@@ -16,6 +16,7 @@
 #include "ui/shell/WholeFaceLayout.h"
 #include "ui/support/Palette.h"
 #include "ui/support/ShownOnScreen.h"
+#include "ui/support/WindowFocus.h"
 
 namespace q51
 {
@@ -45,32 +46,66 @@ ContentView::~ContentView()
     setLookAndFeel(nullptr);
 }
 
-bool ContentView::focusIsIdle() const
+bool ContentView::focusIsMisplaced() const
 {
     const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const auto inside = [focused](const juce::Component& c)
+    { return focused == &c || c.isParentOf(focused); };
+    if (save_) return focused == nullptr || !inside(*save_);
+    if (manualSheet_) return focused == nullptr || !inside(*manualSheet_);
     return focused == nullptr || focused == this || focused->isParentOf(this);
+}
+
+bool ContentView::keyboardTypes() const
+{
+    return whole_ != nullptr && whole_->keyboard().typing();
+}
+
+void ContentView::followKeyboardTyping()
+{
+    // JUCE gives a press's key focus to the nearest enclosing view that wants it. While the
+    // keyboard takes typing this view wants none, so a press on the panel leaves the focus with the
+    // keyboard; otherwise it takes it, so that Ctrl+S and Escape reach the panel.
+    setWantsKeyboardFocus(!keyboardTypes());
 }
 
 void ContentView::globalFocusChanged(juce::Component*)
 {
-    // An overlay, sheet, menu or chooser that had the focus went away (or a press on the panel
-    // took it): it goes back home. With the save dialog up a press elsewhere keeps it there.
-    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (focused == nullptr || (focusIsIdle() && !save_)) returnFocus();
+    // An overlay, sheet, menu or chooser that had the focus went away, or the window, given the
+    // focus back, handed it to what held it before the dialog or the manual came up: it goes
+    // where it belongs. When another application took the focus, returnFocus leaves it there.
+    if (focusIsMisplaced()) returnFocus();
 }
 
 void ContentView::returnFocus()
 {
-    if (!shownOnScreen(*this)) return;
+    if (!shownOnScreen(*this) || !mayMoveKeyFocus(*this)) return;
     if (save_)
         save_->focusName();
     else if (manualSheet_)
     {
-        if (shownOnScreen(*manualSheet_) && !manualSheet_->hasKeyboardFocus(true))
-            manualSheet_->grabKeyboardFocus();
+        if (!manualSheet_->hasKeyboardFocus(true)) takeKeyFocusIfAllowed(*manualSheet_);
     }
-    else if (whole_)
+    else if (keyboardTypes())
         whole_->keyboard().claimFocus();
+    else if (!hasKeyboardFocus(true))
+        grabKeyboardFocus();
+}
+
+bool ContentView::closeTopOverlay()
+{
+    auto& synth = context_.synth;
+    if (manualSheet_)
+        synth.setShowManual(false);
+    else if (save_)
+        synth.setShowSave(false);
+    else if (library_)
+        synth.setShowLibrary(false);
+    else if (sheet_)
+        synth.setShowSheet(false);
+    else
+        return false;
+    return true;
 }
 
 void ContentView::setPartFace(bool part)
@@ -102,8 +137,13 @@ void ContentView::buildFace()
     // Presses on the face's background fall through to this view (the long press for the menu).
     face->setInterceptsMouseClicks(false, true);
     addAndMakeVisible(*face);
-    // Nothing behind the field manual takes the focus while it is up.
-    if (whole_) whole_->keyboard().setFocusGate([this] { return manualSheet_ == nullptr; });
+    if (whole_)
+    {
+        // Nothing behind the field manual takes the focus while it is up.
+        whole_->keyboard().setFocusGate([this] { return manualSheet_ == nullptr; });
+        whole_->keyboard().onTypingChanged = [this] { followKeyboardTyping(); };
+    }
+    followKeyboardTyping();
     face->toBack();
     face->setBounds(getLocalBounds());
 }
@@ -191,7 +231,7 @@ void ContentView::sync()
                                 manualSheet_);
     closed = closed || (manualWasUp && manualSheet_ == nullptr);
     // Whatever went away, the focus it held (or left idle) comes back at once.
-    if (closed && focusIsIdle()) returnFocus();
+    if (closed && focusIsMisplaced()) returnFocus();
 
     if (sheet_) sheet_->refresh();
     if (library_) library_->refresh();
@@ -227,11 +267,13 @@ void ContentView::resized()
 
 bool ContentView::keyPressed(const juce::KeyPress& key)
 {
+    if (key == juce::KeyPress::escapeKey) return closeTopOverlay();
     if (key == juce::KeyPress('s', juce::ModifierKeys::commandModifier, 0) ||
         key == juce::KeyPress('S', juce::ModifierKeys::commandModifier, 0))
     {
-        // Already open: the name being typed stays.
-        if (!context_.synth.showSave()) PanelMenu::openSave(context_.synth);
+        // Already open: the name being typed stays. The manual lies over the whole panel, so a
+        // dialog opened under it could be neither seen nor closed.
+        if (!context_.synth.showSave() && !manualSheet_) PanelMenu::openSave(context_.synth);
         return true;
     }
     return false;
@@ -239,16 +281,16 @@ bool ContentView::keyPressed(const juce::KeyPress& key)
 
 void ContentView::PopupListener::mouseDown(const juce::MouseEvent& e)
 {
-    // The view's own presses arrive through its mouseDown.
-    if (e.eventComponent != &view && e.mods.isPopupMenu() && !view.anyOverlay() &&
-        !view.inHeader(e.eventComponent))
+    // The view's own presses arrive through its mouseDown; a press on the menu's shield only
+    // dismisses the menu.
+    if (e.eventComponent != &view && e.eventComponent != &view.menu_.shield() && e.mods.isPopupMenu() &&
+        !view.anyOverlay() && !view.inHeader(e.eventComponent))
         view.menu_.show(view);
 }
 
 void ContentView::mouseDown(const juce::MouseEvent& e)
 {
     press_.cancel();
-    if (shownOnScreen(*this)) grabKeyboardFocus(); // so that Ctrl+S reaches the panel
     if (anyOverlay()) return;
     if (e.mods.isPopupMenu())
     {

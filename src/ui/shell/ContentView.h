@@ -29,9 +29,9 @@ class WholeFace;
 // face (section grid, drawers, performance cluster, keyboard); each face is made afresh when
 // chosen, so its own state starts anew. Above everything the patch sheet, the library and the save
 // dialog while their controller flags are set. Its menu (right click, or a long press on the
-// panel's background or the sound's name) opens them; Ctrl+S opens SAVE; a Standard MIDI File
-// dropped on it is laid into a pattern slot. Follows the controller through one ChangeRelay.
-// Main thread.
+// panel's background or the sound's name) opens them; Ctrl+S opens SAVE, Escape closes the overlay
+// on top; a Standard MIDI File dropped on it is laid into a pattern slot. Follows the controller through one
+// ChangeRelay. Main thread.
 class ContentView : public juce::Component,
                     public juce::FileDragAndDropTarget,
                     private juce::FocusChangeListener
@@ -83,13 +83,20 @@ public:
     bool menuPending() const { return press_.pending(); }
 
     // Puts the key focus where it belongs when nothing else holds it: the save dialog's name
-    // field, else the field manual, else the playing keyboard (when it takes typing).
+    // field, else the field manual, else the playing keyboard when it takes typing, else this view.
+    // Only while the window holds the desktop's focus: never taken from another application.
     void returnFocus();
+    // Escape: closes the overlay on top (the manual, the save dialog, the library, the patch
+    // sheet, in that order); false when none is open.
+    bool closeTopOverlay();
 
 private:
     bool anyOverlay() const { return sheet_ || library_ || save_; }
-    // Nothing in particular has the focus: none, this view or the window around it.
-    bool focusIsIdle() const;
+    bool keyboardTypes() const;
+    void followKeyboardTyping();
+    // The focus is not where it belongs: nothing in particular has it (none, this view or the
+    // window around it), or the save dialog or the manual is up and it is outside them.
+    bool focusIsMisplaced() const;
     void globalFocusChanged(juce::Component* focused) override;
     void buildFace();
     void placePatternBar();

@@ -53,6 +53,19 @@ TEST_F(SaveOverlayTest, TypingIsInCapitalsAndBoundToSaveName)
     EXPECT_TRUE(synth().userLibrary().empty());
 }
 
+TEST_F(SaveOverlayTest, EscapeInTheNameFieldCancelsKeepingTheName)
+{
+    SaveOverlay overlay(synth());
+    laidOut(overlay, 1224, 676);
+    synth().setSaveName("HALF TYPED");
+    overlay.refresh();
+    EXPECT_TRUE(overlay.nameField().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    pumpMessages(30);
+    EXPECT_FALSE(synth().showSave());
+    EXPECT_TRUE(synth().userLibrary().empty());
+    EXPECT_EQ(synth().saveName(), "HALF TYPED");
+}
+
 TEST_F(SaveOverlayTest, BackdropAndMarginDismissThePanelDoesNot)
 {
     SaveOverlay overlay(synth());

@@ -4,9 +4,14 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <functional>
+#include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <typeinfo>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "UiPanelFixture.h"
 #include "app/FaceMode.h"
@@ -176,6 +181,84 @@ TEST_F(ContentViewTest, CtrlSOpensSaveWithTheCurrentName)
     synth().setSaveName("HALF TYPED");
     EXPECT_TRUE(v->keyPressed(juce::KeyPress('s', juce::ModifierKeys::commandModifier, 0)));
     EXPECT_EQ(synth().saveName(), "HALF TYPED") << "an open dialog keeps its name";
+}
+
+TEST_F(ContentViewTest, CtrlSUnderTheManualOpensNoHiddenDialog)
+{
+    juce::Component editor;
+    laidOut(editor, 1224, 676);
+    auto v = view();
+    editor.addAndMakeVisible(*v);
+    synth().setShowManual(true);
+    v->sync();
+    EXPECT_TRUE(v->keyPressed(juce::KeyPress('s', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_FALSE(synth().showSave());
+    EXPECT_TRUE(synth().showManual());
+}
+
+// Escape closes the overlay on top, one a press: the manual over everything, then the save
+// dialog, the library and the patch sheet. With none open it is left to others.
+TEST_F(ContentViewTest, EscapeClosesTheOverlayOnTop)
+{
+    juce::Component editor;
+    laidOut(editor, 1224, 676);
+    auto v = view();
+    editor.addAndMakeVisible(*v);
+    synth().setShowSheet(true);
+    synth().setShowLibrary(true);
+    synth().setShowSave(true);
+    synth().setShowManual(true);
+    v->sync();
+    const std::pair<const char*, std::function<bool()>> onTop[] = {
+        {"manual", [&] { return synth().showManual(); }},
+        {"save dialog", [&] { return synth().showSave(); }},
+        {"library", [&] { return synth().showLibrary(); }},
+        {"patch sheet", [&] { return synth().showSheet(); }},
+    };
+    const juce::KeyPress escape(juce::KeyPress::escapeKey);
+    for (std::size_t i = 0; i < std::size(onTop); ++i)
+    {
+        EXPECT_TRUE(v->keyPressed(escape)) << onTop[i].first;
+        EXPECT_FALSE(onTop[i].second()) << onTop[i].first;
+        for (std::size_t below = i + 1; below < std::size(onTop); ++below)
+            EXPECT_TRUE(onTop[below].second()) << onTop[below].first << " stays under the " << onTop[i].first;
+        v->sync();
+    }
+    EXPECT_EQ(v->manualSheet(), nullptr);
+    EXPECT_EQ(v->sheetOverlay(), nullptr);
+    EXPECT_FALSE(v->keyPressed(escape));
+}
+
+// JUCE gives a press's key focus to the nearest enclosing view that wants it. While the keyboard
+// takes typing no other view of the panel wants it, so a press on a step, a slot, REST, a slider,
+// the library's list or the patch sheet leaves the keys with the keyboard; without typing (a
+// plugin) the panel itself takes it, for Ctrl+S and Escape.
+TEST_F(ContentViewTest, OnlyTheTypingKeyboardWantsTheKeys)
+{
+    for (const bool plugin : {false, true})
+    {
+        controller.reset();
+        controller = std::make_unique<SynthController>(engine, plugin, services());
+        auto v = view();
+        synth().setShowPatternEditor(true);
+        synth().setShowLibrary(true);
+        synth().setShowSheet(true);
+        v->sync();
+        ASSERT_NE(v->patternBar(), nullptr);
+        std::vector<std::string> wanting;
+        const std::function<void(juce::Component&)> walk = [&](juce::Component& c)
+        {
+            if (c.getWantsKeyboardFocus())
+                wanting.push_back(dynamic_cast<KeyboardView*>(&c) != nullptr ? "keyboard"
+                                  : &c == v.get()                            ? "panel"
+                                                                             : typeid(c).name());
+            for (auto* child : c.getChildren())
+                walk(*child);
+        };
+        walk(*v);
+        EXPECT_EQ(wanting, std::vector<std::string>{plugin ? "panel" : "keyboard"})
+            << (plugin ? "plugin" : "app");
+    }
 }
 
 TEST_F(ContentViewTest, LongPressOnThePanelOpensTheMenuAndAMoveCancelsIt)
