@@ -1,0 +1,82 @@
+#!/bin/sh
+# The plugin's editor in jalv.gtk3 on a virtual X display and a JACK server with the dummy driver:
+# the editor never takes the key focus from the host's other windows. A press on the editor gives
+# it the focus, as on any desktop; another X client then given the focus keeps it 0.5 s later and
+# gets the keys typed there, also after the panel's menu, save dialog and manual were used and
+# while the manual is up. Every wait is bounded. Exits 77 (skipped) when a tool is missing.
+# Usage: jalv_editor_focus.sh <LV2 bundle folder's parent> <plugin URI> <FocusProbe>
+set -eu
+lv2dir="$1"
+uri="$2"
+probe="$3"
+for tool in xvfb-run Xvfb xdotool jackd jack_wait jalv.gtk3; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+scratch="${Q51_TEST_TMP:-/tmp}"
+mkdir -p "$scratch"
+work="$(mktemp -d "$scratch/jalv-focus-XXXXXX")"
+export HOME="$work" Q51_HOME="$work/q51" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+export LV2_PATH="$lv2dir:/usr/lib/lv2"
+export JACK_DEFAULT_SERVER="q51focus-$$" JACK_NO_AUDIO_RESERVATION=1
+
+exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
+  work="$1"; uri="$2"; probe="$3"
+  server=""; host=""; other=""
+  cleanup() {
+    for p in $other $host; do kill "$p" 2>/dev/null || true; done
+    for p in $other $host; do wait "$p" 2>/dev/null || true; done
+    if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
+  }
+  trap cleanup EXIT
+  fail() { echo "FAIL: $*"; echo "-- jalv:"; tail -n 20 "$work/jalv.log"; echo "-- probe:"; cat "$work/probe.log" 2>/dev/null; exit 1; }
+
+  jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 1024 >"$work/jackd.log" 2>&1 &
+  server=$!
+  timeout 15 jack_wait -w -t 10 >/dev/null || fail "no JACK server"
+  jalv.gtk3 --no-menu "$uri" >"$work/jalv.log" 2>&1 &
+  host=$!
+  win="$(timeout 30 xdotool search --sync --onlyvisible --name "^Q-51\$" | head -n 1)" || fail "no editor window"
+  sleep 2
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  # A point of the face, scaled to fit the window and centred (jalv puts no frame of its own).
+  face() { awk -v w="$WIDTH" -v h="$HEIGHT" -v x="$X" -v y="$Y" -v fx="$1" -v fy="$2" \
+    "BEGIN { s = w / 1224; if (h / 676 < s) s = h / 676
+      printf \"%d %d\", x + (w - 1224 * s) / 2 + fx * s, y + (h - 676 * s) / 2 + fy * s }"; }
+  click() { xdotool mousemove $1 $2; sleep 0.1; xdotool click "${3:-1}"; sleep 0.5; }
+  # Starts another client and gives it the focus, as a window manager does; it must keep it and
+  # get the keys.
+  give_away() {
+    "$probe" 20 >"$work/probe.log" 2>&1 &
+    other=$!
+    pw="$(timeout 5 xdotool search --sync --name "^focus-probe\$" | head -n 1)" || fail "$1: no probe window"
+    xdotool windowfocus --sync "$pw"
+    sleep 0.5
+    [ "$(xdotool getwindowfocus)" = "$pw" ] || fail "$1: the focus went to $(xdotool getwindowfocus)"
+    xdotool type --delay 30 as
+    sleep 0.3
+    grep -q "^key s\$" "$work/probe.log" || fail "$1: the keys did not reach the other client"
+    [ "$(xdotool getwindowfocus)" = "$pw" ] || fail "$1: the focus went back after typing"
+    kill "$other"; wait "$other" 2>/dev/null || true; other=""
+    echo "ok: $1: another client keeps the focus and the keys"
+  }
+
+  click $(face 640 300)
+  give_away "after a press on the editor"
+  # The panel menu: SAVE... with the mouse, a name, Escape; the manual by the word mark, then
+  # another client while it is up.
+  click $(face 600 470)
+  click $(face 600 470) 3
+  menu="$(timeout 5 xdotool search --sync --onlyvisible --name "^menu\$" | head -n 1)" || fail "no panel menu"
+  eval "$(xdotool getwindowgeometry --shell "$menu" | sed "s/^/M/")"
+  click $((MX + 40)) $((MY + 12))
+  xdotool type --delay 30 ab
+  xdotool key Escape
+  sleep 0.4
+  give_away "after the save dialog"
+  click $(face 36 21)
+  give_away "with the manual up"
+  exit 0
+' jalv-focus "$work" "$uri" "$probe"
