@@ -192,6 +192,20 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
     menu_gone || fail "$1: Return reopened the Options menu"
     echo "ok: $1: a plays and Return opens nothing"
   }
+  # Options > Audio/MIDI Settings..., then Escape | yes | the keyboard
+  case_settings_escape() {
+    click $((X + 37)) $((Y + 14))
+    menu="$(timeout 5 xdotool search --sync --onlyvisible --name "^menu\$" | head -n 1)" || fail "$1: no Options menu"
+    eval "$(xdotool getwindowgeometry --shell "$menu" | sed "s/^/M/")"
+    click $((MX + 40)) $((MY + 12))
+    timeout 5 xdotool search --sync --onlyvisible --name "^Audio/MIDI Settings\$" >/dev/null || fail "$1: no settings window"
+    xdotool key Escape; sleep 0.5
+    ! xdotool search --onlyvisible --name "^Audio/MIDI Settings\$" >/dev/null 2>&1 || fail "$1: Escape left the window"
+    plays "$1"
+    xdotool key Return; sleep 0.4
+    menu_gone || fail "$1: Return opened the Options menu"
+    echo "ok: $1: a plays and Return opens nothing"
+  }
   # the panel menu, then a left click high on FREQ | yes | the keyboard; FREQ is unchanged
   case_dismissing_click() {
     freq="$(value vcfFreq)"
@@ -206,8 +220,17 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
       n=$((n + 1)); [ "$n" -gt 30 ] && fail "$1: the next click did not move FREQ"; sleep 0.1; done
     echo "ok: $1: the click only closes the menu, the next one moves FREQ"
   }
-  # another X client given the focus | no | that client, which keeps the focus
+  # another X client given the focus, with nothing open and with the manual up | no | that client,
+  # which keeps the focus
   case_other_client() {
+    give_away "$1"
+    click $(face 36 21)
+    give_away "$1 (the manual up)"
+    xdotool key Escape; sleep 0.4
+    plays "$1"
+    echo "ok: $1: it keeps the focus and the keys; back on Q-51 a plays, also with the manual up"
+  }
+  give_away() {
     "$probe" 30 >"$home/probe.log" 2>&1 &
     probe_pid=$!
     other="$(timeout 5 xdotool search --sync --name "^focus-probe\$" | head -n 1)" || fail "$1: no probe window"
@@ -219,12 +242,11 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
     [ "$(xdotool getwindowfocus)" = "$other" ] || fail "$1: the focus went back after typing"
     kill "$probe_pid"; wait "$probe_pid" 2>/dev/null || true; probe_pid=""
     xdotool windowfocus --sync "$win"
-    plays "$1"
-    echo "ok: $1: it keeps the focus and the keys; back on Q-51 a plays"
+    sleep 0.3
   }
 
   for c in ${Q51_TYPING_CASES:-save_clicked step_then_note ctrl_s_under_manual escape_manual escape_save \
-      escape_library escape_sheet options_escape dismissing_click other_client}; do
+      escape_library escape_sheet options_escape settings_escape dismissing_click other_client}; do
     "case_$c" "$c"
   done
 
