@@ -22,6 +22,7 @@
 #include "UiTestSupport.h"
 #include "app/CloudFiles.h"
 #include "app/FaceMode.h"
+#include "app/StorageNotices.h"
 #include "core/FactoryPatches.h"
 #include "core/PanelSections.h"
 #include "core/ScaleType.h"
@@ -530,6 +531,11 @@ TEST(FieldManual, MessagesItQuotesAreTheProgramsOwn)
         {"cloud", cloud::sendAllSummary({0, 0, 5})},
         {"cloud", cloud::sendAllSummary({2, 1, 0})},
         {"part-face-drawers", text(performance::noScaleHint)},
+        {"save", text(StorageNotices::diskFull)},
+        {"save", text(StorageNotices::readOnly)},
+        {"save", text(StorageNotices::notSaved)},
+        {"files", text(StorageNotices::settingsSetAside)},
+        {"files", text(StorageNotices::settingsUnavailable)},
     };
     const auto book = shippedDocument();
     for (const auto& [id, message] : messages)
@@ -542,10 +548,17 @@ TEST(FieldManual, MessagesItQuotesAreTheProgramsOwn)
     }
 
     // And every run of capitals in the book's own text that reads as a message is something the
-    // program prints: one of those messages, a sound's or a scale's name, a cloud file's name.
+    // program prints: one of those messages, a sound's or a scale's name, a cloud file's name. A
+    // comma ends a run, so each part of a message between commas counts too.
     std::set<std::string> printed;
     for (const auto& [id, message] : messages)
+    {
         printed.insert(message);
+        std::size_t from = 0;
+        for (std::size_t comma; (comma = message.find(", ", from)) != std::string::npos; from = comma + 2)
+            printed.insert(message.substr(from, comma - from));
+        if (from > 0) printed.insert(message.substr(from));
+    }
     printed.insert(Patch().name);
     for (const auto& patch : factoryPatches().patches)
         printed.insert(patch.name);
