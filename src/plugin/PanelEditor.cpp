@@ -23,7 +23,7 @@ PanelEditor::PanelEditor(juce::AudioProcessor& processor, Q51AUViewController& v
         addAndMakeVisible(*root_);
     }
     setResizable(true, true);
-    setResizeLimits(320, 180, 4096, 4096);
+    setResizeLimits(ContentView::smallestWidth, ContentView::smallestHeight, 4096, 4096);
     setSize(Q51AUViewController::preferredWidth, Q51AUViewController::preferredHeight);
 }
 

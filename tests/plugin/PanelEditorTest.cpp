@@ -107,6 +107,16 @@ TEST_F(PanelEditorTest, TheContainersWindowButtonsTakeNoKeyFocus)
     }
 }
 
+TEST_F(PanelEditorTest, AllowsNoWindowSmallerThanThePanelLaysOut)
+{
+    // Below this the part face's tallest drawer, cluster and keyboard no longer fit at their floors.
+    auto editor = open();
+    auto* limits = editor->getConstrainer();
+    ASSERT_NE(limits, nullptr);
+    EXPECT_EQ(limits->getMinimumWidth(), ContentView::smallestWidth);
+    EXPECT_EQ(limits->getMinimumHeight(), ContentView::smallestHeight);
+}
+
 TEST_F(PanelEditorTest, ReopeningKeepsTheControllerAndTheSound)
 {
     auto editor = open();

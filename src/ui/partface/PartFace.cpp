@@ -144,7 +144,13 @@ void PartFace::setDrawers(DrawerState drawers)
 
 void PartFace::drawersChanged()
 {
+    // The player stays on the rows they were looking at: when the drawer changes the pages (only
+    // when the rows no longer fit beside it), the page that shows the same first row.
+    const auto before = geometry_;
     followDrawers();
+    const auto after = partface::geometry(getWidth(), getHeight(), drawerHeight(), partPage_);
+    if (after.grid && before.grid && after.pages != before.pages)
+        partPage_ = partface::pageShowingRow(after, before.firstRow);
     resized();
     repaint();
 }

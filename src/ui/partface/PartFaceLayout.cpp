@@ -119,11 +119,14 @@ Geometry geometry(double width, double height, double drawerHeight, int partPage
     g.sections = height - 2 * padding - g.display - clusterHeight - g.keyboard -
                  (g.display > 0.0 ? 24.0 : 16.0) - g.drawer;
 
-    // Paging: as many whole rows as fit, evened out over the pages they need, and never a row
-    // lower than a section panel can be.
+    // Paging: as many whole rows as fit without a drawer, evened out over the pages they need. An
+    // open drawer only makes the rows lower, so the pages stay, unless it would take a row below
+    // the height a section panel can be: then, and only then, a page holds fewer rows.
     g.rowsThatFit = static_cast<int>(std::trunc((g.sections + padding) / rowPitch));
     g.page = partPage;
-    int perPage = std::max(std::min(g.rowsThatFit, g.rowCount), 1);
+    const double closedSections = g.sections + g.drawer;
+    const int closedFit = static_cast<int>(std::trunc((closedSections + padding) / rowPitch));
+    int perPage = std::max(std::min(closedFit, g.rowCount), 1);
     if (g.grid)
         while (perPage > 1 && fullPageRowHeight(g, perPage) < minimumRowHeight)
             --perPage;
@@ -151,6 +154,11 @@ Geometry geometry(double width, double height, double drawerHeight, int partPage
     paginate(g, perPage);
     g.keyCount = keyCount(width);
     return g;
+}
+
+int pageShowingRow(const Geometry& g, int row)
+{
+    return std::clamp(row / std::max(g.rowsPerPage, 1), 0, std::max(g.pages - 1, 0));
 }
 
 double Geometry::soundTrackHeight() const

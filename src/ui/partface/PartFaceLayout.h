@@ -72,6 +72,9 @@ struct Geometry
 // `drawerHeight` is the open drawer's own height, 0 while both are closed.
 Geometry geometry(double width, double height, double drawerHeight, int partPage);
 
+// The page of `g` that shows row `row`: where the player stays when a drawer changes the pages.
+int pageShowingRow(const Geometry& g, int row);
+
 // The playing keyboard's key count for a width: 37 above 760, 25 above 520, else 13.
 int keyCount(double width);
 

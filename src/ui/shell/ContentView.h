@@ -48,6 +48,11 @@ public:
     void setPartFace(bool part);
     bool partFace() const { return partFace_; }
 
+    // The smallest window the panel allows: the part face's tallest drawer (ARP) whole in the SOUND
+    // panel's place, over the performance cluster and the keyboard at its floor.
+    static constexpr int smallestWidth = 330;
+    static constexpr int smallestHeight = 254;
+
     // The whole face is laid out 1224 wide and 676 high, taller by the pattern bar and its gap
     // while the bar shows, so that every block keeps its size; its owner scales it to fit.
     static constexpr int wholeWidth = 1224;

@@ -37,6 +37,10 @@ TEST(PartFaceLayout, SizesRowsAndPagesFollowTheGeometry)
         {600, 700, 0, 0, 4, 0, true, 182, true, 454, 2, 2, 0, 2, 206, 25},
         // An 88-point drawer takes 96 with its gap: rows shrink, the pages stay.
         {600, 700, 88, 0, 4, 0, true, 182, true, 358, 2, 2, 0, 2, 158, 25},
+        // A 150-point drawer: both rows still fit at the floor, so one page of two 138-point rows.
+        {1224, 676, 150, 0, 2, 0, true, 170, true, 284, 1, 1, 0, 2, 138, 37},
+        // On the second of two pages the drawer leaves the pages and the page shown as they were.
+        {600, 700, 150, 1, 4, 0, true, 182, true, 296, 1, 2, 2, 4, 127, 25},
         // A stored page past the last shows the last.
         {600, 700, 0, 3, 4, 0, true, 182, true, 454, 2, 2, 2, 4, 206, 25},
         // Compact class with a compact display.
@@ -128,7 +132,7 @@ TEST(PartFaceLayout, ShortRoomTakesMorePagesThenKeyboardRoomThenGivesTheDrawerTh
         {900, 500, 150, 2, 126, partface::minimumRowHeight, true},
         // The SOUND panel beside a drawer: the keyboard gives 34.
         {600, 500, 150, 4, 116, partface::minimumSoundHeight, true},
-        // The smallest promised face without a drawer.
+        // The SOUND panel, cluster and keyboard at their floors, without a drawer.
         {330, 214, 0, 4, 44, partface::minimumSoundHeight, true},
         // No room for a row even with the keyboard at its floor: the drawer takes its place and
         // the keyboard keeps its height.
@@ -146,6 +150,23 @@ TEST(PartFaceLayout, ShortRoomTakesMorePagesThenKeyboardRoomThenGivesTheDrawerTh
         else
             EXPECT_DOUBLE_EQ(g.sections, c.rowHeight);
     }
+}
+
+TEST(PartFaceLayout, ADrawerThatSplitsThePagesShowsTheRowThePlayerWasOn)
+{
+    // 600 × 620: two pages of two rows; beside a 150-point drawer two rows would be 110 high, so
+    // a page holds one row.
+    const auto closed = geometry(600, 620, 0, 1);
+    ASSERT_EQ(closed.pages, 2);
+    ASSERT_EQ(closed.firstRow, 2);
+    const auto open = geometry(600, 620, 150, 1);
+    ASSERT_EQ(open.pages, 4);
+    const int page = partface::pageShowingRow(open, closed.firstRow);
+    EXPECT_EQ(page, 2);
+    EXPECT_EQ(geometry(600, 620, 150, page).firstRow, 2);
+    // Back from the drawer's last page: the closed page that holds that row.
+    EXPECT_EQ(partface::pageShowingRow(closed, 3), 1);
+    EXPECT_EQ(partface::pageShowingRow(closed, 9), 1);
 }
 
 TEST(PartFaceLayout, SoundSectionHoldsSixFadersAndTheChorus)

@@ -186,9 +186,10 @@ TEST_F(PartFaceTest, KeyAndArpChipsOpenOneDrawerAtATime)
     tap(f.cluster().arpChip());
     ASSERT_NE(f.arpDrawer(), nullptr);
     EXPECT_EQ(f.keyDrawer(), nullptr);
-    // The drawer's own height leaves room for one row a page, over more pages.
-    EXPECT_EQ(f.sectionPanels().size(), 1u);
-    EXPECT_EQ(f.pageChips().size(), 4u);
+    // The drawer makes the rows lower; both rows of the page still fit, so the pages stay.
+    EXPECT_EQ(f.sectionPanels().size(), 2u);
+    EXPECT_EQ(f.pageChips().size(), 2u);
+    EXPECT_LT(f.sectionPanels()[0]->getHeight(), rowsBefore);
     // The drawer sits between the grid and the cluster.
     EXPECT_LE(f.arpDrawer()->getBottom(), f.cluster().getY());
     EXPECT_GE(f.arpDrawer()->getY(), f.sectionPanels().back()->getBottom());

@@ -4,7 +4,10 @@
 #include "UiPanelFixture.h"
 #include "app/FaceMode.h"
 #include "app/SynthController.h"
+#include "ui/display/SoundDisplay.h"
 #include "ui/kit/SectionPanel.h"
+#include "ui/partface/ArpDrawer.h"
+#include "ui/partface/KeyDrawer.h"
 #include "ui/partface/PartFace.h"
 #include "ui/partface/PartFaceLayout.h"
 #include "ui/shell/ContentView.h"
@@ -23,9 +26,28 @@ struct WindowSize
 // From the smallest window the part face promises to the largest screens, with the shapes players
 // use between them.
 constexpr WindowSize windowSizes[] = {
-    {330, 214},  {400, 500},  {440, 620},   {520, 700},   {600, 500}, {600, 700},  {699, 620},  {700, 380},
-    {700, 620},  {760, 520},  {800, 600},   {900, 350},   {900, 500}, {1000, 700}, {1102, 608}, {1224, 676},
-    {1280, 800}, {1440, 900}, {1920, 1080}, {2560, 1440}, {420, 900}, {500, 1200},
+    {ContentView::smallestWidth, ContentView::smallestHeight},
+    {400, 500},
+    {440, 620},
+    {520, 700},
+    {600, 500},
+    {600, 700},
+    {699, 620},
+    {700, 380},
+    {700, 620},
+    {760, 520},
+    {800, 600},
+    {900, 350},
+    {900, 500},
+    {1000, 700},
+    {1102, 608},
+    {1224, 676},
+    {1280, 800},
+    {1440, 900},
+    {1920, 1080},
+    {2560, 1440},
+    {420, 900},
+    {500, 1200},
 };
 
 enum class Drawer
@@ -84,8 +106,6 @@ TEST_F(UsableLayoutTest, PartFaceKeepsEveryControlWholeInEveryWindowAndDrawer)
     for (const auto size : windowSizes)
         for (const auto drawer : {Drawer::none, Drawer::key, Drawer::arp})
         {
-            // Below 400 × 500 a drawer is taller than all the face leaves it: its lower rows are cut.
-            if (drawer != Drawer::none && size.w < 400) continue;
             ContentView content(context());
             content.setPartFace(true);
             laidOut(content, size.w, size.h);
@@ -97,11 +117,85 @@ TEST_F(UsableLayoutTest, PartFaceKeepsEveryControlWholeInEveryWindowAndDrawer)
                                        : drawer == Drawer::arp ? " ARP"
                                                                : "");
             expectUsable(content, what);
+            // The drawer whole, at the height its rows need.
+            for (PanelDrawer* open :
+                 {static_cast<PanelDrawer*>(face.keyDrawer()), static_cast<PanelDrawer*>(face.arpDrawer())})
+            {
+                if (open != nullptr)
+                {
+                    EXPECT_GE(static_cast<float>(open->getHeight()) + 0.5f, open->idealHeight()) << what;
+                }
+            }
             // Every page of the grid.
             for (int page = 1; page < face.geometry().pages; ++page)
             {
                 face.setPartPage(page);
                 expectUsable(content, what + " page " + juce::String(page + 1));
+            }
+        }
+}
+
+// A drawer takes height from the grid, never the player's place in it: wherever the rows of a page
+// still fit beside it at the floor, the pages and the page shown stay as they were; where they don't,
+// the page shown holds the row the player was on. Closing the drawer brings back the page.
+TEST_F(UsableLayoutTest, DrawersKeepThePagesAndThePageShownWhereTheRowsFitAtTheFloor)
+{
+    make();
+    const auto firstShown = [](const PartFace& face)
+    { return face.sectionPanels().empty() ? juce::String() : face.sectionPanels().front()->getName(); };
+    for (const auto size : windowSizes)
+        for (const auto drawer : {Drawer::key, Drawer::arp})
+        {
+            ContentView content(context());
+            content.setPartFace(true);
+            laidOut(content, size.w, size.h);
+            auto& face = *content.partFaceView();
+            if (!face.geometry().grid) continue;
+            const int pages = face.geometry().pages;
+            for (int page = 0; page < pages; ++page)
+            {
+                face.setDrawers({});
+                face.setPartPage(page);
+                const auto closed = face.geometry();
+                const auto first = firstShown(face);
+                const juce::String what = juce::String(size.w) + "x" + juce::String(size.h) +
+                                          (drawer == Drawer::key ? " KEY" : " ARP") + " from page " +
+                                          juce::String(page + 1) + " of " + juce::String(pages);
+
+                face.setDrawers({.keyOpen = drawer == Drawer::key, .arpOpen = drawer == Drawer::arp});
+                const auto& open = face.geometry();
+                if (!open.sectionsShown) continue; // the drawer took the grid's place
+                // The height the grid has beside the drawer, measured on the face.
+                const auto* drawerView = face.keyDrawer() != nullptr
+                                             ? static_cast<juce::Component*>(face.keyDrawer())
+                                             : static_cast<juce::Component*>(face.arpDrawer());
+                const float top =
+                    face.display() != nullptr ? static_cast<float>(face.display()->getBottom()) + 8.0f : 8.0f;
+                const float room = static_cast<float>(drawerView->getY()) - 8.0f - top;
+                const int k = closed.rowsPerPage; // a full page
+                const float atTheFloor =
+                    (pages >= 2 ? 34.0f : 0.0f) +
+                    static_cast<float>(k) * static_cast<float>(partface::minimumRowHeight) +
+                    8.0f * static_cast<float>(k - 1);
+                if (room >= atTheFloor)
+                {
+                    EXPECT_EQ(open.pages, pages) << what;
+                    EXPECT_EQ(open.page, page) << what;
+                    EXPECT_EQ(open.firstRow, closed.firstRow) << what;
+                    EXPECT_EQ(open.endRow, closed.endRow) << what;
+                }
+                else
+                {
+                    EXPECT_GT(open.pages, pages) << what << ": the rows need more pages beside the drawer";
+                    EXPECT_EQ(firstShown(face), first) << what;
+                }
+                for (auto* panel : face.sectionPanels())
+                    EXPECT_GE(panel->getHeight() + 1, partface::minimumRowHeight)
+                        << what << " " << panel->getName();
+
+                face.setDrawers({});
+                EXPECT_EQ(face.geometry().page, page) << what << ", closed again";
+                EXPECT_EQ(firstShown(face), first) << what << ", closed again";
             }
         }
 }
