@@ -44,7 +44,8 @@ void NameBox::paint(juce::Graphics& g)
     g.fillPath(shape);
     frontPaint::innerOutline(g, shape, lit ? Palette::brass() : Palette::slate());
     g.setColour(lit ? Palette::brassText() : Palette::label());
-    frontPaint::fittedText(g, text(), PanelFonts::mono(9.0f, FontWeight::bold), f,
+    // The text fits inside the corners, so the longest name ("HARMONIC MINOR") stays off the outline.
+    frontPaint::fittedText(g, text(), PanelFonts::mono(9.0f, FontWeight::bold), f.reduced(textInset, 0.0f),
                            juce::Justification::centred, 0.6f);
 }
 

@@ -25,6 +25,7 @@ private:
 class NameBox final : public PanelWidget
 {
 public:
+    static constexpr float textInset = 3.0f; // on the left and right: the corner radius
     NameBox(float width, std::function<juce::String()> text, std::function<bool()> lit,
             std::function<void()> action = {});
     juce::Point<float> faceSize() const override { return {width_, 19.0f}; }

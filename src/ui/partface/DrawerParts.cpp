@@ -4,16 +4,28 @@
 
 #include "ui/support/Palette.h"
 #include "ui/support/PanelShapes.h"
+#include "ui/support/PanelSymbols.h"
 #include "ui/support/PanelText.h"
 
 namespace q51
 {
 
+// The row's viewport, which redraws the row's edge marks as it scrolls.
+class DrawerRow::Scroller final : public juce::Viewport
+{
+public:
+    explicit Scroller(DrawerRow& row) : row_(row) {}
+    void visibleAreaChanged(const juce::Rectangle<int>&) override { row_.repaint(); }
+
+private:
+    DrawerRow& row_;
+};
+
 DrawerRow::DrawerRow(float spacing, float padding, bool scrolls) : spacing_(spacing), padding_(padding)
 {
     if (scrolls)
     {
-        viewport_ = std::make_unique<juce::Viewport>();
+        viewport_ = std::make_unique<Scroller>(*this);
         viewport_->setScrollBarsShown(false, false, false, true);
         viewport_->setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::all);
         viewport_->setViewedComponent(&content_, false);
@@ -22,6 +34,8 @@ DrawerRow::DrawerRow(float spacing, float padding, bool scrolls) : spacing_(spac
     else
         addAndMakeVisible(content_);
 }
+
+DrawerRow::~DrawerRow() = default;
 
 void DrawerRow::addItem(std::unique_ptr<juce::Component> item, juce::Point<float> size)
 {
@@ -60,6 +74,61 @@ void DrawerRow::resized()
         x += item.size.x + spacing_;
     }
     if (viewport_) viewport_->setBounds(getLocalBounds());
+    scrollToShown();
+}
+
+void DrawerRow::showItem(const juce::Component& item)
+{
+    shown_ = &item;
+    scrollToShown();
+}
+
+void DrawerRow::scrollToShown()
+{
+    if (!viewport_ || shown_ == nullptr || getWidth() <= 0) return;
+    const int width = viewport_->getMaximumVisibleWidth();
+    const int x = viewport_->getViewPositionX();
+    // Clear of the mark on either side, unless the item is the first or the last.
+    const int margin = static_cast<int>(std::ceil(edgeMark));
+    const int left = shown_->getX() > margin ? shown_->getX() - margin : 0;
+    const int right =
+        shown_->getRight() + margin < content_.getWidth() ? shown_->getRight() + margin : content_.getWidth();
+    int to = x;
+    if (right > x + width) to = right - width;
+    if (left < to) to = left;
+    viewport_->setViewPosition(juce::jlimit(0, juce::jmax(0, content_.getWidth() - width), to), 0);
+    shown_ = nullptr;
+}
+
+bool DrawerRow::goesOnLeft() const
+{
+    return viewport_ && viewport_->getViewPositionX() > 0;
+}
+
+bool DrawerRow::goesOnRight() const
+{
+    return viewport_ &&
+           viewport_->getViewPositionX() + viewport_->getMaximumVisibleWidth() < content_.getWidth();
+}
+
+void DrawerRow::paintOverChildren(juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    const auto mark = [&](bool right)
+    {
+        const auto area = right ? bounds.withLeft(bounds.getRight() - edgeMark) : bounds.withWidth(edgeMark);
+        const auto edge = right ? area.getRight() : area.getX();
+        const auto inner = right ? area.getX() : area.getRight();
+        g.setGradientFill(juce::ColourGradient(Palette::sectionFill().withAlpha(0.0f), inner, 0.0f,
+                                               Palette::sectionFill(), edge - (right ? 6.0f : -6.0f), 0.0f,
+                                               false));
+        g.fillRect(area);
+        const auto chevron = right ? area.withLeft(area.getRight() - 10.0f) : area.withWidth(10.0f);
+        drawSymbol(g, right ? Symbol::chevronRight : Symbol::chevronLeft, chevron, 10.0f, FontWeight::bold,
+                   Palette::label());
+    };
+    if (goesOnLeft()) mark(false);
+    if (goesOnRight()) mark(true);
 }
 
 DrawerText::DrawerText(juce::Font font, juce::Colour colour, float minimumScale)

@@ -9,12 +9,16 @@ namespace q51
 {
 
 // A row of controls side by side at their ideal sizes, centred vertically. Scrolling rows sit in
-// a viewport that scrolls sideways by drag or wheel and shows no scroll bars; plain rows lay out in
+// a viewport that scrolls sideways by drag or wheel and shows no scroll bars; an edge beyond which
+// the row goes on fades out under a chevron, so the player sees there is more. Plain rows lay out in
 // place. The row owns its items.
 class DrawerRow final : public juce::Component
 {
 public:
+    static constexpr float edgeMark = 22.0f; // the fade and chevron at an edge the row goes on past
+
     DrawerRow(float spacing, float padding, bool scrolls);
+    ~DrawerRow() override;
 
     // Adds an item of the given size; returns it.
     template <class T> T& add(std::unique_ptr<T> item, juce::Point<float> size)
@@ -28,10 +32,20 @@ public:
     float contentWidth() const;
     juce::Viewport* viewport() const { return viewport_.get(); }
 
+    // Scrolls the least that shows `item` whole and clear of the edge marks; a row not laid out
+    // yet does it when it is.
+    void showItem(const juce::Component& item);
+    // More of the row lies past its left (right) edge.
+    bool goesOnLeft() const;
+    bool goesOnRight() const;
+
     void resized() override;
+    void paintOverChildren(juce::Graphics& g) override;
 
 private:
+    class Scroller;
     void addItem(std::unique_ptr<juce::Component> item, juce::Point<float> size);
+    void scrollToShown();
 
     struct Item
     {
@@ -42,6 +56,7 @@ private:
     std::vector<Item> items_;
     juce::Component content_;
     std::unique_ptr<juce::Viewport> viewport_;
+    const juce::Component* shown_ = nullptr; // to show once laid out
 };
 
 // A text drawn in one line that shrinks to a floor before it is cut (the drawers' hints and

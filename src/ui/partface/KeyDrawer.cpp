@@ -65,6 +65,19 @@ void KeyDrawer::refresh()
     for (std::size_t i = 0; i < scales_.size(); ++i)
         scales_[i]->setActive(chosen && *chosen == all[i].name);
     hint_.setText(juceString(performance::scaleHintText(synth_)));
+
+    // A choice made elsewhere, or stored before the drawer opened, is brought into view once; the
+    // player's own scrolling is left alone until the choice changes.
+    const int root = synth_.keyRoot();
+    if (root != shownRoot_ && root >= 0 && root < 12)
+        rootRow_.showItem(*roots_[static_cast<std::size_t>(root)]);
+    shownRoot_ = root;
+    if (chosen != shownScale_)
+    {
+        for (std::size_t i = 0; i < scales_.size(); ++i)
+            if (chosen && *chosen == all[i].name) scaleRow_.showItem(*scales_[i]);
+        shownScale_ = chosen;
+    }
 }
 
 } // namespace q51

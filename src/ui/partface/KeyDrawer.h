@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "ui/partface/DrawerParts.h"
@@ -26,6 +28,8 @@ public:
     // Chip of scale i of the scale list.
     Tag& scaleChip(int index) const { return *scales_.at(static_cast<std::size_t>(index)); }
     const juce::String& hint() const { return hint_.text(); }
+    DrawerRow& rootRow() { return rootRow_; }
+    DrawerRow& scaleRow() { return scaleRow_; }
 
 private:
     SynthController& synth_;
@@ -34,6 +38,9 @@ private:
     std::vector<Tag*> roots_, scales_;
     Tag* off_ = nullptr;
     DrawerText hint_;
+    // The choices last brought into view.
+    int shownRoot_ = -1;
+    std::optional<std::string> shownScale_;
 };
 
 } // namespace q51

@@ -7,6 +7,7 @@
 #include "ui/frontpanel/JunoKey.h"
 #include "ui/frontpanel/JunoStepFader.h"
 #include "ui/frontpanel/JunoToggle.h"
+#include "ui/frontpanel/ScaleSelector.h"
 #include "ui/kit/MiniKnob.h"
 #include "ui/support/Palette.h"
 
@@ -177,6 +178,32 @@ TEST(JunoKeyWidget, LampAndCapLook)
     const auto lit = paintToImage(lamp.root, 2.0f);
     const auto lf = lamp.face();
     EXPECT_TRUE(nearColour(colourAt(lit, lf.getCentreX(), lf.getY() + 2.5f, 2.0f), Palette::red(), 10));
+}
+
+TEST(NameBoxWidget, TheLongestNameKeepsClearOfTheOutline)
+{
+    for (const bool lit : {true, false})
+    {
+        Bench<NameBox> bench;
+        bench.mount(std::make_unique<NameBox>(
+            64.0f, [] { return juce::String("HARMONIC MINOR"); }, [lit] { return lit; }));
+        const auto image = paintToImage(bench.root, 1.0f);
+        const auto face = bench.face();
+        const auto ink = lit ? Palette::brassText() : Palette::label();
+        // The text's columns: none within the inset of either side, and the text is there.
+        int inkedNearEdge = 0, inked = 0;
+        for (int y = static_cast<int>(face.getY()) + 4; y < static_cast<int>(face.getBottom()) - 4; ++y)
+            for (int x = static_cast<int>(face.getX()); x < static_cast<int>(face.getRight()); ++x)
+            {
+                if (!nearColour(image.getPixelAt(x, y), ink, 60)) continue;
+                ++inked;
+                const float fromEdge = std::min(static_cast<float>(x) - face.getX(),
+                                                face.getRight() - 1.0f - static_cast<float>(x));
+                if (fromEdge < NameBox::textInset - 0.5f) ++inkedNearEdge;
+            }
+        EXPECT_GT(inked, 20) << (lit ? "lit" : "unlit");
+        EXPECT_EQ(inkedNearEdge, 0) << (lit ? "lit" : "unlit");
+    }
 }
 
 TEST(JunoDialWidget, ReadoutRoundsThePercentage)

@@ -7,6 +7,7 @@
 #include "ui/partface/ArpDrawer.h"
 #include "ui/partface/KeyDrawer.h"
 #include "ui/partface/PerformanceActions.h"
+#include "ui/support/Palette.h"
 
 namespace q51
 {
@@ -85,6 +86,85 @@ TEST_F(KeyDrawerTest, StoredUnknownScaleLightsNoScaleChip)
     for (int i = 0; i < static_cast<int>(ScaleType::all().size()); ++i)
         EXPECT_FALSE(d.scaleChip(i).isActive());
     EXPECT_EQ(d.hint(), juce::String(std::string(performance::noScaleHint)));
+}
+
+// The KEY drawer on a 600-point part face, where the scale row is wider than the drawer.
+class NarrowKeyDrawerTest : public test::UiControllerFixture
+{
+protected:
+    KeyDrawer& drawer()
+    {
+        if (!controller) make();
+        view = std::make_unique<KeyDrawer>(*controller);
+        view->setVisible(true);
+        view->setBounds(0, 0, 584, static_cast<int>(std::ceil(view->idealHeight())));
+        return *view;
+    }
+    // Whether the whole chip shows in its row's viewport.
+    static bool inView(DrawerRow& row, const juce::Component& chip)
+    {
+        const auto* viewport = row.viewport();
+        const auto shown = viewport->getViewArea();
+        return shown.contains(chip.getBounds());
+    }
+    // Whether the chip shows whole and no edge mark lies over it.
+    static bool clearOfTheMarks(DrawerRow& row, const juce::Component& chip)
+    {
+        auto shown = row.viewport()->getViewArea().toFloat();
+        if (row.goesOnLeft()) shown.removeFromLeft(DrawerRow::edgeMark);
+        if (row.goesOnRight()) shown.removeFromRight(DrawerRow::edgeMark);
+        return shown.contains(chip.getBounds().toFloat());
+    }
+    std::unique_ptr<KeyDrawer> view;
+};
+
+TEST_F(NarrowKeyDrawerTest, TheScaleRowShowsItGoesOnPastTheEdge)
+{
+    auto& d = drawer();
+    auto& row = d.scaleRow();
+    ASSERT_GT(row.contentWidth(), static_cast<float>(row.getWidth()));
+    EXPECT_TRUE(row.goesOnRight());
+    EXPECT_FALSE(row.goesOnLeft());
+
+    // Where the row goes on it fades into the drawer's fill: its last column, clear of the chevron.
+    const auto image = test::paintToImage(d, 1.0f);
+    const auto r = row.getBounds();
+    const auto atRightEdge = image.getPixelAt(r.getRight() - 1, r.getY() + 3);
+    EXPECT_TRUE(test::nearColour(atRightEdge, Palette::sectionFill(), 3))
+        << atRightEdge.toDisplayString(false);
+    int chevron = 0;
+    for (int y = r.getY(); y < r.getBottom(); ++y)
+        for (int x = r.getRight() - 10; x < r.getRight(); ++x)
+            if (test::nearColour(image.getPixelAt(x, y), Palette::label(), 40)) ++chevron;
+    EXPECT_GT(chevron, 4);
+
+    // Scrolled to its end, the mark moves to the left edge.
+    row.viewport()->setViewPosition(static_cast<int>(row.contentWidth()), 0);
+    EXPECT_FALSE(row.goesOnRight());
+    EXPECT_TRUE(row.goesOnLeft());
+    const auto scrolled = test::paintToImage(d, 1.0f);
+    EXPECT_TRUE(test::nearColour(scrolled.getPixelAt(r.getX(), r.getY() + 3), Palette::sectionFill(), 3));
+}
+
+TEST_F(NarrowKeyDrawerTest, TheChosenScaleAndRootAreBroughtIntoView)
+{
+    make();
+    controller->setKeyRoot(11);
+    controller->setKeyScaleName(std::string("Harmonic Minor"));
+    auto& d = drawer();
+    const int last = static_cast<int>(ScaleType::all().size()) - 1;
+    EXPECT_TRUE(clearOfTheMarks(d.scaleRow(), d.scaleChip(last)));
+    EXPECT_FALSE(d.scaleRow().goesOnRight()) << "the last scale shown, the row's end is in view";
+    EXPECT_TRUE(clearOfTheMarks(d.rootRow(), d.rootChip(11)));
+
+    // The player scrolls back; a refresh that changes nothing leaves the row where they put it.
+    d.scaleRow().viewport()->setViewPosition(0, 0);
+    d.refresh();
+    EXPECT_FALSE(inView(d.scaleRow(), d.scaleChip(last)));
+    // A new choice is brought into view, clear of the mark over the edge it is near.
+    controller->setKeyScaleName(std::string(ScaleType::all()[static_cast<std::size_t>(last - 1)].name));
+    d.refresh();
+    EXPECT_TRUE(clearOfTheMarks(d.scaleRow(), d.scaleChip(last - 1)));
 }
 
 TEST_F(ArpDrawerTest, OffIsLitUntilAModeIsPicked)
