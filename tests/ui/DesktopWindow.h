@@ -22,7 +22,7 @@ public:
         setVisible(true);
     }
 
-private:
+    // For windows JUCE puts up by itself (alerts, menus, dialogs), before the first of them.
     static void ignoreXErrors()
     {
         using Handler = int (*)(void*, void*);

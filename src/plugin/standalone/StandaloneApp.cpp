@@ -11,6 +11,7 @@
 #include <juce_audio_plugin_client/utility/juce_CreatePluginFilter.h>
 
 #include "platform/Folders.h"
+#include "ui/support/PanelLookAndFeel.h"
 
 namespace q51
 {
@@ -37,6 +38,9 @@ public:
 
     void initialise(const juce::String&) override
     {
+        // The window, its title bar, Options menu, audio settings and file choosers in the panel's
+        // look, from the window's own colour on.
+        look_ = std::make_unique<PanelLookAsDefault>();
         window_ = std::make_unique<StandaloneWindow>(
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
@@ -47,6 +51,7 @@ public:
     void shutdown() override
     {
         window_ = nullptr;
+        look_ = nullptr;
         properties_.saveIfNeeded();
     }
 
@@ -69,6 +74,7 @@ public:
 
 private:
     juce::ApplicationProperties properties_;
+    std::unique_ptr<PanelLookAsDefault> look_;
     std::unique_ptr<StandaloneWindow> window_;
 };
 

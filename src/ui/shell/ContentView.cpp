@@ -28,7 +28,7 @@ ContentView::ContentView(const PanelContext& context, FaceMode* containerFace)
       press_(context.main, longPress, [this] { menu_.show(*this); }),
       relay_(context.synth.changes, [this] { sync(); })
 {
-    setLookAndFeel(&look_);
+    setLookAndFeel(&look_.look());
     setWantsKeyboardFocus(true);
     buildFace();
     addChildComponent(*notice_);

@@ -10,6 +10,7 @@
 #include "ui/support/LongPress.h"
 #include "ui/support/PanelContext.h"
 #include "ui/support/PanelLookAndFeel.h"
+#include "ui/support/XEventDrain.h"
 
 namespace q51
 {
@@ -116,8 +117,9 @@ private:
         ContentView& view;
     };
 
-    // JUCE's menu, alerts and scroll bars in the panel's colours, for this view and everything in it.
-    PanelLookAndFeel look_;
+    // JUCE's menu, alerts and scroll bars in the panel's colours, for this view and everything in
+    // it, and for JUCE's windows around it (file chooser, alerts, the standalone's window).
+    PanelLookAsDefault look_;
     PanelContext context_;
     PanelMenu menu_;
     bool partFace_ = false;
@@ -135,6 +137,8 @@ private:
     LongPress press_;
     PopupListener popupListener_{*this};
     ChangeRelay relay_;
+    // What a closed chooser, alert or menu uncovered is painted again at once.
+    XEventDrain drain_{*this};
 };
 
 } // namespace q51

@@ -1,7 +1,9 @@
 #include "ui/support/PanelLookAndFeel.h"
 
+#include "ui/support/FixedColours.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
+#include "ui/support/PanelShapes.h"
 
 namespace q51
 {
@@ -29,7 +31,8 @@ PanelLookAndFeel::PanelLookAndFeel()
     setColour(juce::ComboBox::outlineColourId, Palette::chipEdge());
     setColour(juce::AlertWindow::backgroundColourId, Palette::sectionFill());
     setColour(juce::AlertWindow::textColourId, Palette::bright());
-    setColour(juce::AlertWindow::outlineColourId, Palette::sectionEdge());
+    setColour(juce::AlertWindow::outlineColourId, FixedColours::overlayFrameEdge());
+    setColour(juce::DocumentWindow::textColourId, Palette::label());
     setColour(juce::ScrollBar::thumbColourId, Palette::graphite());
 }
 
@@ -44,9 +47,72 @@ juce::Font PanelLookAndFeel::getTextButtonFont(juce::TextButton&, int buttonHeig
                                  FontWeight::semibold);
 }
 
+void PanelLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button,
+                                            const juce::Colour& background, bool highlighted, bool down)
+{
+    // The panel's dark button: corners of 4, a 1-point edge; pressed or hovered it lifts a little.
+    const auto shape = roundedRect(button.getLocalBounds().toFloat().reduced(0.5f), 4.0f);
+    auto fill = background.withMultipliedAlpha(button.isEnabled() ? 1.0f : 0.5f);
+    if (down || highlighted) fill = fill.brighter(down ? 0.25f : 0.1f);
+    g.setColour(fill);
+    g.fillPath(shape);
+    g.setColour(button.hasKeyboardFocus(false) ? Palette::accent() : Palette::chipEdge());
+    g.strokePath(shape, juce::PathStrokeType(1.0f));
+}
+
+juce::AlertWindow* PanelLookAndFeel::createAlertWindow(const juce::String& title, const juce::String& message,
+                                                       const juce::String& button1,
+                                                       const juce::String& button2,
+                                                       const juce::String& button3,
+                                                       juce::MessageBoxIconType iconType, int numButtons,
+                                                       juce::Component* associatedComponent)
+{
+    auto* window = juce::LookAndFeel_V4::createAlertWindow(title, message, button1, button2, button3,
+                                                           iconType, numButtons, associatedComponent);
+    window->setLookAndFeel(this);
+    return window;
+}
+
+void PanelLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>&,
+                                    juce::TextLayout& textLayout)
+{
+    const auto bounds = alert.getLocalBounds().toFloat();
+    const auto card = roundedRect(bounds.reduced(0.5f), 8.0f);
+    g.setColour(alert.findColour(juce::AlertWindow::backgroundColourId));
+    g.fillPath(card);
+    g.setColour(alert.findColour(juce::AlertWindow::outlineColourId));
+    g.strokePath(card, juce::PathStrokeType(1.0f));
+
+    // JUCE keeps 80 points on the left for an icon: a warning or question gets an accent mark
+    // there, a ring with its sign, in place of JUCE's triangle.
+    int iconSpace = 0;
+    if (alert.getAlertType() != juce::MessageBoxIconType::NoIcon)
+    {
+        iconSpace = 80;
+        const auto ring = juce::Rectangle<float>(26.0f, 30.0f, 30.0f, 30.0f);
+        g.setColour(Palette::accent());
+        g.drawEllipse(ring.reduced(1.0f), 2.0f);
+        const auto sign = alert.getAlertType() == juce::MessageBoxIconType::WarningIcon ? "!"
+                          : alert.getAlertType() == juce::MessageBoxIconType::InfoIcon  ? "i"
+                                                                                        : "?";
+        g.setFont(PanelFonts::condensed(20.0f, FontWeight::bold));
+        g.drawText(sign, ring, juce::Justification::centred, false);
+    }
+
+    const auto textArea =
+        juce::Rectangle<float>(bounds.getX() + static_cast<float>(iconSpace), 30.0f, bounds.getWidth(),
+                               bounds.getHeight() - static_cast<float>(getAlertWindowButtonHeight()) - 20.0f);
+    textLayout.draw(g, textArea);
+}
+
+int PanelLookAndFeel::getAlertWindowButtonHeight()
+{
+    return 30;
+}
+
 juce::Font PanelLookAndFeel::getAlertWindowTitleFont()
 {
-    return PanelFonts::condensed(15.0f, FontWeight::bold);
+    return withKerning(PanelFonts::condensed(15.0f, FontWeight::bold), 1.5f);
 }
 
 juce::Font PanelLookAndFeel::getAlertWindowMessageFont()
@@ -57,6 +123,31 @@ juce::Font PanelLookAndFeel::getAlertWindowMessageFont()
 juce::Font PanelLookAndFeel::getAlertWindowFont()
 {
     return PanelFonts::plain(12.0f);
+}
+
+void PanelLookAndFeel::drawDocumentWindowTitleBar(juce::DocumentWindow& window, juce::Graphics& g, int w,
+                                                  int h, int titleSpaceX, int titleSpaceW, const juce::Image*,
+                                                  bool)
+{
+    if (w <= 0 || h <= 0) return;
+    g.setColour(Palette::background());
+    g.fillAll();
+    g.setColour(Palette::sectionEdge());
+    g.fillRect(0, h - 1, w, 1);
+    g.setColour(window.isActiveWindow() ? Palette::label() : Palette::dim());
+    g.setFont(withKerning(PanelFonts::condensed(static_cast<float>(h) * 0.5f, FontWeight::semibold), 1.0f));
+    g.drawText(window.getName(), titleSpaceX, 0, titleSpaceW, h, juce::Justification::centred, true);
+}
+
+PanelLookAsDefault::PanelLookAsDefault()
+{
+    juce::LookAndFeel::setDefaultLookAndFeel(&look_.get());
+}
+
+PanelLookAsDefault::~PanelLookAsDefault()
+{
+    // The last one out gives JUCE its own look back before the shared one goes.
+    if (look_.getReferenceCount() == 1) juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
 } // namespace q51

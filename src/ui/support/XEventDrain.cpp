@@ -1,0 +1,76 @@
+// JUCE's own switch for using its X11 window system from outside the module (the display and
+// the symbols it loaded); it must come before anything includes the module.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "ui/support/XEventDrain.h"
+
+#if JUCE_LINUX || JUCE_BSD
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+#endif
+
+namespace q51
+{
+
+#if JUCE_LINUX || JUCE_BSD
+
+namespace
+{
+
+::Display* juceDisplay()
+{
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    return system != nullptr ? system->getDisplay() : nullptr;
+}
+
+// Events are waiting in Xlib's queue, or this frame waits for a paint of the component's window
+// (JUCE then reads the socket after the frame's work).
+bool frameMayReadEvents(const juce::Component& c)
+{
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = juceDisplay();
+    if (system == nullptr || display == nullptr) return false;
+    if (juce::X11Symbols::getInstance()->xEventsQueued(display, QueuedAlready) > 0) return true;
+    auto* peer = c.getPeer();
+    return peer != nullptr && system->getNumPaintsPendingForWindow(static_cast<::Window>(
+                                  reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()))) > 0;
+}
+
+} // namespace
+
+XEventDrain::XEventDrain(juce::Component& component)
+    : vblank_(std::make_unique<juce::VBlankAttachment>(&component,
+                                                       [&component]
+                                                       {
+                                                           // After the frame's own work, so that
+                                                           // what it read is handed over too.
+                                                           if (frameMayReadEvents(component))
+                                                               juce::MessageManager::callAsync(drainQueued);
+                                                       }))
+{
+}
+
+void XEventDrain::drainQueued()
+{
+    auto* display = juceDisplay();
+    if (display == nullptr) return;
+    auto* x = juce::X11Symbols::getInstance();
+    // An event may run a loop of its own (a modal one) that comes back here: one pass at a time.
+    static bool draining = false;
+    if (draining || x->xEventsQueued(display, QueuedAlready) == 0) return;
+    draining = true;
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(x->xConnectionNumber(display));
+    draining = false;
+}
+
+#else
+
+XEventDrain::XEventDrain(juce::Component&) {}
+
+void XEventDrain::drainQueued() {}
+
+#endif
+
+XEventDrain::~XEventDrain() = default;
+
+} // namespace q51
