@@ -9,6 +9,7 @@
 #include "platform/SettingsSuite.h"
 #include "platform/WorkerPool.h"
 #include "ui/partface/PartFace.h"
+#include "ui/shell/ContentView.h"
 #include "ui/shell/PanelHeader.h"
 #include "ui/shell/WholeFace.h"
 #include "ui/support/JuceMainThread.h"
@@ -135,6 +136,26 @@ std::unique_ptr<juce::Component> partFace(GalleryContext& c, Drawer drawer, int 
     return holder;
 }
 
+// The part face at its size on page `page`, then the drawer opened, as a player does it: the pages
+// and the page shown stay where the rows still fit beside the drawer.
+std::unique_ptr<juce::Component> drawerOverPage(GalleryContext& c, Drawer drawer, int page, int w, int h,
+                                                const char* scale = "Dorian")
+{
+    auto holder = partFace(c, Drawer::none, page);
+    if (scale == nullptr)
+        c.controller.setKeyScaleName(std::nullopt);
+    else
+        c.controller.setKeyScaleName(std::string(scale));
+    holder->setSize(w, h);
+    auto* face = dynamic_cast<PartFace*>(holder->getChildComponent(0));
+    face->refresh();
+    face->setDrawers({.keyOpen = drawer == Drawer::key, .arpOpen = drawer == Drawer::arp});
+    return holder;
+}
+
+constexpr int smallestW = ContentView::smallestWidth;
+constexpr int smallestH = ContentView::smallestHeight;
+
 const bool registered = addGalleryPages({
     {"shell-header", 1224, 54, [](GalleryContext& c) { return header(c, false, ""); }},
     {"shell-header-edited", 1224, 54, [](GalleryContext& c) { return header(c, true, ""); }},
@@ -167,8 +188,30 @@ const bool registered = addGalleryPages({
     {"usable-part-900x500-arp", 900, 500, [](GalleryContext& c) { return partFace(c, Drawer::arp); }, 1.0f},
     {"usable-part-700x380-key", 700, 380, [](GalleryContext& c) { return partFace(c, Drawer::key); }, 1.0f},
     {"usable-part-1102x608", 1102, 608, [](GalleryContext& c) { return partFace(c, Drawer::none); }, 1.0f},
-    {"usable-part-330x214", 330, 214, [](GalleryContext& c) { return partFace(c, Drawer::none); }, 1.0f},
+    // The smallest window the editor allows, with and without a drawer.
+    {"usable-part-smallest", smallestW, smallestH,
+     [](GalleryContext& c) { return partFace(c, Drawer::none); }, 1.0f},
+    {"usable-part-smallest-key", smallestW, smallestH,
+     [](GalleryContext& c) { return drawerOverPage(c, Drawer::key, 0, smallestW, smallestH); }, 1.0f},
+    {"usable-part-smallest-arp", smallestW, smallestH,
+     [](GalleryContext& c) { return drawerOverPage(c, Drawer::arp, 0, smallestW, smallestH); }, 1.0f},
     {"usable-part-440x620", 440, 620, [](GalleryContext& c) { return partFace(c, Drawer::none); }, 1.0f},
+    // A drawer keeps the pages and the page shown where the rows fit beside it at the floor, and
+    // where they don't, shows the row the player was on.
+    {"usable-part-1224x676-key", 1224, 676,
+     [](GalleryContext& c) { return drawerOverPage(c, Drawer::key, 0, 1224, 676); }, 1.0f},
+    {"usable-part-600x700-page1-arp", 600, 700,
+     [](GalleryContext& c) { return drawerOverPage(c, Drawer::arp, 1, 600, 700); }, 1.0f},
+    {"usable-part-600x620-page1-key", 600, 620,
+     [](GalleryContext& c) { return drawerOverPage(c, Drawer::key, 1, 600, 620); }, 1.0f},
+    // The KEY drawer's rows where they are wider than the drawer: the edge they go on past fades
+    // under a chevron; a chosen scale at the far end is brought into view.
+    {"usable-part-600x700-key-no-scale", 600, 700,
+     [](GalleryContext& c) { return drawerOverPage(c, Drawer::key, 0, 600, 700, nullptr); }, 1.0f},
+    {"usable-part-600x700-key-harmonic-minor", 600, 700,
+     [](GalleryContext& c) { return drawerOverPage(c, Drawer::key, 0, 600, 700, "Harmonic Minor"); }, 1.0f},
+    {"usable-part-400x900-key-harmonic-minor", 400, 900,
+     [](GalleryContext& c) { return drawerOverPage(c, Drawer::key, 0, 400, 900, "Harmonic Minor"); }, 1.0f},
     {"usable-header-edited-long-name", 420, 54,
      [](GalleryContext& c) { return header(c, true, "A VERY LONG SOUND NAME THAT WILL NOT FIT"); }, 1.0f},
     {"usable-whole-1224x676", 1224, 676, wholeFace, 1.0f},
