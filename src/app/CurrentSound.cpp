@@ -28,9 +28,10 @@ void CurrentSound::loadStored()
 void CurrentSound::loadStoredVolume()
 {
     // A value that is no number (damaged bytes, text) leaves the default rather than silence.
-    const auto stored = shared_.number(volumeKey);
-    if (!stored) return;
-    setMasterVolume(*stored > 0.0 ? std::min(*stored, 2.0) : 0.0);
+    if (const auto stored = shared_.number(volumeKey))
+        setMasterVolume(*stored > 0.0 ? std::min(*stored, 2.0) : 0.0);
+    else
+        volumeToEngine();
 }
 
 void CurrentSound::setPatch(Patch patch)
@@ -86,8 +87,13 @@ void CurrentSound::setMasterVolume(double volume)
 
 void CurrentSound::masterVolumeChanged()
 {
-    engine_.params.masterVol.store(static_cast<float>(masterVolume_), std::memory_order_relaxed);
+    volumeToEngine();
     shared_.set(volumeKey, masterVolume_);
+}
+
+void CurrentSound::volumeToEngine()
+{
+    engine_.params.masterVol.store(static_cast<float>(masterVolume_), std::memory_order_relaxed);
 }
 
 void CurrentSound::setSpeakerOut(bool on)

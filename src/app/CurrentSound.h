@@ -31,8 +31,10 @@ public:
     bool speakerOut() const { return speakerOut_; }
     const std::optional<std::string>& loadedSampleName() const { return loadedSampleName_; }
 
-    // The stored patch and volume, when there are any.
+    // The stored patch, when there is one.
     void loadStored();
+    // The stored volume, when there is one, held to 0…2 and stored back; the engine takes the
+    // volume either way.
     void loadStoredVolume();
 
     void setEdited(bool v) { publish(changes_, isEdited_, v); }
@@ -57,6 +59,8 @@ public:
     void setSpeakerOut(bool on); // stored as "q51.speakerOut"
 
 private:
+    void volumeToEngine();
+
     SynthEngine& engine_;
     SettingsSuite& shared_;
     const Observable& changes_;

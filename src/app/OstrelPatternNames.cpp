@@ -1,6 +1,7 @@
 // Roles, key names, key signatures and the fields of a fallback name.
 #include "app/OstrelPatternFile.h"
 #include "app/PatternText.h"
+#include "core/ScaleType.h"
 
 #include <algorithm>
 #include <utility>
@@ -75,7 +76,7 @@ std::optional<Role> roleFromRawValue(std::string_view raw)
 std::optional<Key> keyFromSignature(int sf, bool minor)
 {
     if (sf < -7 || sf > 7) return std::nullopt;
-    const int major = ((7 * sf) % 12 + 12) % 12;
+    const int major = pitchClass(7 * sf);
     return Key{minor ? (major + 9) % 12 : major, minor};
 }
 

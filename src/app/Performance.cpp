@@ -7,6 +7,7 @@
 #include "app/MainThread.h"
 #include "app/RecordedPatterns.h"
 #include "app/StepSequence.h"
+#include "dsp/SoundMappings.h"
 #include "dsp/SynthEngine.h"
 #include "platform/SettingsSuite.h"
 
@@ -19,6 +20,12 @@ Performance::Performance(SynthEngine& engine, MainThread& mainThread, SettingsSu
     : engine_(engine), main_(mainThread), standard_(standard), sound_(sound), recorded_(recorded),
       sequence_(sequence), changes_(changes), metronome_(standard.boolValue(metronomeKey))
 {
+}
+
+void Performance::setArp(bool on)
+{
+    sound_.setParam("arpOn", on ? 1.0 : 0.0);
+    if (!on) engine_.postEvent(SynthEngine::EventKind::arpReset, 0, 1.0f);
 }
 
 void Performance::setHoldOn(bool on)
@@ -107,8 +114,7 @@ void Performance::tapTempo()
     const double mean = sum / static_cast<double>(gaps.size());
     if (!(mean > 0.0)) return;
     const double bpm = std::round(60.0 / mean);
-    const double value = bpm < 40.0 ? 0.0 : (std::min(bpm, 240.0) - 40.0) / 200.0;
-    sound_.setParam("seqTempo", value);
+    sound_.setParam("seqTempo", sound::tempoSetting(bpm));
 }
 
 } // namespace q51

@@ -36,6 +36,8 @@ public:
 
     void setOctave(int v) { publish(changes_, octave_, v); }
     void setMidiHeldNotes(std::set<int> v) { publish(changes_, midiHeldNotes_, std::move(v)); }
+    // The arpeggiator on or off; off also empties the arpeggiator's and solo's held notes.
+    void setArp(bool on);
     void setHoldOn(bool on); // then holdOnChanged()
     void holdOnChanged();
     void setMetronome(bool on); // then metronomeChanged()

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/PatchNames.h"
+#include "core/ScaleType.h"
 #include "platform/SettingsSuite.h"
 
 namespace q51
@@ -49,8 +50,8 @@ void PlayingKey::keyScaleNameChanged()
 std::string PlayingKey::keyLabel() const
 {
     if (!keyScaleName_) return "KEY";
-    const int r = ((keyRoot_ % 12) + 12) % 12;
-    return std::string(keyRootNames()[static_cast<std::size_t>(r)]) + " " + shortScaleName(*keyScaleName_);
+    return std::string(keyRootNames()[static_cast<std::size_t>(pitchClass(keyRoot_))]) + " " +
+           shortScaleName(*keyScaleName_);
 }
 
 std::string PlayingKey::shortScaleName(std::string_view name)

@@ -13,8 +13,9 @@ ControllerServices controllerServices(MainThread& mainThread, WorkerPool& worker
 }
 
 // Start-up, in this order: stored key, scale and metronome, and the pattern store (as the parts
-// are built); the one-time settings copy; the current patch, library, memories and volume;
-// seeding the store from the memories; the engine's pattern, volume, metronome, tape and patch;
+// are built); the one-time settings copy; the current patch, library, memories and volume (the
+// engine takes the volume there); seeding the store from the memories; the engine's pattern,
+// metronome, tape and patch;
 // the sample voice; speaker output; the preset folder.
 SynthController::SynthController(std::shared_ptr<SynthEngine> engine, bool isPlugin,
                                  const ControllerServices& services)
@@ -37,7 +38,6 @@ SynthController::SynthController(std::shared_ptr<SynthEngine> engine, bool isPlu
     recorded_.seedFrom(sequence_.memories());
 
     recorded_.pushToEngine();
-    engine_->params.masterVol.store(static_cast<float>(sound_.masterVolume()), std::memory_order_relaxed);
     engine_->setMetronome(performance_.metronome());
     engine_->allocateTape(engine_->sampleRate());
     sound_.applyToEngine();

@@ -167,6 +167,7 @@ public:
     void setKeyRoot(int root) { key_.setKeyRoot(root); }              // stored as "q51.keyRoot"
     void setKeyScaleName(std::optional<std::string> name) { key_.setKeyScaleName(std::move(name)); }
     void setHoldOn(bool on) { performance_.setHoldOn(on); }
+    void setArp(bool on) { performance_.setArp(on); } // off empties the arpeggiator's held notes
     void setMasterVolume(double volume) { sound_.setMasterVolume(volume); }
     void setSpeakerOut(bool on) { sound_.setSpeakerOut(on); } // stored as "q51.speakerOut"
     void setMetronome(bool on) { performance_.setMetronome(on); }

@@ -26,17 +26,6 @@ std::span<const ScaleType> ScaleType::all()
     return scales;
 }
 
-namespace
-{
-
-int pitchClass(int note)
-{
-    const int r = note % 12;
-    return r < 0 ? r + 12 : r;
-}
-
-} // namespace
-
 std::set<int> ScaleType::pitchClasses(int root) const
 {
     // Reduce each term first so no root or interval can overflow the sum.

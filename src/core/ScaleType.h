@@ -26,6 +26,13 @@ struct ScaleType
     bool operator==(const ScaleType&) const = default;
 };
 
+// A note's or a key root's pitch class, 0…11 (0 = C), negatives included.
+inline int pitchClass(int note)
+{
+    const int m = note % 12;
+    return m < 0 ? m + 12 : m;
+}
+
 // "C4" for 60, "A#4" for 70, "C-1" for 0; sharps only. Negative notes count down from C-1
 // ("B-2" for -1) rather than failing.
 std::string noteName(int note);

@@ -191,11 +191,13 @@ private:
         const double sway = sinA * depth * turnCos_[0] + cosA * depth * turnSin_[0];
         Int4 base[2];
         Float4 start[2];
+        const auto w = static_cast<double>(write_);
+        const auto sr = static_cast<double>(sampleRate_);
         for (int side = 0; side < 2; ++side)
         {
-            const double centre = side == 0 ? leftCentre + sway : rightCentre - sway;
-            double first = static_cast<double>(write_) - centre * static_cast<double>(sampleRate_);
-            if (first < 0.0) first += static_cast<double>(length);
+            // The one tap's position: a run that fits the line is within its limits.
+            const double first = side == 0 ? readPosition(w, sway, leftCentre, 1.0, sr)
+                                           : readPosition(w, sway, rightCentre, -1.0, sr);
             const auto whole = static_cast<std::int32_t>(first); // floored: not negative
             base[side] = Int4{0, 1, 2, 3} + whole;
             start[side] = splat<Float4>(static_cast<float>(first - static_cast<double>(whole)));

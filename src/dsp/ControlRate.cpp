@@ -142,9 +142,10 @@ void ControlRate::updateVoiceControls()
     }
 
     const float glide = load(p.glide);
-    c.glideCoef = glide <= 0.005f ? 1.0f
-                                  : glideMemo_.get(glide, [sr](float g)
-                                                   { return 1.0f - std::exp(-1.0f / (g * g * 1.5f * sr)); });
+    c.glideCoef = !sound::glideOn(glide)
+                      ? 1.0f
+                      : glideMemo_.get(glide, [sr](float g)
+                                       { return 1.0f - std::exp(-1.0f / (sound::glideSeconds(g) * sr)); });
     c.tiltCents = tiltDest_ == 1 ? 200.0f * tilt_ : 0.0f;
     c.pitchLfoCents = 60.0f * load(p.dcoLfo);
     c.filterLfoHz = filterLfoMemo_.get(load(p.vcfLfo), [](float a) { return 3500.0f * std::pow(a, 1.5f); });
@@ -221,7 +222,7 @@ void ControlRate::updateVoiceFilters(VoiceBank& vb)
     const float sr = sampleRate_;
     float base = cutoffMemo_.get(load(p.vcfFreq), sound::cutoffHz<float>);
     if (tiltDest_ == 0 && tilt_ != 0.0f) base *= std::exp2(2.5f * tilt_);
-    const float envOctaves = sound::envelopeOctaves(load(p.vcfPol) != 0 ? -load(p.vcfEnv) : load(p.vcfEnv));
+    const float envOctaves = sound::envelopeOctaves(sound::signedEnvelope(load(p.vcfEnv), load(p.vcfPol)));
     const float lfoHz = c_.filterLfoHz * lfo_.value();
     const float k = sound::damping(load(p.vcfRes));
     const bool smpOn = load(p.smpOn) == 1;

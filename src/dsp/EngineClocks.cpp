@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/SoundMappings.h"
 #include "dsp/SynthEngine.h"
 
 namespace q51
@@ -52,8 +53,7 @@ void SynthEngine::skipClocks(std::int64_t frames)
 
 void SynthEngine::syncHost(bool moving, int frameCount, double tempo, double beatPosition)
 {
-    if (std::isfinite(tempo))
-        params.seqBPM.store(static_cast<float>(std::clamp(tempo, 40.0, 240.0)), relaxed);
+    if (std::isfinite(tempo)) params.seqBPM.store(static_cast<float>(sound::limitedTempoBpm(tempo)), relaxed);
     const auto at = host_.sync(moving, frameCount, params.seqBPM.load(relaxed), beatPosition);
     if (!at) return;
     pattern_.relocate(*this, at->jump, at->pos);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "dsp/Biquad.h"
+#include "dsp/SoundMappings.h"
 
 namespace q51
 {
@@ -20,9 +21,9 @@ public:
         if (position == position_ && sampleRate == sampleRate_) return;
         position_ = position;
         sampleRate_ = sampleRate;
-        constexpr float cutoff[4] = {10.0f, 10.0f, 250.0f, 520.0f};
-        shelfCoefficients(shelf_, 130.0f, position == 0 ? 5.0f : 0.0f, sampleRate);
-        highPassCoefficients(highPass_, std::min(cutoff[std::clamp(position, 0, 3)], 0.45f * sampleRate),
+        shelfCoefficients(shelf_, sound::bassShelfHz<float>(), sound::bassShelfDb<float>(position),
+                          sampleRate);
+        highPassCoefficients(highPass_, std::min(sound::highPassHz<float>(position), 0.45f * sampleRate),
                              sampleRate);
     }
 

@@ -37,7 +37,7 @@ VoiceAllocator::VoiceAllocator(VoiceBank& voices, const EngineParams& params, No
 float VoiceAllocator::noteHz(std::int32_t midi) const
 {
     // Out-of-range switch positions play at the nearest footage; notes outside MIDI's range at its ends.
-    const std::int32_t range = std::clamp(params_.dcoRange.load(relaxed), 0, 2);
+    const std::int32_t range = sound::rangePosition(params_.dcoRange.load(relaxed));
     const float note = static_cast<float>(std::clamp(midi, 0, 127));
     return 440.0f * std::exp2((note - 69.0f) / 12.0f) * rangeFactor[range];
 }

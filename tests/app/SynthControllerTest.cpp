@@ -260,6 +260,21 @@ TEST_F(ControllerTest, HoldKeepsNotesAndLettingGoReleasesThem)
         EXPECT_FALSE(SynthEngineProbe(*engine).voice(v).gate) << v;
 }
 
+TEST_F(ControllerTest, TheArpeggiatorOffLetsGoOfItsNotesOnItsOwn)
+{
+    auto& c = make();
+    c.setArp(true);
+    EXPECT_EQ(c.patch().value("arpOn"), 1.0);
+    c.noteOn(60, 1.0f);
+    c.noteOn(64, 1.0f);
+    render(512);
+    ASSERT_FALSE(SynthEngineProbe(*engine).arpeggiator().held().empty());
+    c.setArp(false);
+    EXPECT_EQ(c.patch().value("arpOn"), 0.0);
+    render(512);
+    EXPECT_TRUE(SynthEngineProbe(*engine).arpeggiator().held().empty());
+}
+
 TEST_F(ControllerTest, KeyLabelAndCurrentScale)
 {
     auto& c = make();

@@ -37,6 +37,13 @@ TEST(ScaleType, ThirteenScalesEachFoundOnceByName)
     }
 }
 
+TEST(ScaleType, APitchClassWrapsNegatives)
+{
+    EXPECT_EQ(pitchClass(-1), 11);
+    EXPECT_EQ(pitchClass(14), 2);
+    EXPECT_EQ(pitchClass(-12), 0);
+}
+
 TEST(ScaleType, PitchClassesWrapAroundTheOctave)
 {
     struct Case

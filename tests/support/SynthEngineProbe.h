@@ -30,6 +30,7 @@ public:
     std::int64_t delayLength() const { return engine_.effects_.delay().lineLength(); }
     const PingPongDelay& delay() const { return engine_.effects_.delay(); }
     const Chorus& chorus() const { return engine_.effects_.chorus(); }
+    const HighPassStage& highPass() const { return engine_.effects_.highPass(); }
     const OutputStage& output() const { return engine_.effects_.output(); }
     const SampleVoiceData* liveSample() const { return engine_.inbox_.liveSample(); }
     std::int32_t metronome() const { return engine_.metroRaw.load(); }

@@ -56,8 +56,7 @@ double cutoffHz(const Patch& patch)
 
 double filterEnvelopeAmount(const Patch& patch)
 {
-    const double env = patch.value("vcfEnv");
-    return readings::switchValue(patch, "vcfPol") != 0 ? -env : env;
+    return sound::signedEnvelope(patch.value("vcfEnv"), readings::switchValue(patch, "vcfPol"));
 }
 
 bool delayOn(const Patch& patch)

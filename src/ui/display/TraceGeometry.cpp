@@ -63,14 +63,13 @@ double responseLevel(double f, double fc, double q, int hpf)
         const double y = f / corner;
         m *= y / std::sqrt(y * y + 1.0);
     };
-    if (hpf == 3)
-        highPass(520.0);
-    else if (hpf == 2)
-        highPass(250.0);
+    // The engine's 10 Hz high-pass of positions 0 and 1 lies below the curve's lowest frequency.
+    if (hpf == 2 || hpf == 3)
+        highPass(sound::highPassHz<double>(hpf));
     else if (hpf == 0)
     {
-        const double k = f / 130.0;
-        shelf = 5.0 / (k * k + 1.0);
+        const double k = f / sound::bassShelfHz<double>();
+        shelf = sound::bassShelfDb<double>(hpf) / (k * k + 1.0);
     }
     return 20.0 * std::log10(std::max(1e-6, m)) + shelf;
 }
@@ -95,8 +94,8 @@ std::vector<Point> responseCurve(double fc, double q, int hpf, double w, double 
 
 EnvelopeCorners envelopeCorners(double a, double d, double s, double r, double w, double h)
 {
-    // √3.003 + 2·√6.01: the outline's length at a = d = r = 1, so it then ends 9 pt from the edge.
-    constexpr double fullSpan = 6.635976885427001;
+    // The outline's length at a = d = r = 1, so it then ends 9 pt from the edge.
+    static const double fullSpan = sound::longestEnvelopeSpan<double>();
     EnvelopeCorners c{};
     c.y0 = h - 5.0;
     c.ys = c.y0 - (c.y0 - 4.0) * s;

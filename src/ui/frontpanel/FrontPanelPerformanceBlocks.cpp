@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/ScaleType.h"
-#include "dsp/SynthEngine.h"
 #include "ui/display/DisplayReadouts.h"
 #include "ui/frontpanel/JunoDial.h"
 #include "ui/frontpanel/JunoKey.h"
@@ -49,7 +48,7 @@ void stepScale(SynthController& synth, int delta)
 
 juce::String keyName(const SynthController& synth)
 {
-    const auto name = keyRootNames()[static_cast<std::size_t>(junoMaths::pitchClass(synth.keyRoot()))];
+    const auto name = keyRootNames()[static_cast<std::size_t>(pitchClass(synth.keyRoot()))];
     return juceString(name);
 }
 
@@ -69,10 +68,10 @@ Stack scaleSelector(JunoBlock& b, SynthController& synth)
     captionStyle.justification = juce::Justification::centredLeft;
     keyRow.add(b.own(std::make_unique<JunoLabel>("SCALE", captionStyle,
                                                  juce::Point<float>(30.0f, captionStyle.font.getHeight()))));
-    keyRow.add(arrow("\u2039", [&synth] { synth.setKeyRoot(junoMaths::pitchClass(synth.keyRoot() + 11)); }));
+    keyRow.add(arrow("\u2039", [&synth] { synth.setKeyRoot(pitchClass(synth.keyRoot() + 11)); }));
     keyRow.add(b.own(std::make_unique<NameBox>(
         30.0f, [&synth] { return keyName(synth); }, chosen)));
-    keyRow.add(arrow("\u203A", [&synth] { synth.setKeyRoot(junoMaths::pitchClass(synth.keyRoot() + 1)); }));
+    keyRow.add(arrow("\u203A", [&synth] { synth.setKeyRoot(pitchClass(synth.keyRoot() + 1)); }));
 
     Stack scaleRow(Axis::row, 3, Align::centre);
     scaleRow.add(arrow("\u2039", [&synth] { stepScale(synth, -1); }));
@@ -155,17 +154,7 @@ std::unique_ptr<JunoBlock> makeArpeggioBlock(SynthController& synth)
     onOff.add(b.own(std::make_unique<JunoKey>(
         [&synth] { return juce::String(bind::flag(synth, "arpOn") ? "ON" : "OFF"); },
         [&synth] { return bind::flag(synth, "arpOn"); }, true, JunoCap::accent, 40.0f,
-        [&synth]
-        {
-            if (bind::flag(synth, "arpOn"))
-            {
-                synth.setParam("arpOn", 0);
-                // Switching off also empties the arpeggiator's and solo's held notes.
-                synth.engine().postEvent(SynthEngine::EventKind::arpReset, 0, 1.0f);
-            }
-            else
-                synth.setParam("arpOn", 1);
-        })));
+        [&synth] { synth.setArp(!bind::flag(synth, "arpOn")); })));
     row.add(std::move(onOff));
 
     const auto setter = [&synth](std::string_view id)

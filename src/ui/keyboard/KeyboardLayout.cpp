@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/ScaleType.h"
 #include "ui/support/JunoWidgetMaths.h"
 
 namespace q51::keyboard
@@ -11,7 +12,7 @@ namespace q51::keyboard
 
 bool isBlack(int note)
 {
-    switch (junoMaths::pitchClass(note))
+    switch (pitchClass(note))
     {
     case 1:
     case 3:
@@ -29,7 +30,7 @@ namespace
 // Octave number of a note, counted from C-1, rounding down for negative notes.
 int octaveOf(int note)
 {
-    return (note - junoMaths::pitchClass(note)) / 12 - 1;
+    return (note - pitchClass(note)) / 12 - 1;
 }
 } // namespace
 
@@ -55,7 +56,7 @@ std::vector<Key> layoutKeys(int baseMidi, int keyCount, int rangeShift, double w
             continue;
         }
         std::string label;
-        if (junoMaths::pitchClass(note) == 0)
+        if (pitchClass(note) == 0)
         {
             char text[16];
             std::snprintf(text, sizeof text, "C%d", octaveOf(note) + rangeShift);
@@ -91,9 +92,9 @@ std::optional<double> scaleTint(int note, bool black, const std::optional<std::s
                                 std::optional<int> scaleRoot)
 {
     if (!scalePitchClasses || scalePitchClasses->empty()) return std::nullopt;
-    const int pc = junoMaths::pitchClass(note);
+    const int pc = pitchClass(note);
     if (!scalePitchClasses->contains(pc)) return std::nullopt;
-    if (scaleRoot && junoMaths::pitchClass(*scaleRoot) == pc) return 1.0;
+    if (scaleRoot && pitchClass(*scaleRoot) == pc) return 1.0;
     return black ? 0.6 : 0.45;
 }
 

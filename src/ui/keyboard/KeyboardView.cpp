@@ -125,7 +125,7 @@ void KeyboardView::refresh()
     if (const auto scale = synth_.currentScale())
     {
         pitchClasses = scale->second.pitchClasses(scale->first);
-        root = junoMaths::pitchClass(scale->first); // a stored root outside 0…11 names its pitch class
+        root = pitchClass(scale->first); // a stored root outside 0…11 names its pitch class
     }
     if (pitchClasses != scalePitchClasses_)
     {

@@ -6,8 +6,9 @@
 
 #include "app/SynthController.h"
 #include "core/Patch.h"
+#include "core/ScaleType.h"
 #include "core/WholeNumbers.h"
-#include "dsp/SynthEngine.h"
+#include "dsp/SoundMappings.h"
 #include "ui/support/PatchReadings.h"
 
 namespace q51
@@ -64,13 +65,12 @@ void clearScale(SynthController& synth)
 
 void arpOff(SynthController& synth)
 {
-    synth.setParam("arpOn", 0.0);
-    synth.engine().postEvent(SynthEngine::EventKind::arpReset, 0, 1.0f);
+    synth.setArp(false);
 }
 
 void pickArpMode(SynthController& synth, int mode)
 {
-    synth.setParam("arpOn", 1.0);
+    synth.setArp(true);
     synth.setParam("arpMode", static_cast<double>(mode));
 }
 
@@ -109,17 +109,16 @@ std::string scaleHintText(const SynthController& synth)
     for (std::size_t i = 0; i < type.intervals.size(); ++i)
     {
         if (i > 0) text += "  ";
-        const int pc = (((root + type.intervals[i]) % 12) + 12) % 12;
-        text += keyRootNames()[static_cast<std::size_t>(pc)];
+        text += keyRootNames()[static_cast<std::size_t>(pitchClass(root + type.intervals[i]))];
     }
     return text;
 }
 
 std::string glideDisplay(double value)
 {
-    if (value <= 0.005) return "OFF";
+    if (!sound::glideOn(value)) return "OFF";
     char text[32];
-    std::snprintf(text, sizeof text, "%.0f MS", value * value * 1.5 * 1000.0);
+    std::snprintf(text, sizeof text, "%.0f MS", sound::glideSeconds(value) * 1000.0);
     return text;
 }
 

@@ -14,13 +14,6 @@
 namespace q51::junoMaths
 {
 
-// Reduces a pitch class or key root into 0…11, negatives included.
-inline int pitchClass(int note)
-{
-    const int m = note % 12;
-    return m < 0 ? m + 12 : m;
-}
-
 // ---- Toggle --------------------------------------------------------------------------------------
 
 // The lit option: `selected` itself without a value list; else the first index whose value is

@@ -7,6 +7,7 @@
 
 #include "core/Patch.h"
 #include "core/WholeNumbers.h"
+#include "dsp/SoundMappings.h"
 
 // What the panel's views show of a patch's values, apart from their drawing: the formulas behind
 // the switches, chips, fader readouts, pattern cells and the keyboard's octave shift, written once
@@ -51,10 +52,11 @@ inline std::optional<int> stepNote(std::int64_t step)
     return narrowWithin<int>(step, 0, 127);
 }
 
-// The keyboard's octave shift: the DCO range switch less one, its stored value limited first.
+// The keyboard's octave shift: the DCO range switch less one, a stored value outside the switch
+// held to it as the voices hold it.
 inline int rangeShift(const Patch& patch)
 {
-    return narrowSaturated<int>(std::clamp<std::int64_t>(patch.dcoRange, -1000, 1000)) - 1;
+    return static_cast<int>(sound::rangePosition(patch.dcoRange)) - 1;
 }
 
 } // namespace q51::readings

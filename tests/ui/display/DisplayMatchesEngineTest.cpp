@@ -1,9 +1,11 @@
 // What the display and the bars print of a setting against what the engine does with it, measured
 // from the engine's own state after a note and a block: the cut-off from the filter's coefficient,
-// the damping, the attack from its coefficient, the echo from its length in samples, the tempo.
+// the damping, the attack from its coefficient, the echo from its length in samples, the tempo, the
+// glide from its coefficient, and the high-pass switch from the response of the engine's stage.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "ui/display/DisplayReadouts.h"
 #include "ui/display/TraceGeometry.h"
 #include "ui/overlays/PatchSheetCard.h"
+#include "ui/partface/PerformanceActions.h"
 #include "ui/pattern/PatternBar.h"
 
 using namespace q51;
@@ -142,4 +145,82 @@ TEST(DisplayMatchesEngine, TempoReadoutsAreTheSequencersTempo)
     SynthEngine engine;
     engine.applyPatch(none);
     EXPECT_EQ(static_cast<double>(PatchSheetCard::tempoFigure(none)), engine.params.seqBPM.load());
+}
+
+TEST(DisplayMatchesEngine, GlideReadoutIsTheGlidesTimeConstant)
+{
+    for (double g : settings)
+    {
+        Patch p;
+        p.setValue("glide", g);
+        PlayedEngine e(p);
+        // The pitch closes 1 − 1/e of its gap within the time: coef = 1 − e^(−1 / (t · rate)).
+        const double coef = e.probe.controls().glideCoef;
+        const std::string text = performance::glideDisplay(g);
+        if (coef == 1.0f)
+        {
+            EXPECT_EQ(text, "OFF") << "glide " << g;
+            continue;
+        }
+        const double engineMs = -1000.0 / (rate * std::log1p(-coef));
+        const auto shown = readBack(text, 1.0, 1.0, "-");
+        EXPECT_NEAR(shown.value, engineMs, shown.halfStep + 0.005 * engineMs) << "glide " << g;
+    }
+}
+
+namespace
+{
+// The engine's stage after the voices at frequency f: a copy fed an impulse, its response summed
+// against e^(−iωn).
+std::complex<double> stageResponse(HighPassStage stage, double f)
+{
+    stage.clear();
+    std::complex<double> sum;
+    for (int n = 0; n < 96000; ++n)
+        sum += static_cast<double>(stage.process(n == 0 ? 1.0f : 0.0f)) *
+               std::polar(1.0, -2.0 * std::numbers::pi * f * n / rate);
+    return sum;
+}
+
+// Where the display's curve for switch position `hpf` stands `dB` from the curve with nothing drawn
+// for the switch (position 1): found by halving over the curve's 20 Hz…20 kHz.
+double displayFrequencyAt(int hpf, double dB)
+{
+    const auto term = [hpf](double f)
+    { return traces::responseLevel(f, 18000.0, 2.0, hpf) - traces::responseLevel(f, 18000.0, 2.0, 1); };
+    double low = 20.0, high = 20000.0;
+    const bool rising = term(high) > term(low);
+    for (int i = 0; i < 60; ++i)
+    {
+        const double mid = std::sqrt(low * high);
+        ((term(mid) < dB) == rising ? low : high) = mid;
+    }
+    return std::sqrt(low * high);
+}
+} // namespace
+
+TEST(DisplayMatchesEngine, ResponseCurveHighPassIsTheEnginesStage)
+{
+    const auto played = [](int hpf)
+    {
+        Patch p;
+        p.setValue("hpf", hpf);
+        return PlayedEngine(p);
+    };
+    // Positions 2 and 3: the curve's corner (3 dB down on its one-pole slope) is where the engine's
+    // high-pass turns the phase by a quarter cycle, its corner.
+    for (int hpf : {2, 3})
+    {
+        const double corner = displayFrequencyAt(hpf, -10.0 * std::log10(2.0));
+        const double degrees =
+            std::arg(stageResponse(played(hpf).probe.highPass(), corner)) * 180.0 / std::numbers::pi;
+        EXPECT_NEAR(degrees, 90.0, 1.0) << "hpf " << hpf << " at " << corner << " Hz";
+    }
+    // Position 0: the shelf is half its height where the engine's shelf is.
+    const double half = displayFrequencyAt(0, 2.5);
+    const double gainDb = 20.0 * std::log10(std::abs(stageResponse(played(0).probe.highPass(), half)));
+    EXPECT_NEAR(gainDb, 2.5, 0.1) << "at " << half << " Hz";
+    // Position 1: nothing drawn, nothing heard over the curve's range.
+    for (double f : {100.0, 1000.0, 10000.0})
+        EXPECT_NEAR(std::abs(stageResponse(played(1).probe.highPass(), f)), 1.0, 0.01) << f << " Hz";
 }

@@ -63,6 +63,16 @@ TEST_F(KeyboardViewTest, FirstKeyFollowsOctaveAndOffset)
     view->refresh();
     EXPECT_EQ(view->keys().front().label, "C4"); // the label follows the range, the note stays
     EXPECT_EQ(view->keys().front().midi, 48);
+    // A stored range outside the switch plays at the nearest footage, and the labels say so.
+    for (const auto& [stored, label] :
+         {std::pair{std::int64_t{-1000}, "C2"}, std::pair{std::int64_t{9}, "C4"}})
+    {
+        Patch p = controller->patch();
+        p.dcoRange = stored;
+        controller->setPatch(p);
+        view->refresh();
+        EXPECT_EQ(view->keys().front().label, label) << "stored " << stored;
+    }
 
     build(61, -12, false, 1208, 104);
     EXPECT_EQ(view->keys().front().midi, 36);

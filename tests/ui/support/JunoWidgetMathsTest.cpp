@@ -8,13 +8,6 @@
 
 using namespace q51::junoMaths;
 
-TEST(JunoWidgetMaths, PitchClassesWrapNegatives)
-{
-    EXPECT_EQ(pitchClass(-1), 11);
-    EXPECT_EQ(pitchClass(14), 2);
-    EXPECT_EQ(pitchClass(-12), 0);
-}
-
 TEST(JunoWidgetMaths, ToggleIndexFollowsValuesOrIndex)
 {
     const std::array<int, 3> values{2, 0, 1};
