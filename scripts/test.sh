@@ -8,6 +8,7 @@ stage "setup" bash "$root/scripts/setup.sh"
 # Checks of the sources themselves, before anything is built (clang-format comes from setup).
 stage "format (clang-format)" bash "$root/scripts/format-check.sh"
 stage "colours only from the tables" bash "$root/scripts/colour-check.sh"
+stage "view families in order" bash "$root/scripts/family-check.sh"
 
 # The layers without JUCE, under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ51_WITH_JUCE=OFF -DQ51_BENCH=OFF -DQ51_SANITIZE=address,undefined)

@@ -48,7 +48,7 @@ void PluginParameter::announce()
 
 float PluginParameter::getValue() const
 {
-    // The provider copies the patch under the unit's lock, which the render side must not wait on.
+    // The provider reads the patch under the unit's lock, which the render side must not wait on.
     if (onRealtimeSide()) return lastNormalised_.load(std::memory_order_relaxed);
     const float plain = unit_.value();
     if (!std::isfinite(plain)) return lastNormalised_.load(std::memory_order_relaxed);

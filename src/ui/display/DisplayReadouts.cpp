@@ -5,7 +5,6 @@
 #include "core/WholeNumbers.h"
 #include "dsp/SoundMappings.h"
 #include "ui/display/TraceGeometry.h"
-#include "ui/support/JunoWidgetMaths.h"
 #include "ui/support/PatchReadings.h"
 
 namespace q51::readouts

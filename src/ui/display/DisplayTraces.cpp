@@ -2,7 +2,6 @@
 
 #include "dsp/ScopeRing.h"
 #include "ui/display/TraceGeometry.h"
-#include "ui/support/FrontPanelPaint.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
 #include "ui/support/ShownOnScreen.h"

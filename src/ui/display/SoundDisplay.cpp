@@ -6,7 +6,6 @@
 #include "dsp/SynthEngine.h"
 #include "ui/display/DisplayReadouts.h"
 #include "ui/support/FrontPanelPaint.h"
-#include "ui/support/JunoWidgetMaths.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
 #include "ui/support/PatchReadings.h"

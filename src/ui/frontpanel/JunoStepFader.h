@@ -3,8 +3,8 @@
 #include <functional>
 #include <optional>
 
-#include "ui/frontpanel/EaseOut.h"
 #include "ui/frontpanel/PanelWidget.h"
+#include "ui/support/EaseOut.h"
 
 namespace q51
 {

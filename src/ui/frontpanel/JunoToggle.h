@@ -3,8 +3,8 @@
 #include <functional>
 #include <vector>
 
-#include "ui/frontpanel/EaseOut.h"
 #include "ui/frontpanel/PanelWidget.h"
+#include "ui/support/EaseOut.h"
 #include "ui/support/LayerCache.h"
 
 namespace q51

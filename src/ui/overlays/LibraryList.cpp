@@ -5,14 +5,16 @@
 
 #include "app/SynthController.h"
 #include "core/FactoryPatches.h"
-#include "ui/frontpanel/EaseOut.h"
-#include "ui/kit/OverlayButtons.h"
+#include "ui/kit/DarkButton.h"
+#include "ui/kit/OrangeButton.h"
 #include "ui/kit/StyledTextButton.h"
+#include "ui/support/EaseOut.h"
 #include "ui/support/FixedColours.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
 #include "ui/support/PanelSymbols.h"
 #include "ui/support/PanelText.h"
+#include "ui/support/SizedView.h"
 
 namespace q51
 {

@@ -6,12 +6,12 @@
 
 #include "app/SynthController.h"
 #include "platform/SettingsSuite.h"
-#include "ui/kit/OverlayButtons.h"
 #include "ui/kit/StyledTextButton.h"
 #include "ui/overlays/LibraryList.h"
 #include "ui/support/FixedColours.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
+#include "ui/support/SizedView.h"
 
 namespace q51
 {

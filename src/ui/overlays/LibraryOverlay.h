@@ -10,7 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "core/Patch.h"
-#include "ui/kit/OverlayButtons.h"
+#include "ui/kit/DarkButton.h"
 #include "ui/overlays/OverlayFrame.h"
 #include "ui/overlays/Scrim.h"
 

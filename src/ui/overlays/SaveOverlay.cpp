@@ -1,12 +1,12 @@
 #include "ui/overlays/SaveOverlay.h"
 
 #include "app/SynthController.h"
-#include "ui/kit/OverlayButtons.h"
 #include "ui/kit/StyledTextButton.h"
 #include "ui/support/FixedColours.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
 #include "ui/support/ShownOnScreen.h"
+#include "ui/support/SizedView.h"
 #include "ui/support/WindowFocus.h"
 
 namespace q51

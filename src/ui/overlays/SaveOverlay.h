@@ -4,7 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "ui/kit/OverlayButtons.h"
+#include "ui/kit/DarkButton.h"
+#include "ui/kit/OrangeButton.h"
 #include "ui/overlays/OverlayFrame.h"
 #include "ui/overlays/Scrim.h"
 

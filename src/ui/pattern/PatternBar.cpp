@@ -6,11 +6,11 @@
 #include "app/SynthController.h"
 #include "dsp/SoundMappings.h"
 #include "ui/kit/MiniHSlider.h"
-#include "ui/kit/OverlayButtons.h"
 #include "ui/kit/StyledTextButton.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
 #include "ui/support/PatchReadings.h"
+#include "ui/support/SizedView.h"
 
 namespace q51
 {

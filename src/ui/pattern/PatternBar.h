@@ -7,8 +7,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/kit/DarkButton.h"
 #include "ui/kit/MiniHSlider.h"
-#include "ui/kit/OverlayButtons.h"
 #include "ui/pattern/PatternBarCells.h"
 #include "ui/support/PanelContext.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace q51
@@ -20,5 +22,12 @@ public:
         return idealSize().y;
     }
 };
+
+// The size a sized view asks for, rounded up to whole points, at the origin.
+inline juce::Rectangle<int> wholeSize(const SizedView& view)
+{
+    const auto size = view.idealSize();
+    return {static_cast<int>(std::ceil(size.x)), static_cast<int>(std::ceil(size.y))};
+}
 
 } // namespace q51

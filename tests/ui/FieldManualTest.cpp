@@ -18,7 +18,6 @@
 #include <Q51Resources.h>
 
 #include "../app/ControllerFixture.h"
-#include "PanelCensus.h"
 #include "UiTestSupport.h"
 #include "app/CloudFiles.h"
 #include "app/FaceMode.h"
@@ -26,6 +25,7 @@
 #include "core/FactoryPatches.h"
 #include "core/PanelSections.h"
 #include "core/ScaleType.h"
+#include "manual/PanelCensus.h"
 #include "platform/Folders.h"
 #include "ui/display/DisplayReadouts.h"
 #include "ui/keyboard/TypingKeys.h"
