@@ -281,7 +281,13 @@ TEST(KilledWriter, WhatWasStoredLandsWithoutAnEndAndSurvivesAKill)
     // from hanging the run.
     const auto patternFile = home.documents() / PatternStore::patternsFileName;
     const auto presetFile = home.patches() / "BEFORE THE KILL.q51patch";
-    for (int i = 0; i < 3000 && !(fs::exists(patternFile) && fs::exists(presetFile)); ++i)
+    // The library, the preset file and the patterns land on their own writers, in no set order.
+    const auto libraryLanded = []
+    {
+        const auto bytes = SettingsSuite::openGroup()->data("q51.lib");
+        return bytes && !bytes->empty();
+    };
+    for (int i = 0; i < 3000 && !(fs::exists(patternFile) && fs::exists(presetFile) && libraryLanded()); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ::kill(pid, SIGKILL);
     int status = 0;
