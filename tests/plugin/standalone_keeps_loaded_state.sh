@@ -79,6 +79,16 @@ xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
     return 1
   }
 
+  # Waits up to 5 s for a visible window named $1. Polls rather than --sync: a window that goes
+  # while xdotool walks the tree makes it quit on BadWindow, which is not an answer.
+  await_window() {
+    for _ in $(seq 50); do
+      [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
+      sleep 0.1
+    done
+    return 1
+  }
+
   # Options, at the left of the title bar, opens its menu where it is pressed; the mouse then
   # leaves it, so only the keys choose: the third item is "Load a saved state...". Waits for the
   # chooser window; tries again (three times at most) when the menu missed a key.
@@ -91,7 +101,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
       xdotool key --delay 100 Down Down Down
       sleep 0.2
       xdotool key Return
-      timeout 5 xdotool search --sync --onlyvisible --name "^Load a saved state\$" >/dev/null && return 0
+      await_window "^Load a saved state\$" && return 0
       xdotool key Escape
       sleep 0.5
     done
@@ -105,7 +115,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   open_chooser || fail "the chooser did not open"
   sleep 0.5
   xdotool key Return
-  timeout 5 xdotool search --sync --onlyvisible --name "^Error whilst loading\$" >/dev/null ||
+  await_window "^Error whilst loading\$" ||
     fail "a FIFO chosen as a saved state gave no message (the app waits on it)"
   xdotool key Return
   [ "$("$helper" shared-current)" = "BEFORE LOAD" ] || fail "the FIFO changed the sound"
