@@ -19,6 +19,24 @@ std::string lowerCase(std::string s)
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
+
+// Calls visit(path, patch) for each preset file in the folder that reads as a patch; the rest are
+// passed over.
+template <typename Visit> void forEachPresetFile(const std::filesystem::path& folder, Visit&& visit)
+{
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) return;
+    for (const std::filesystem::directory_iterator end; it != end; it.increment(ec))
+    {
+        if (ec) break;
+        const auto& path = it->path();
+        if (!lowerCase(path.filename().string()).ends_with(extension)) continue;
+        const auto data = readWholeFile(path);
+        if (!data) continue;
+        if (auto patch = decodePatchLeniently(*data)) visit(path, std::move(*patch));
+    }
+}
 } // namespace
 
 std::filesystem::path patchesFolderURL(std::string_view primary, std::string_view legacy)
@@ -77,20 +95,12 @@ WriteFailure removePresetFilesOf(std::string_view name)
 {
     const auto folder = patchesFolderURL();
     WriteFailure first = removeFile(presetFile(folder, name));
-    std::error_code ec;
-    std::filesystem::directory_iterator it(folder, ec);
-    if (ec) return first;
     std::vector<std::filesystem::path> holding;
-    for (const std::filesystem::directory_iterator end; it != end; it.increment(ec))
-    {
-        if (ec) break;
-        const auto& path = it->path();
-        if (!lowerCase(path.filename().string()).ends_with(extension)) continue;
-        const auto data = readWholeFile(path);
-        if (!data) continue;
-        if (const auto patch = decodePatchLeniently(*data); patch && patch->name == name)
-            holding.push_back(path);
-    }
+    forEachPresetFile(folder,
+                      [&](const std::filesystem::path& path, Patch&& patch)
+                      {
+                          if (patch.name == name) holding.push_back(path);
+                      });
     for (const auto& path : holding)
         if (const auto failure = removeFile(path); first == WriteFailure::none) first = failure;
     return first;
@@ -99,18 +109,8 @@ WriteFailure removePresetFilesOf(std::string_view name)
 std::vector<Patch> readPresetFolder()
 {
     std::vector<Patch> found;
-    std::error_code ec;
-    std::filesystem::directory_iterator it(patchesFolderURL(), ec);
-    if (ec) return found;
-    for (const std::filesystem::directory_iterator end; it != end; it.increment(ec))
-    {
-        if (ec) break;
-        const auto& path = it->path();
-        if (!lowerCase(path.filename().string()).ends_with(extension)) continue;
-        const auto data = readWholeFile(path);
-        if (!data) continue;
-        if (auto patch = decodePatchLeniently(*data)) found.push_back(std::move(*patch));
-    }
+    forEachPresetFile(patchesFolderURL(), [&](const std::filesystem::path&, Patch&& patch)
+                      { found.push_back(std::move(patch)); });
     return found;
 }
 
