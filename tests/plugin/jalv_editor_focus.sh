@@ -6,24 +6,17 @@
 # while the manual is up. Every wait is bounded. Exits 77 (skipped) when a tool is missing.
 # Usage: jalv_editor_focus.sh <LV2 bundle folder's parent> <plugin URI> <FocusProbe>
 set -eu
+. "$(dirname "$0")/scratch_home.sh"
 lv2dir="$1"
 uri="$2"
 probe="$3"
-for tool in xvfb-run Xvfb xdotool jackd jack_wait jalv.gtk3; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
-scratch="${Q51_TEST_TMP:-/tmp}"
-mkdir -p "$scratch"
-work="$(mktemp -d "$scratch/jalv-focus-XXXXXX")"
-export HOME="$work" Q51_HOME="$work/q51" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+need_tools xvfb-run Xvfb xdotool jackd jack_wait jalv.gtk3
+scratch_home jalv-focus
 export LV2_PATH="$lv2dir:/usr/lib/lv2"
 export JACK_DEFAULT_SERVER="q51focus-$$" JACK_NO_AUDIO_RESERVATION=1
 
 exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
-  work="$1"; uri="$2"; probe="$3"
+  home="$1"; uri="$2"; probe="$3"
   server=""; host=""; other=""
   cleanup() {
     for p in $other $host; do kill "$p" 2>/dev/null || true; done
@@ -31,12 +24,12 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
     if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
   }
   trap cleanup EXIT
-  fail() { echo "FAIL: $*"; echo "-- jalv:"; tail -n 20 "$work/jalv.log"; echo "-- probe:"; cat "$work/probe.log" 2>/dev/null; exit 1; }
+  fail() { echo "FAIL: $*"; echo "-- jalv:"; tail -n 20 "$home/jalv.log"; echo "-- probe:"; cat "$home/probe.log" 2>/dev/null; exit 1; }
 
-  jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 1024 >"$work/jackd.log" 2>&1 &
+  jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 1024 >"$home/jackd.log" 2>&1 &
   server=$!
   timeout 15 jack_wait -w -t 10 >/dev/null || fail "no JACK server"
-  jalv.gtk3 --no-menu "$uri" >"$work/jalv.log" 2>&1 &
+  jalv.gtk3 --no-menu "$uri" >"$home/jalv.log" 2>&1 &
   host=$!
   win="$(timeout 30 xdotool search --sync --onlyvisible --name "^Q-51\$" | head -n 1)" || fail "no editor window"
   sleep 2
@@ -49,7 +42,7 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   # Starts another client and gives it the focus, as a window manager does; it must keep it and
   # get the keys.
   give_away() {
-    "$probe" 20 >"$work/probe.log" 2>&1 &
+    "$probe" 20 >"$home/probe.log" 2>&1 &
     other=$!
     pw="$(timeout 5 xdotool search --sync --name "^focus-probe\$" | head -n 1)" || fail "$1: no probe window"
     xdotool windowfocus --sync "$pw"
@@ -57,7 +50,7 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
     [ "$(xdotool getwindowfocus)" = "$pw" ] || fail "$1: the focus went to $(xdotool getwindowfocus)"
     xdotool type --delay 30 as
     sleep 0.3
-    grep -q "^key s\$" "$work/probe.log" || fail "$1: the keys did not reach the other client"
+    grep -q "^key s\$" "$home/probe.log" || fail "$1: the keys did not reach the other client"
     [ "$(xdotool getwindowfocus)" = "$pw" ] || fail "$1: the focus went back after typing"
     kill "$other"; wait "$other" 2>/dev/null || true; other=""
     echo "ok: $1: another client keeps the focus and the keys"
@@ -79,4 +72,4 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   click $(face 36 21)
   give_away "with the manual up"
   exit 0
-' jalv-focus "$work" "$uri" "$probe"
+' jalv-focus "$home" "$uri" "$probe"

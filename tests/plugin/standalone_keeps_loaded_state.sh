@@ -8,21 +8,14 @@
 #   3. The next run starts on the loaded sound and saves it, not the sound from before the load.
 # Usage: standalone_keeps_loaded_state.sh <app> <StandaloneState helper> [jack]
 set -eu
+. "$(dirname "$0")/scratch_home.sh"
 app="$1"
 helper="$2"
 device="${3:-none}"
 tools="xvfb-run Xvfb xdotool"
 [ "$device" = jack ] && tools="$tools jackd jack_wait jack_lsp"
-for tool in $tools; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
-scratch="${Q51_TEST_TMP:-/tmp}"
-mkdir -p "$scratch"
-home="$(mktemp -d "$scratch/loaded-state-XXXXXX")"
-export HOME="$home" Q51_HOME="$home/q51" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
+need_tools $tools
+scratch_home loaded-state
 server=""
 if [ "$device" = jack ]; then
   export JACK_DEFAULT_SERVER="${Q51_JACK_SERVER:-q51-test-$$}" JACK_NO_AUDIO_RESERVATION=1

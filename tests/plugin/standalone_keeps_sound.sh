@@ -6,13 +6,11 @@
 # lives in the settings folder ($Q51_HOME/config), not in ~/.config.
 # Usage: standalone_keeps_sound.sh <app> <StandaloneState helper>
 set -eu
+. "$(dirname "$0")/scratch_home.sh"
 app="$1"
 helper="$2"
-scratch="${Q51_TEST_TMP:-/tmp}"
-mkdir -p "$scratch"
-home="$(mktemp -d "$scratch/keeps-sound-XXXXXX")"
+scratch_home keeps-sound
 # No JACK server and no sound card: the app runs without an audio device.
-export HOME="$home" Q51_HOME="$home/q51" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
 export JACK_NO_START_SERVER=1
 
 exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '

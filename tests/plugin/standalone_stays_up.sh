@@ -3,12 +3,10 @@
 # seconds later. Its settings go to a scratch home, never the user's.
 # Usage: standalone_stays_up.sh <app> [seconds]
 set -eu
+. "$(dirname "$0")/scratch_home.sh"
 app="$1"
 seconds="${2:-4}"
-scratch="${Q51_TEST_TMP:-/tmp}"
-mkdir -p "$scratch"
-home="$(mktemp -d "$scratch/standalone-XXXXXX")"
-export HOME="$home" Q51_HOME="$home/q51" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
+scratch_home standalone
 
 exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   "$1" >"$3/app.log" 2>&1 &

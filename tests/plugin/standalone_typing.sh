@@ -14,19 +14,12 @@
 # scratch home. Q51_TYPING_CASES, when set, names the cases of the table to run (all by default).
 # Usage: standalone_typing.sh <app> <FocusProbe> <StandaloneState>
 set -eu
+. "$(dirname "$0")/scratch_home.sh"
 app="$1"
 probe="$2"
 state="$3"
-for tool in xvfb-run Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
-scratch="${Q51_TEST_TMP:-/tmp}"
-mkdir -p "$scratch"
-home="$(mktemp -d "$scratch/typing-XXXXXX")"
-export HOME="$home" Q51_HOME="$home/q51" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
+need_tools xvfb-run Xvfb xdotool
+scratch_home typing
 export Q51_NOTE_QUEUE_LOG="$home/notes.log" JACK_NO_START_SERVER=1
 : >"$Q51_NOTE_QUEUE_LOG"
 
