@@ -25,12 +25,6 @@ namespace q51
 {
 namespace
 {
-double secondsSince1970()
-{
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
-}
-
 bool hasNote(const std::optional<std::vector<std::int64_t>>& pattern)
 {
     return pattern && std::any_of(pattern->begin(), pattern->end(), [](std::int64_t s) { return s >= 0; });

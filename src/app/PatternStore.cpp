@@ -79,11 +79,6 @@ bool moveAside(const fs::path& file)
     return false;
 }
 
-double secondsNow()
-{
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
 // When the file was last replaced, in seconds since 1970; 0 when it isn't there.
 double modifiedAt(const fs::path& file)
 {
@@ -265,7 +260,7 @@ void PatternStore::refresh()
 void PatternStore::save()
 {
     auto write = [files = files_, patternsURL = patternsURL_, barsURL = barsURL_, patterns = patterns,
-                  bars = patternBars, changedAt = secondsNow()]
+                  bars = patternBars, changedAt = secondsSince1970()]
     {
         std::lock_guard lock(files->lock);
         FileLock records(recordsLockFile());

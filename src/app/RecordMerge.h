@@ -1,10 +1,19 @@
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <set>
 
 namespace q51
 {
+// When a change to a merged record was made: wall-clock seconds since 1970, comparable across
+// processes.
+inline double secondsSince1970()
+{
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
 // Merges what this instance changed into a record that other instances write too (the recorded
 // patterns, the library), entry by entry:
 //   ours          this instance's entries now

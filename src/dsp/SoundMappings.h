@@ -82,7 +82,7 @@ template <class T> T longestEnvelopeSpan()
     return std::sqrt(attackSeconds(T(1))) + std::sqrt(decaySeconds(T(1))) + std::sqrt(releaseSeconds(T(1)));
 }
 
-// Glide: off at or below glideOff; above it the pitch approaches its target with a time constant
+// Glide: off at or below 0.005; above it the pitch approaches its target with a time constant
 // of 0…1.5 s, square-law over the setting.
 template <class T> bool glideOn(T glide)
 {

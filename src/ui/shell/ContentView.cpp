@@ -51,8 +51,8 @@ bool ContentView::focusIsMisplaced() const
     const auto* focused = juce::Component::getCurrentlyFocusedComponent();
     const auto inside = [focused](const juce::Component& c)
     { return focused == &c || c.isParentOf(focused); };
-    if (save_) return focused == nullptr || !inside(*save_);
-    if (manualSheet_) return focused == nullptr || !inside(*manualSheet_);
+    if (save_) return !inside(*save_);
+    if (manualSheet_) return !inside(*manualSheet_);
     return focused == nullptr || focused == this || focused->isParentOf(this);
 }
 

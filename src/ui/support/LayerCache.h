@@ -56,11 +56,11 @@ public:
         ScopedDirectDrawing& operator=(const ScopedDirectDrawing&) = delete;
     };
 
+private:
     // The map from the caller's coordinates to the device's pixels, when `g` is a software
     // renderer; none for any other context.
     static std::optional<juce::AffineTransform> deviceTransform(juce::Graphics& g);
 
-private:
     // Where a layer lands on the device: the whole pixels that cover its area, and the maps from the
     // caller's coordinates to the device and into an image of those pixels.
     struct Placement
