@@ -237,10 +237,10 @@ void PatternStore::load()
     bool loaded = false;
     {
         std::lock_guard lock(files_->lock);
-        loaded = loadFile(patternsURL_, decodePatternMap, patterns, files_->patterns.damaged);
-        loaded = loadFile(barsURL_, decodePatternBarMap, patternBars, files_->bars.damaged) || loaded;
-        files_->patterns.oursBefore = files_->patterns.storedBefore = patterns;
-        files_->bars.oursBefore = files_->bars.storedBefore = patternBars;
+        loaded = loadFile(patternsURL_, decodePatternMap, patterns_, files_->patterns.damaged);
+        loaded = loadFile(barsURL_, decodePatternBarMap, patternBars_, files_->bars.damaged) || loaded;
+        files_->patterns.oursBefore = files_->patterns.storedBefore = patterns_;
+        files_->bars.oursBefore = files_->bars.storedBefore = patternBars_;
     }
     if (loaded) changed();
 }
@@ -251,16 +251,16 @@ void PatternStore::refresh()
     bool adopted = false;
     {
         std::lock_guard lock(files_->lock);
-        adopted = adoptChanges(patternsURL_, decodePatternMap, patterns, files_->patterns);
-        adopted = adoptChanges(barsURL_, decodePatternBarMap, patternBars, files_->bars) || adopted;
+        adopted = adoptChanges(patternsURL_, decodePatternMap, patterns_, files_->patterns);
+        adopted = adoptChanges(barsURL_, decodePatternBarMap, patternBars_, files_->bars) || adopted;
     }
     if (adopted) changed();
 }
 
 void PatternStore::save()
 {
-    auto write = [files = files_, patternsURL = patternsURL_, barsURL = barsURL_, patterns = patterns,
-                  bars = patternBars, changedAt = secondsSince1970()]
+    auto write = [files = files_, patternsURL = patternsURL_, barsURL = barsURL_, patterns = patterns_,
+                  bars = patternBars_, changedAt = secondsSince1970()]
     {
         std::lock_guard lock(files->lock);
         FileLock records(recordsLockFile());
@@ -295,19 +295,62 @@ void PatternStore::setCurrentSlot(int slot, int part)
     standard_.set(slotsDefaultsKey, SettingsValue(std::move(stored)));
 }
 
+void PatternStore::setSlot(int part, int slot, std::vector<PatternEvent> events,
+                           std::optional<std::int64_t> bars)
+{
+    const auto key = slotKey(part, slot);
+    patterns_[key] = std::move(events);
+    if (bars)
+        patternBars_[key] = *bars;
+    else
+        patternBars_.erase(key);
+    changed();
+}
+
+void PatternStore::removeSlot(int part, int slot)
+{
+    patterns_.erase(slotKey(part, slot));
+    changed();
+}
+
+bool PatternStore::addEvent(int part, int slot, PatternEvent event)
+{
+    auto& events = patterns_[slotKey(part, slot)];
+    const bool present =
+        std::any_of(events.begin(), events.end(),
+                    [&](const PatternEvent& e) { return e.step == event.step && e.key == event.key; });
+    if (present) return false;
+    events.push_back(event);
+    changed();
+    return true;
+}
+
+bool PatternStore::setEventLength(int part, int slot, std::int64_t step, std::int64_t key,
+                                  std::int64_t length)
+{
+    const auto events = patterns_.find(slotKey(part, slot));
+    if (events == patterns_.end()) return false;
+    const auto event = std::find_if(events->second.begin(), events->second.end(),
+                                    [&](const PatternEvent& e) { return e.step == step && e.key == key; });
+    if (event == events->second.end()) return false;
+    event->duration = length;
+    changed();
+    return true;
+}
+
 bool PatternStore::hasEvents(int part, int slot) const
 {
-    const auto it = patterns.find(slotKey(part, slot));
-    return it != patterns.end() && !it->second.empty();
+    const auto it = patterns_.find(slotKey(part, slot));
+    return it != patterns_.end() && !it->second.empty();
 }
 
 int PatternStore::barCount(int part) const
 {
     const auto key = slotKey(part, currentSlot(part));
-    if (const auto it = patternBars.find(key); it != patternBars.end())
+    if (const auto it = patternBars_.find(key); it != patternBars_.end())
         return static_cast<int>(std::clamp<std::int64_t>(it->second, 1, maxBars));
-    const auto it = patterns.find(key);
-    if (it == patterns.end() || it->second.empty()) return 1;
+    const auto it = patterns_.find(key);
+    if (it == patterns_.end() || it->second.empty()) return 1;
     const auto highest = std::max_element(it->second.begin(), it->second.end(),
                                           [](const auto& a, const auto& b) { return a.step < b.step; })
                              ->step;

@@ -57,13 +57,24 @@ public:
     static std::string partKey(int part);
     static std::string slotKey(int part, int slot);
 
-    // Written directly by their users, who then call changed() and save().
-    PatternMap patterns;
-    PatternBarMap patternBars;
+    // Every slot's events and the slots' stored bar counts, by slotKey.
+    const PatternMap& patterns() const { return patterns_; }
+    const PatternBarMap& patternBars() const { return patternBars_; }
 
-    // Told after every change of the four maps.
+    // Told after every change of the events, bar counts, current slots or link flags.
     Observable changes;
-    void changed() const { changes.sendChange(); }
+
+    // Changes in memory, each told once; save() stores them.
+    // The slot's events become `events` and its stored bar count `bars` (none: the count follows
+    // the events).
+    void setSlot(int part, int slot, std::vector<PatternEvent> events,
+                 std::optional<std::int64_t> bars = std::nullopt);
+    // Removes the slot's events; its bar count stays.
+    void removeSlot(int part, int slot);
+    // Adds `event` to the slot unless an event of its step and key is there; says whether it did.
+    bool addEvent(int part, int slot, PatternEvent event);
+    // Gives the slot's event at `step` and `key` its length; false when there is none.
+    bool setEventLength(int part, int slot, std::int64_t step, std::int64_t key, std::int64_t length);
 
     void load();
     void save();
@@ -93,10 +104,14 @@ public:
     struct Files; // what the writes remember between them; behind its own mutex
 
 private:
+    void changed() const { changes.sendChange(); }
+
     SettingsSuite& standard_;
     std::filesystem::path patternsURL_;
     std::filesystem::path barsURL_;
     DeferredWriter* writer_;
+    PatternMap patterns_;
+    PatternBarMap patternBars_;
     std::map<std::string, std::int64_t> currentSlots_;
     std::map<std::string, bool> linkOn_;
     std::shared_ptr<Files> files_;

@@ -134,7 +134,7 @@ void Q51AUViewController::openSounds()
 std::optional<std::string> Q51AUViewController::layPattern(std::span<const std::uint8_t> file, int transpose)
 {
     if (controller_ == nullptr) return std::nullopt;
-    return q51::layPattern(*controller_, file, transpose);
+    return q51::layPattern(*controller_, file, transpose).slotName();
 }
 
 } // namespace q51

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "app/OstrelPatternFile.h"
 #include "dsp/SynthEngine.h"
 #include "platform/Folders.h"
 
@@ -32,6 +33,12 @@ std::int64_t engineStep(const SynthEngine& engine)
 }
 } // namespace
 
+std::optional<std::string> PatternLaying::slotName() const
+{
+    if (outcome != Outcome::laid) return std::nullopt;
+    return "P" + std::to_string(slot + 1);
+}
+
 RecordedPatterns::RecordedPatterns(SynthEngine& engine, MainThread& mainThread, SettingsSuite& standard,
                                    const Observable& changes, DeferredWriter& writer,
                                    PatternStore::Failed failed)
@@ -45,7 +52,7 @@ void RecordedPatterns::seedFrom(std::span<const std::optional<SavedPattern>> mem
 {
     const bool anyMemory =
         std::any_of(memories.begin(), memories.end(), [](const auto& m) { return m.has_value(); });
-    if (!store_.patterns.empty() || !anyMemory) return;
+    if (!store_.patterns().empty() || !anyMemory) return;
     for (std::size_t i = 0; i < memories.size(); ++i)
     {
         const auto& memory = memories[i];
@@ -57,24 +64,39 @@ void RecordedPatterns::seedFrom(std::span<const std::optional<SavedPattern>> mem
                 events.push_back(
                     {static_cast<std::int64_t>(j), memory->steps[j], std::nullopt, std::nullopt});
         if (events.empty()) continue;
-        const auto key = PatternStore::slotKey(part, static_cast<int>(i));
-        store_.patterns[key] = std::move(events);
-        store_.patternBars[key] = 1;
-        store_.changed();
+        store_.setSlot(part, static_cast<int>(i), std::move(events), 1);
         store_.save();
     }
 }
 
-std::vector<PatternEvent>& RecordedPatterns::currentSlotEvents()
+PatternLaying RecordedPatterns::lay(const OstrelPatternFile::Pattern& pattern, int transpose)
 {
-    return store_.patterns[PatternStore::slotKey(part, store_.currentSlot(part))];
+    using Outcome = PatternLaying::Outcome;
+    store_.refresh(); // another instance may have filled a slot since
+    int slot = 0;
+    while (slot < PatternStore::slotCount && store_.hasEvents(part, slot))
+        ++slot;
+    if (slot == PatternStore::slotCount) return {Outcome::slotsFull};
+    if (pattern.notes.empty()) return {Outcome::noNotes};
+
+    std::vector<PatternEvent> events;
+    events.reserve(pattern.notes.size());
+    for (const auto& note : pattern.notes)
+        events.push_back({note.step, std::clamp<std::int64_t>(note.key + transpose, 0, 127),
+                          static_cast<float>(note.velocity) / 127.0f, note.length});
+    store_.setSlot(part, slot, std::move(events),
+                   std::clamp<std::int64_t>(pattern.bars, 1, PatternStore::maxBars));
+    store_.save();
+    store_.setCurrentSlot(slot, part);
+    pushToEngine();
+    return {Outcome::laid, slot};
 }
 
 void RecordedPatterns::pushToEngine()
 {
     const auto key = PatternStore::slotKey(part, store_.currentSlot(part));
     std::vector<SynthEngine::PatNote> notes;
-    if (const auto found = store_.patterns.find(key); found != store_.patterns.end())
+    if (const auto found = store_.patterns().find(key); found != store_.patterns().end())
     {
         notes.reserve(found->second.size());
         for (const auto& e : found->second)
@@ -149,15 +171,7 @@ void RecordedPatterns::captureNoteOn(int midi, float velocity)
     const int h = quantizedStepIndex(n, static_cast<double>(engine_.patPos()),
                                      static_cast<double>(engine_.patFramesPerStep()));
     const int s = ((h % n) + n) % n;
-    auto& events = currentSlotEvents();
-    const bool present = std::any_of(events.begin(), events.end(),
-                                     [&](const PatternEvent& e) { return e.step == s && e.key == midi; });
-    if (!present)
-    {
-        events.push_back({s, midi, velocity, std::nullopt});
-        store_.changed();
-        store_.save();
-    }
+    if (store_.addEvent(part, store_.currentSlot(part), {s, midi, velocity, std::nullopt})) store_.save();
     if (h != engineStep(engine_)) engine_.stageSkip(h, midi);
     captureHeld_[midi] = {h, main_.now()};
     pushToEngine();
@@ -179,16 +193,9 @@ void RecordedPatterns::captureNoteOff(int midi)
     if (!(len >= 2.0)) return;
 
     const std::int64_t maxLength = static_cast<std::int64_t>(store_.barCount(part)) * 16;
-    auto& events = currentSlotEvents();
-    const auto event =
-        std::find_if(events.begin(), events.end(),
-                     [&](const PatternEvent& e) { return e.step == entry.step && e.key == midi; });
-    if (event != events.end())
-    {
-        event->duration = len >= static_cast<double>(maxLength) ? maxLength : static_cast<std::int64_t>(len);
-        store_.changed();
-        store_.save();
-    }
+    const std::int64_t length =
+        len >= static_cast<double>(maxLength) ? maxLength : static_cast<std::int64_t>(len);
+    if (store_.setEventLength(part, store_.currentSlot(part), entry.step, midi, length)) store_.save();
     pushToEngine();
 }
 

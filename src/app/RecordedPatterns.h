@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "app/MainThread.h"
@@ -17,6 +18,27 @@ namespace q51
 class DeferredWriter;
 class SettingsSuite;
 class SynthEngine;
+namespace OstrelPatternFile
+{
+struct Pattern;
+}
+
+// What laying a pattern into the first free slot came to.
+struct PatternLaying
+{
+    enum class Outcome
+    {
+        laid,
+        notAPattern, // the file is no Standard MIDI File
+        noNotes,
+        slotsFull,
+    };
+    Outcome outcome = Outcome::notAPattern;
+    int slot = -1; // where it was laid
+
+    // "P1"…"P8" once laid, else none.
+    std::optional<std::string> slotName() const;
+};
 
 // The recorded patterns the engine loops: the pattern store, its current slot handed to the
 // engine, notes played while the engine records captured into it, and the pattern timer that
@@ -48,6 +70,11 @@ public:
 
     // Fills an empty store from the memories' sequences, one slot each, one bar long.
     void seedFrom(std::span<const std::optional<SavedPattern>> memories);
+    // Lays `pattern` into the first empty slot, transposed by `transpose` semitones (keys clamped
+    // to 0…127, bars to 1…8), stores it, makes the slot current and hands it to the engine. With
+    // no notes or no empty slot the store is left as it is. Takes in what other instances stored
+    // first, so the slot it picks is free on disk too.
+    PatternLaying lay(const OstrelPatternFile::Pattern& pattern, int transpose);
 
     void pushToEngine();
     void startTimer();
@@ -59,8 +86,6 @@ public:
     void captureNoteOff(int midi);
 
 private:
-    std::vector<PatternEvent>& currentSlotEvents();
-
     SynthEngine& engine_;
     MainThread& main_;
     const Observable& changes_;

@@ -206,6 +206,11 @@ public:
         return Performance::tapIntervals(taps);
     }
     void pushPatternToEngine() { recorded_.pushToEngine(); }
+    // Lays a pattern read from a file into the first empty slot; see RecordedPatterns::lay.
+    PatternLaying layPattern(const OstrelPatternFile::Pattern& pattern, int transpose)
+    {
+        return recorded_.lay(pattern, transpose);
+    }
     void startPatternTimer() { recorded_.startTimer(); }
     void patternTimerTick() { recorded_.timerTick(); }
     void recallPatternSlot(int index) { sequence_.recall(index); }

@@ -64,7 +64,7 @@ protected:
     const std::vector<PatternEvent>& slot(int index)
     {
         static const std::vector<PatternEvent> none;
-        const auto& map = controller->patterns().patterns;
+        const auto& map = controller->patterns().patterns();
         const auto it = map.find(PatternStore::slotKey(0, index));
         return it == map.end() ? none : it->second;
     }
@@ -234,7 +234,7 @@ protected:
     }
     void fill(int index, int key)
     {
-        controller->patterns().patterns[PatternStore::slotKey(0, index)] = {PatternEvent{0, key, {}, {}}};
+        controller->patterns().setSlot(0, index, {PatternEvent{0, key, {}, {}}});
         controller->patterns().save();
     }
 };

@@ -28,9 +28,7 @@ protected:
 
     void record(int slot, int key)
     {
-        controller->patterns().patterns[PatternStore::slotKey(0, slot)] = {
-            {0, key, std::nullopt, std::nullopt}};
-        controller->patterns().changed();
+        controller->patterns().setSlot(0, slot, {{0, key, std::nullopt, std::nullopt}});
         controller->patterns().save();
     }
 };

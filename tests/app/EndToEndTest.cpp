@@ -143,7 +143,7 @@ TEST(EndToEnd, PlayRecordSaveExchangeAndStartAgain)
         main.advance(50ms);
         EXPECT_FALSE(c->patternTimerRunning());
 
-        const auto& events = c->patterns().patterns.at("0_0");
+        const auto& events = c->patterns().patterns().at("0_0");
         ASSERT_EQ(events.size(), 3u);
         EXPECT_EQ(events[0], (PatternEvent{0, 48, 1.0f, std::nullopt}));
         EXPECT_EQ(events[1], (PatternEvent{4, 55, 0.5f, std::nullopt}));
@@ -211,8 +211,8 @@ TEST(EndToEnd, PlayRecordSaveExchangeAndStartAgain)
     EXPECT_EQ(c->userLibrary()[1].vcfRes, 0.8);
     EXPECT_EQ(c->masterVolume(), 0.6);
     EXPECT_TRUE(c->patternSlots()[1]);
-    ASSERT_TRUE(c->patterns().patterns.contains("0_0"));
-    EXPECT_EQ(c->patterns().patterns.at("0_0").size(), 3u);
+    ASSERT_TRUE(c->patterns().patterns().contains("0_0"));
+    EXPECT_EQ(c->patterns().patterns().at("0_0").size(), 3u);
 
     // The recorded pattern plays again straight away.
     const std::int64_t mark = host.unit().engine().tape().total.load();

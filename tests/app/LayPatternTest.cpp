@@ -31,18 +31,18 @@ Bytes fileOf(std::initializer_list<std::pair<int, int>> stepsAndKeys, int veloci
 class LayPatternTest : public ControllerTest
 {
 protected:
-    std::optional<std::string> lay(const Bytes& file, int transpose = 0)
+    PatternLaying layFile(const Bytes& file, int transpose = 0)
     {
         return layPattern(*controller, std::span<const std::uint8_t>(file.data(), file.size()), transpose);
     }
-    void fill(int slot)
+    std::optional<std::string> lay(const Bytes& file, int transpose = 0)
     {
-        controller->patterns().patterns[PatternStore::slotKey(0, slot)] = {
-            {0, 60, std::nullopt, std::nullopt}};
+        return layFile(file, transpose).slotName();
     }
+    void fill(int slot) { controller->patterns().setSlot(0, slot, {{0, 60, std::nullopt, std::nullopt}}); }
     const std::vector<PatternEvent>& slotEvents(int slot)
     {
-        return controller->patterns().patterns.at(PatternStore::slotKey(0, slot));
+        return controller->patterns().patterns().at(PatternStore::slotKey(0, slot));
     }
 };
 
@@ -51,23 +51,26 @@ TEST_F(LayPatternTest, FillsTheFirstEmptySlotAndMakesItCurrent)
     make();
     fill(0);
     fill(1);
-    controller->patterns().patterns[PatternStore::slotKey(0, 2)] = {}; // present but empty counts as empty
+    controller->patterns().setSlot(0, 2, {}); // present but empty counts as empty
     fill(3);
     int told = 0;
     auto sub = controller->changes.subscribe([&] { ++told; });
 
-    EXPECT_EQ(lay(fileOf({{0, 48}, {4, 52}}, 64)), "P3");
+    const auto laying = layFile(fileOf({{0, 48}, {4, 52}}, 64));
+    EXPECT_EQ(laying.outcome, PatternLaying::Outcome::laid);
+    EXPECT_EQ(laying.slot, 2);
+    EXPECT_EQ(laying.slotName(), "P3");
     const auto& events = slotEvents(2);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0], (PatternEvent{0, 48, 64.0f / 127.0f, 1}));
     EXPECT_EQ(events[1], (PatternEvent{4, 52, 64.0f / 127.0f, 1}));
-    EXPECT_EQ(controller->patterns().patternBars.at("0_2"), 1);
+    EXPECT_EQ(controller->patterns().patternBars().at("0_2"), 1);
     EXPECT_EQ(controller->patterns().currentSlot(0), 2);
     EXPECT_GT(told, 0);
     // Saved: a fresh store over the same files reads it back.
     landed();
     PatternStore reread(*standard, home.documents());
-    EXPECT_EQ(reread.patterns.at("0_2"), events);
+    EXPECT_EQ(reread.patterns().at("0_2"), events);
     EXPECT_EQ(reread.currentSlot(0), 2);
 }
 
@@ -86,9 +89,9 @@ TEST_F(LayPatternTest, BarsAreClampedToOneToEight)
     make();
     // A note in bar 12 makes a pattern of 12 bars.
     EXPECT_EQ(lay(fileOf({{0, 60}, {11 * 16 + 3, 62}})), "P1");
-    EXPECT_EQ(controller->patterns().patternBars.at("0_0"), 8);
+    EXPECT_EQ(controller->patterns().patternBars().at("0_0"), 8);
     EXPECT_EQ(lay(fileOf({{0, 60}})), "P2");
-    EXPECT_EQ(controller->patterns().patternBars.at("0_1"), 1);
+    EXPECT_EQ(controller->patterns().patternBars().at("0_1"), 1);
 }
 
 TEST_F(LayPatternTest, NothingChangesWithoutNotesOrAFreeSlot)
@@ -97,17 +100,21 @@ TEST_F(LayPatternTest, NothingChangesWithoutNotesOrAFreeSlot)
     Bytes noNotes = header(96);
     append(noNotes, chunk("MTrk", endOfTrack()));
     const Bytes garbage = text("not a midi file");
+    EXPECT_EQ(layFile(noNotes).outcome, PatternLaying::Outcome::noNotes);
+    EXPECT_EQ(layFile(garbage).outcome, PatternLaying::Outcome::notAPattern);
     EXPECT_EQ(lay(noNotes), std::nullopt);
-    EXPECT_EQ(lay(garbage), std::nullopt);
-    EXPECT_TRUE(controller->patterns().patterns.empty());
+    EXPECT_TRUE(controller->patterns().patterns().empty());
 
     for (int slot = 0; slot < 8; ++slot)
         fill(slot);
     controller->patterns().setCurrentSlot(5, 0);
-    const auto before = controller->patterns().patterns;
+    const auto before = controller->patterns().patterns();
+    EXPECT_EQ(layFile(fileOf({{0, 60}})).outcome, PatternLaying::Outcome::slotsFull);
+    EXPECT_EQ(layFile(noNotes).outcome, PatternLaying::Outcome::slotsFull)
+        << "the panel tells of the full slots first";
     EXPECT_EQ(lay(fileOf({{0, 60}})), std::nullopt);
-    EXPECT_EQ(controller->patterns().patterns, before);
-    EXPECT_TRUE(controller->patterns().patternBars.empty());
+    EXPECT_EQ(controller->patterns().patterns(), before);
+    EXPECT_TRUE(controller->patterns().patternBars().empty());
     EXPECT_EQ(controller->patterns().currentSlot(0), 5);
 }
 

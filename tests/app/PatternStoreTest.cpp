@@ -84,8 +84,8 @@ protected:
 TEST_F(PatternStoreTest, StartsEmptyWithoutFilesOrSettings)
 {
     auto store = makeStore();
-    EXPECT_TRUE(store->patterns.empty());
-    EXPECT_TRUE(store->patternBars.empty());
+    EXPECT_TRUE(store->patterns().empty());
+    EXPECT_TRUE(store->patternBars().empty());
     EXPECT_TRUE(store->filledSlots(0).empty());
     EXPECT_EQ(store->currentSlot(0), 0);
     EXPECT_EQ(store->barCount(0), 1);
@@ -107,10 +107,9 @@ TEST_F(PatternStoreTest, SaveAndLoadRoundTrip)
 {
     {
         auto store = makeStore();
-        store->patterns["0_0"] = {{0, 36, 0.5f, 2}, {8, 43, std::nullopt, std::nullopt}};
-        store->patterns["0_2"] = {{4, 60, 0.1f, 4}};
-        store->patterns["0_5"] = {};
-        store->patternBars["0_2"] = 2;
+        store->setSlot(0, 0, {{0, 36, 0.5f, 2}, {8, 43, std::nullopt, std::nullopt}});
+        store->setSlot(0, 2, {{4, 60, 0.1f, 4}}, 2);
+        store->setSlot(0, 5, {});
         store->save();
     }
     EXPECT_EQ(parsed(slurp(documents / "q51-patterns.json")),
@@ -121,11 +120,11 @@ TEST_F(PatternStoreTest, SaveAndLoadRoundTrip)
     EXPECT_NE(slurp(documents / "q51-patterns.json").find("\"velocity\":0.1}"), std::string::npos);
 
     auto reloaded = makeStore();
-    EXPECT_EQ(reloaded->patterns.at("0_0"),
+    EXPECT_EQ(reloaded->patterns().at("0_0"),
               (std::vector<PatternEvent>{{0, 36, 0.5f, 2}, {8, 43, std::nullopt, std::nullopt}}));
-    EXPECT_EQ(reloaded->patterns.at("0_2"), (std::vector<PatternEvent>{{4, 60, 0.1f, 4}}));
-    EXPECT_EQ(reloaded->patterns.at("0_5"), std::vector<PatternEvent>{});
-    EXPECT_EQ(reloaded->patternBars, (PatternBarMap{{"0_2", 2}}));
+    EXPECT_EQ(reloaded->patterns().at("0_2"), (std::vector<PatternEvent>{{4, 60, 0.1f, 4}}));
+    EXPECT_EQ(reloaded->patterns().at("0_5"), std::vector<PatternEvent>{});
+    EXPECT_EQ(reloaded->patternBars(), (PatternBarMap{{"0_2", 2}}));
     EXPECT_EQ(reloaded->filledSlots(0), (std::vector<int>{0, 2}));
 }
 
@@ -134,11 +133,11 @@ TEST_F(PatternStoreTest, SavesLeaveNoTemporaryFiles)
     auto store = makeStore();
     for (int i = 0; i < 5; ++i)
     {
-        store->patterns["0_0"].push_back({i, 60 + i, std::nullopt, std::nullopt});
+        EXPECT_TRUE(store->addEvent(0, 0, {i, 60 + i, std::nullopt, std::nullopt}));
         store->save();
     }
     EXPECT_EQ(documentFiles(), (std::vector<fs::path>{"q51-patternBars.json", "q51-patterns.json"}));
-    EXPECT_EQ(makeStore()->patterns.at("0_0").size(), 5u);
+    EXPECT_EQ(makeStore()->patterns().at("0_0").size(), 5u);
 }
 
 TEST_F(PatternStoreTest, NullAndIntegralNumbersRead)
@@ -146,7 +145,7 @@ TEST_F(PatternStoreTest, NullAndIntegralNumbersRead)
     writeDocument("q51-patterns.json",
                   R"({"0_1":[{"step":2.0,"pad":40,"velocity":null,"len":null,"extra":"ignored"}]})");
     auto store = makeStore();
-    EXPECT_EQ(store->patterns.at("0_1"), (std::vector<PatternEvent>{{2, 40, std::nullopt, std::nullopt}}));
+    EXPECT_EQ(store->patterns().at("0_1"), (std::vector<PatternEvent>{{2, 40, std::nullopt, std::nullopt}}));
     store->save();
     EXPECT_EQ(slurp(documents / "q51-patterns.json"), R"({"0_1":[{"pad":40,"step":2}]})");
 }
@@ -156,9 +155,9 @@ TEST_F(PatternStoreTest, OlderKeysBecomeSlotZero)
     writeDocument("q51-patterns.json", R"({"0":[{"step":2,"pad":40}],"1":[{"step":3,"pad":41}]})");
     writeDocument("q51-patternBars.json", R"({"0":3,"1_4":2})");
     auto store = makeStore();
-    EXPECT_EQ(store->patterns, (PatternMap{{"0_0", {{2, 40, std::nullopt, std::nullopt}}},
-                                           {"1_0", {{3, 41, std::nullopt, std::nullopt}}}}));
-    EXPECT_EQ(store->patternBars, (PatternBarMap{{"0_0", 3}, {"1_4", 2}}));
+    EXPECT_EQ(store->patterns(), (PatternMap{{"0_0", {{2, 40, std::nullopt, std::nullopt}}},
+                                             {"1_0", {{3, 41, std::nullopt, std::nullopt}}}}));
+    EXPECT_EQ(store->patternBars(), (PatternBarMap{{"0_0", 3}, {"1_4", 2}}));
     store->save();
     EXPECT_EQ(parsed(slurp(documents / "q51-patterns.json")),
               parsed(R"({"0_0":[{"step":2,"pad":40}],"1_0":[{"step":3,"pad":41}]})"));
@@ -169,8 +168,8 @@ TEST_F(PatternStoreTest, SlotFormWinsOverAnOlderKeyForTheSameSlot)
     writeDocument("q51-patterns.json", R"({"0_0":[{"step":1,"pad":50}],"0":[{"step":2,"pad":40}]})");
     writeDocument("q51-patternBars.json", R"({"0":3,"0_0":2})");
     auto store = makeStore();
-    EXPECT_EQ(store->patterns.at("0_0"), (std::vector<PatternEvent>{{1, 50, std::nullopt, std::nullopt}}));
-    EXPECT_EQ(store->patternBars.at("0_0"), 2);
+    EXPECT_EQ(store->patterns().at("0_0"), (std::vector<PatternEvent>{{1, 50, std::nullopt, std::nullopt}}));
+    EXPECT_EQ(store->patternBars().at("0_0"), 2);
 }
 
 // Files that can't be used leave their map empty and are kept aside before the next save
@@ -202,17 +201,17 @@ TEST_F(PatternStoreTest, DamagedFilesLoadNothingAndAreKept)
         writeDocument("q51-patterns.json", c.patterns);
         writeDocument("q51-patternBars.json", R"({"0_0":4})");
         auto store = makeStore();
-        EXPECT_TRUE(store->patterns.empty());
-        EXPECT_EQ(store->patternBars, (PatternBarMap{{"0_0", 4}}));    // the other file still loads
+        EXPECT_TRUE(store->patterns().empty());
+        EXPECT_EQ(store->patternBars(), (PatternBarMap{{"0_0", 4}}));  // the other file still loads
         EXPECT_EQ(slurp(documents / "q51-patterns.json"), c.patterns); // loading never writes
 
-        store->patterns["0_3"] = {{0, 60, std::nullopt, std::nullopt}};
+        store->setSlot(0, 3, {{0, 60, std::nullopt, std::nullopt}});
         store->save();
         const auto files = documentFiles();
         ASSERT_EQ(files.size(), 3u);
         EXPECT_EQ(files[2].string().rfind("q51-patterns.json.damaged-", 0), 0u) << files[2];
         EXPECT_EQ(slurp(documents / files[2]), c.patterns);
-        EXPECT_EQ(makeStore()->patterns.size(), 1u);
+        EXPECT_EQ(makeStore()->patterns().size(), 1u);
 
         store->save(); // the next save only replaces the new file
         EXPECT_EQ(documentFiles().size(), 3u);
@@ -224,8 +223,8 @@ TEST_F(PatternStoreTest, DamagedBarsFileIsKeptToo)
     writeDocument("q51-patterns.json", R"({"0_0":[{"step":1,"pad":50}]})");
     writeDocument("q51-patternBars.json", R"({"0_0":"two"})");
     auto store = makeStore();
-    EXPECT_EQ(store->patterns.size(), 1u);
-    EXPECT_TRUE(store->patternBars.empty());
+    EXPECT_EQ(store->patterns().size(), 1u);
+    EXPECT_TRUE(store->patternBars().empty());
     store->save();
     const auto files = documentFiles();
     ASSERT_EQ(files.size(), 3u);
@@ -237,10 +236,10 @@ TEST_F(PatternStoreTest, FolderInPlaceOfAFileIsKept)
 {
     fs::create_directories(documents / "q51-patterns.json" / "inside");
     auto store = makeStore();
-    EXPECT_TRUE(store->patterns.empty());
-    store->patterns["0_0"] = {{0, 60, std::nullopt, std::nullopt}};
+    EXPECT_TRUE(store->patterns().empty());
+    store->setSlot(0, 0, {{0, 60, std::nullopt, std::nullopt}});
     store->save();
-    EXPECT_EQ(makeStore()->patterns.size(), 1u);
+    EXPECT_EQ(makeStore()->patterns().size(), 1u);
     EXPECT_EQ(documentFiles().size(), 3u);
 }
 
@@ -249,25 +248,24 @@ TEST_F(PatternStoreTest, UnwritableFolderKeepsTheMapsInMemory)
     fs::create_directories(home);
     spit(documents, "a file where the folder should be");
     auto store = makeStore();
-    store->patterns["0_1"] = {{0, 60, 0.25f, std::nullopt}};
-    store->patternBars["0_1"] = 1;
+    store->setSlot(0, 1, {{0, 60, 0.25f, std::nullopt}}, 1);
     store->save(); // fails quietly
-    EXPECT_EQ(store->patterns.at("0_1").size(), 1u);
-    EXPECT_EQ(store->patternBars.at("0_1"), 1);
+    EXPECT_EQ(store->patterns().at("0_1").size(), 1u);
+    EXPECT_EQ(store->patternBars().at("0_1"), 1);
     EXPECT_TRUE(store->hasEvents(0, 1));
     EXPECT_EQ(slurp(documents), "a file where the folder should be");
 
     fs::remove(documents);
     store->save();
-    EXPECT_EQ(makeStore()->patterns.at("0_1"), (std::vector<PatternEvent>{{0, 60, 0.25f, std::nullopt}}));
+    EXPECT_EQ(makeStore()->patterns().at("0_1"), (std::vector<PatternEvent>{{0, 60, 0.25f, std::nullopt}}));
 }
 
 TEST_F(PatternStoreTest, LoadAgainLeavesMapsWhenFilesAreGone)
 {
     auto store = makeStore();
-    store->patterns["0_0"] = {{0, 60, std::nullopt, std::nullopt}};
+    store->setSlot(0, 0, {{0, 60, std::nullopt, std::nullopt}});
     store->load(); // no files: nothing changes
-    EXPECT_EQ(store->patterns.size(), 1u);
+    EXPECT_EQ(store->patterns().size(), 1u);
 }
 
 TEST_F(PatternStoreTest, CurrentSlotIsClampedAndStored)
@@ -351,8 +349,7 @@ TEST_F(PatternStoreTest, BarCount)
     {
         auto store = makeStore();
         store->setCurrentSlot(3, 0);
-        store->patterns["0_3"] = c.events;
-        if (c.stored) store->patternBars["0_3"] = *c.stored;
+        store->setSlot(0, 3, c.events, c.stored);
         EXPECT_EQ(store->barCount(0), c.bars) << c.events.size() << " " << c.stored.value_or(-99);
     }
 }
@@ -361,19 +358,19 @@ TEST_F(PatternStoreTest, NextFilledSlotWraps)
 {
     auto store = makeStore();
     const PatternEvent note{0, 60, std::nullopt, std::nullopt};
-    store->patterns["0_1"] = {note};
-    store->patterns["0_4"] = {note};
-    store->patterns["0_6"] = {}; // an empty list is an empty slot
-    store->patterns["1_2"] = {note};
+    store->setSlot(0, 1, {note});
+    store->setSlot(0, 4, {note});
+    store->setSlot(0, 6, {}); // an empty list is an empty slot
+    store->setSlot(1, 2, {note});
     const std::pair<int, int> cases[] = {{1, 4}, {4, 1}, {6, 1}, {7, 1}, {0, 1}};
     for (const auto& [after, next] : cases)
         EXPECT_EQ(store->nextFilledSlot(0, after), next) << after;
     EXPECT_EQ(store->filledSlots(0), (std::vector<int>{1, 4}));
     EXPECT_FALSE(store->hasEvents(0, 6));
 
-    store->patterns.erase("0_1");
-    store->patterns.erase("0_4");
-    store->patterns["0_3"] = {note};
+    store->removeSlot(0, 1);
+    store->removeSlot(0, 4);
+    store->setSlot(0, 3, {note});
     EXPECT_EQ(store->nextFilledSlot(0, 3), 3);
     EXPECT_EQ(store->nextFilledSlot(2, 0), std::nullopt);
 }
@@ -388,11 +385,40 @@ TEST_F(PatternStoreTest, ObserversHearChanges)
     EXPECT_EQ(heard, 1);
     store->load(); // one file present: one change
     EXPECT_EQ(heard, 2);
-    store->changed();
+    store->setSlot(0, 1, {});
     EXPECT_EQ(heard, 3);
     subscription.reset();
     store->setCurrentSlot(1, 0);
     EXPECT_EQ(heard, 3);
+}
+
+// Each write tells once; one that changes nothing tells nothing.
+TEST_F(PatternStoreTest, EventsAreAddedOnceAndTakeTheirLength)
+{
+    auto store = makeStore();
+    int heard = 0;
+    auto subscription = store->changes.subscribe([&] { ++heard; });
+    const PatternEvent note{4, 60, 0.5f, std::nullopt};
+
+    EXPECT_FALSE(store->setEventLength(0, 2, 4, 60, 3)) << "no slot yet";
+    EXPECT_TRUE(store->patterns().empty()) << "a length for nothing leaves no empty slot behind";
+    EXPECT_TRUE(store->addEvent(0, 2, note));
+    EXPECT_FALSE(store->addEvent(0, 2, {4, 60, 1.0f, 2})) << "that step already holds that key";
+    EXPECT_TRUE(store->addEvent(0, 2, {4, 62, std::nullopt, std::nullopt}));
+    EXPECT_EQ(heard, 2);
+
+    EXPECT_FALSE(store->setEventLength(0, 2, 5, 60, 3));
+    EXPECT_TRUE(store->setEventLength(0, 2, 4, 60, 3));
+    EXPECT_EQ(heard, 3);
+    EXPECT_EQ(store->patterns().at("0_2"),
+              (std::vector<PatternEvent>{{4, 60, 0.5f, 3}, {4, 62, std::nullopt, std::nullopt}}));
+
+    store->setSlot(0, 2, {note}, 4);
+    store->setSlot(0, 2, {note});
+    EXPECT_TRUE(store->patternBars().empty()) << "no count given: the count follows the events";
+    store->removeSlot(0, 2);
+    EXPECT_TRUE(store->patterns().empty());
+    EXPECT_EQ(heard, 6);
 }
 
 } // namespace

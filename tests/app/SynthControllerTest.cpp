@@ -36,7 +36,7 @@ TEST_F(StartUp, FirstStartWithEmptySuites)
     EXPECT_EQ(c.keyRoot(), 0);
     EXPECT_FALSE(c.keyScaleName());
     EXPECT_FALSE(c.metronome());
-    EXPECT_TRUE(c.patterns().patterns.empty());
+    EXPECT_TRUE(c.patterns().patterns().empty());
     EXPECT_FALSE(shared->contains("q51.volume"));
     ASSERT_TRUE(shared->get("q51.speakerOut"));
     EXPECT_EQ(*shared->get("q51.speakerOut"), SettingsValue(false));
@@ -120,12 +120,12 @@ TEST_F(StartUp, MemoriesSeedAnEmptyPatternStore)
     storeText(*shared, "q51.patterns", "[" + rests + ",null," + memory + ",null,null,null,null,null]");
     auto& c = make();
     const auto& store = c.patterns();
-    ASSERT_EQ(store.patterns.size(), 1u);
-    const auto& events = store.patterns.at("0_2");
+    ASSERT_EQ(store.patterns().size(), 1u);
+    const auto& events = store.patterns().at("0_2");
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0], (PatternEvent{0, 60, std::nullopt, std::nullopt}));
     EXPECT_EQ(events[1], (PatternEvent{2, 62, std::nullopt, std::nullopt}));
-    EXPECT_EQ(store.patternBars.at("0_2"), 1);
+    EXPECT_EQ(store.patternBars().at("0_2"), 1);
     landed();
     EXPECT_TRUE(std::filesystem::exists(home.documents() / "q51-patterns.json"));
 
@@ -133,7 +133,7 @@ TEST_F(StartUp, MemoriesSeedAnEmptyPatternStore)
     steps[5] = 65;
     storeText(*shared, "q51.patterns",
               "[" + SavedPattern{steps, 0.4, 0.5}.encode().value() + ",null,null,null,null,null,null,null]");
-    EXPECT_FALSE(make().patterns().patterns.contains("0_0"));
+    EXPECT_FALSE(make().patterns().patterns().contains("0_0"));
 }
 
 TEST_F(StartUp, StoredCurrentPatchIsAppliedAndAnUnreadableOneIsKept)

@@ -71,7 +71,7 @@ protected:
     PatternMap storedPatterns()
     {
         landBoth();
-        return PatternStore(*standard, home.documents()).patterns;
+        return PatternStore(*standard, home.documents()).patterns();
     }
 
     std::vector<std::string> storedLibrary()
@@ -85,8 +85,7 @@ protected:
 
     static void set(SynthController& c, int slot, std::vector<PatternEvent> events)
     {
-        c.patterns().patterns[PatternStore::slotKey(0, slot)] = std::move(events);
-        c.patterns().changed();
+        c.patterns().setSlot(0, slot, std::move(events));
         c.patterns().save();
     }
 
@@ -103,9 +102,9 @@ TEST_F(TwoWriters, PatternsImportedOnEachSideBothStay)
     auto& a = make();
     auto& b = makeOther();
     const auto first = oneNote(60), second = oneNote(72);
-    EXPECT_EQ(layPattern(a, first, 0), "P1");
+    EXPECT_EQ(layPattern(a, first, 0).slotName(), "P1");
     a.flushWrites();
-    EXPECT_EQ(layPattern(b, second, 0), "P2") << "P1 holds the other's pattern now";
+    EXPECT_EQ(layPattern(b, second, 0).slotName(), "P2") << "P1 holds the other's pattern now";
     const auto stored = storedPatterns();
     ASSERT_TRUE(stored.contains("0_0") && stored.contains("0_1"));
     EXPECT_EQ(stored.at("0_0").front().key, 60);
@@ -128,7 +127,7 @@ TEST_F(TwoWriters, SlotsEachSideChangedAllLandWhateverTheOrder)
     EXPECT_EQ(stored.at("0_5"), eventsAt(3, 43));
 
     // A slot one side empties stays empty; the other side's later writes don't bring it back.
-    b.patterns().patterns.erase("0_3");
+    b.patterns().removeSlot(0, 3);
     b.patterns().save();
     b.flushWrites();
     set(a, 6, eventsAt(4, 44));
@@ -201,7 +200,7 @@ TEST(TwoWriterProcesses, DISABLED_Writer)
         {
             c.setSaveName(std::string(role) + std::to_string(round));
             c.saveCurrentPatch();
-            c.patterns().patterns[PatternStore::slotKey(0, slot)] = eventsAt(round, 60 + slot);
+            c.patterns().setSlot(0, slot, eventsAt(round, 60 + slot));
             c.patterns().save();
             c.flushWrites();
         }
@@ -247,7 +246,7 @@ TEST(TwoWriterProcesses, NeitherLosesWhatTheOtherStored)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
 
-    const auto patterns = PatternStore(*standard, home.documents()).patterns;
+    const auto patterns = PatternStore(*standard, home.documents()).patterns();
     EXPECT_EQ(patterns.at("0_0"), eventsAt(roundsPerWriter - 1, 60));
     EXPECT_EQ(patterns.at("0_1"), eventsAt(roundsPerWriter - 1, 61));
 }
@@ -260,7 +259,7 @@ TEST(KilledWriter, DISABLED_Writer)
     auto shared = SettingsSuite::openGroup();
     auto standard = SettingsSuite::openStandard();
     SynthController c(std::make_shared<SynthEngine>(), true, {main, workers, *shared, *standard});
-    c.patterns().patterns[PatternStore::slotKey(0, 0)] = eventsAt(3, 64);
+    c.patterns().setSlot(0, 0, eventsAt(3, 64));
     c.patterns().save();
     c.setSaveName("BEFORE THE KILL");
     c.saveCurrentPatch();
@@ -295,7 +294,7 @@ TEST(KilledWriter, WhatWasStoredLandsWithoutAnEndAndSurvivesAKill)
     EXPECT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own";
 
     auto standard = SettingsSuite::openStandard();
-    EXPECT_EQ(PatternStore(*standard, home.documents()).patterns[PatternStore::slotKey(0, 0)],
+    EXPECT_EQ(PatternStore(*standard, home.documents()).patterns().at(PatternStore::slotKey(0, 0)),
               eventsAt(3, 64));
     auto shared = SettingsSuite::openGroup();
     const auto bytes = shared->data("q51.lib").value_or(Bytes{});

@@ -4,7 +4,6 @@
 
 #include "app/FileIO.h"
 #include "app/LayPattern.h"
-#include "app/OstrelPatternFile.h"
 #include "app/SynthController.h"
 #include "core/StandardMidiFile.h"
 #include "ui/overlays/PanelNotice.h"
@@ -38,24 +37,30 @@ void PatternFileImport::importFile(const juce::File& file)
     // Regular files only, opened without blocking: a FIFO or a device under the name would hold
     // the message thread until something wrote to it.
     const auto bytes = readWholeFile(path, smf::maxFileBytes);
-    const bool readable = bytes.has_value();
-    const std::span<const std::uint8_t> data =
-        readable ? std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size())
-                 : std::span<const std::uint8_t>();
-    std::optional<std::string> slot;
-    if (readable) slot = layPattern(synth_, data, 0);
     const auto show = [this](std::string_view text)
     { notice_.show(juce::String::fromUTF8(text.data(), static_cast<int>(text.size()))); };
-    if (slot)
-        notice_.show(placedIn(juce::String(*slot)));
-    else if (!readable)
+    if (!bytes)
+    {
         show(couldNotRead);
-    else if (!OstrelPatternFile::read(data))
+        return;
+    }
+    const auto laying =
+        layPattern(synth_, std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), 0);
+    switch (laying.outcome)
+    {
+    case PatternLaying::Outcome::laid:
+        notice_.show(placedIn(juce::String(*laying.slotName())));
+        break;
+    case PatternLaying::Outcome::notAPattern:
         show(notAMidiFile);
-    else if (synth_.patterns().filledSlots(SynthController::part).size() >= 8)
+        break;
+    case PatternLaying::Outcome::slotsFull:
         show(allSlotsFull);
-    else
+        break;
+    case PatternLaying::Outcome::noNotes:
         show(noNotes);
+        break;
+    }
 }
 
 void PatternFileImport::chooseAndImport()
