@@ -11,8 +11,6 @@
 #include "ui/partface/PerformanceCluster.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
-#include "ui/support/PanelShapes.h"
-#include "ui/support/PanelText.h"
 
 namespace q51
 {
@@ -24,9 +22,15 @@ constexpr float pad = static_cast<float>(partface::padding);
 constexpr float rowSpacing = 6.0f; // between the panels of a row
 constexpr float chipSpacing = 6.0f;
 
-juce::Font pageFont()
+// The page chips: 11 pt semibold condensed, 4 pt in from the sides, 26 pt high; lit in the accent.
+LitChip::Look pageChipLook()
 {
-    return withKerning(PanelFonts::condensed(11.0f, FontWeight::semibold), 0.88f);
+    return {withKerning(PanelFonts::condensed(11.0f, FontWeight::semibold), 0.88f),
+            {4.0f, 0.0f},
+            static_cast<float>(partface::chipRowHeight),
+            {Palette::chipFill(), Palette::chipEdge(), Palette::label()},
+            {Palette::accent(), Palette::chipEdge(), Palette::litText()},
+            {}};
 }
 
 // The fader sizes follow the face's size: resized() sets them.
@@ -59,46 +63,6 @@ void fitWidths(std::vector<float>& widths, const std::vector<float>& minimums)
 
 } // namespace
 
-PageChip::PageChip(std::function<void()> action) : PanelButton(std::move(action)) {}
-
-void PageChip::setLabel(juce::String label)
-{
-    if (label == label_) return;
-    label_ = std::move(label);
-    repaint();
-}
-
-void PageChip::setLit(bool lit)
-{
-    if (lit == lit_) return;
-    lit_ = lit;
-    repaint();
-}
-
-juce::Point<float> PageChip::idealSize() const
-{
-    return {textLineWidth(pageFont(), label_) + 8.0f, height};
-}
-
-juce::Point<float> PageChip::minimumSize() const
-{
-    return {textLineWidth(pageFont(), label_) * 0.7f + 8.0f, height};
-}
-
-void PageChip::paint(juce::Graphics& g)
-{
-    const auto bounds = getLocalBounds().toFloat();
-    const auto shape = roundedRect(bounds, 4.0f);
-    juce::Graphics::ScopedSaveState clip(g);
-    g.reduceClipRegion(shape);
-    g.setColour(lit_ ? Palette::accent() : Palette::chipFill());
-    g.fillPath(shape);
-    g.setColour(Palette::chipEdge());
-    g.strokePath(shape, juce::PathStrokeType(1.0f));
-    g.setColour(lit_ ? Palette::litText() : Palette::label());
-    drawLine(g, label_, pageFont(), bounds.reduced(4.0f, 0.0f), juce::Justification::centred, 0.7f);
-}
-
 PartFace::PartFace(const PanelContext& context)
     : synth_(context.synth),
       cluster_(std::make_unique<PerformanceCluster>(context.synth, drawers_, [this] { drawersChanged(); })),
@@ -113,7 +77,8 @@ PartFace::PartFace(const PanelContext& context)
     addChildComponent(*display_);
     for (int i = 0; i < partface::mostRows(); ++i)
     {
-        chips_.push_back(std::make_unique<PageChip>([this, i] { setPartPage(i); }));
+        chips_.push_back(
+            std::make_unique<LitChip>(pageChipLook(), juce::String(), [this, i] { setPartPage(i); }));
         addChildComponent(*chips_.back());
     }
     for (const auto& def : panelSections())
@@ -195,9 +160,9 @@ SoundDisplay* PartFace::display() const
     return display_->isVisible() ? display_.get() : nullptr;
 }
 
-std::vector<PageChip*> PartFace::pageChips() const
+std::vector<LitChip*> PartFace::pageChips() const
 {
-    std::vector<PageChip*> shown;
+    std::vector<LitChip*> shown;
     for (const auto& chip : chips_)
         if (chip->isVisible()) shown.push_back(chip.get());
     return shown;

@@ -6,7 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "ui/kit/PanelButton.h"
+#include "ui/kit/LitChip.h"
 #include "ui/partface/PartFaceLayout.h"
 #include "ui/partface/PerformanceActions.h"
 #include "ui/support/ChangeRelay.h"
@@ -21,28 +21,6 @@ class PerformanceCluster;
 class SectionPanel;
 class SoundDisplay;
 class SynthController;
-
-// A page chip of the part face: the titles of its rows, lit while its page shows.
-class PageChip final : public PanelButton
-{
-public:
-    static constexpr float height = 26.0f;
-
-    // Unlit and without a label until the face lays it out.
-    explicit PageChip(std::function<void()> action);
-    const juce::String& label() const { return label_; }
-    void setLabel(juce::String label);
-    void setLit(bool lit);
-    bool isLit() const { return lit_; }
-    juce::Point<float> idealSize() const override;
-    // Its label shrinks to 70 % before it is cut.
-    juce::Point<float> minimumSize() const override;
-    void paint(juce::Graphics& g) override;
-
-private:
-    juce::String label_;
-    bool lit_ = false;
-};
 
 // The part face: whatever space the host gives, laid out from its size. On top the sound display
 // when there is room, then the section grid in rows and pages (or, when space is short, one SOUND
@@ -70,8 +48,8 @@ public:
     SoundDisplay* display() const;
     // The section panels shown, row by row; the SOUND panel in the compact layout.
     const std::vector<SectionPanel*>& sectionPanels() const { return shownPanels_; }
-    // The page chips shown, one a page.
-    std::vector<PageChip*> pageChips() const;
+    // The page chips shown, one a page: the titles of its rows, lit while its page shows.
+    std::vector<LitChip*> pageChips() const;
     KeyDrawer* keyDrawer() const { return keyDrawer_.get(); }
     ArpDrawer* arpDrawer() const { return arpDrawer_.get(); }
     PerformanceCluster& cluster() const { return *cluster_; }
@@ -100,7 +78,7 @@ private:
     std::unique_ptr<PerformanceCluster> cluster_;
     std::unique_ptr<KeyboardView> keyboard_;
     std::unique_ptr<SoundDisplay> display_;
-    std::vector<std::unique_ptr<PageChip>> chips_;        // one for each page the grid can take
+    std::vector<std::unique_ptr<LitChip>> chips_;         // one for each page the grid can take
     std::vector<std::unique_ptr<SectionPanel>> sections_; // one for each section of the grid
     std::unique_ptr<SectionPanel> sound_;                 // the compact layout's one panel
     std::vector<SectionPanel*> shownPanels_;

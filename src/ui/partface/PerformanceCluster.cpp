@@ -4,7 +4,6 @@
 #include "ui/kit/DarkButton.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
-#include "ui/support/PanelShapes.h"
 #include "ui/support/PanelText.h"
 
 namespace q51
@@ -13,9 +12,18 @@ namespace q51
 namespace
 {
 
-juce::Font chipFont()
+// The cluster's chips: 12 pt semibold condensed, 10 pt in from the sides and 7 pt from top and
+// bottom; carbon and silver while unlit, filled with their lit colour while lit. A short row takes
+// them down to a chip as wide as "KEY".
+LitChip::Look chipLook(juce::Colour litFill, juce::Colour litText)
 {
-    return withKerning(PanelFonts::condensed(12.0f, FontWeight::semibold), 0.96f);
+    const auto font = withKerning(PanelFonts::condensed(12.0f, FontWeight::semibold), 0.96f);
+    return {font,
+            {10.0f, 7.0f},
+            textLineHeight(font) + 14.0f,
+            {Palette::carbon(), Palette::chipEdge(), Palette::silver()},
+            {litFill, litFill, litText},
+            "KEY"};
 }
 
 juce::Font readoutFont()
@@ -30,69 +38,26 @@ juce::String fromUtf8(const std::string& text)
 
 } // namespace
 
-ClusterChip::ClusterChip(juce::String label, juce::Colour litFill, juce::Colour litText,
-                         std::function<void()> action)
-    : PanelButton(std::move(action)), label_(std::move(label)), litFill_(litFill), litText_(litText)
-{
-}
-
-void ClusterChip::setLabel(juce::String label)
-{
-    if (label == label_) return;
-    label_ = std::move(label);
-    repaint();
-}
-
-void ClusterChip::setLit(bool lit)
-{
-    if (lit == lit_) return;
-    lit_ = lit;
-    repaint();
-}
-
-juce::Point<float> ClusterChip::idealSize() const
-{
-    return {std::ceil(textLineWidth(chipFont(), label_)) + 20.0f, textLineHeight(chipFont()) + 14.0f};
-}
-
-juce::Point<float> ClusterChip::minimumSize() const
-{
-    return {juce::jmin(idealSize().x, textLineWidth(chipFont(), "KEY") + 20.0f), idealSize().y};
-}
-
-void ClusterChip::paint(juce::Graphics& g)
-{
-    const auto bounds = getLocalBounds().toFloat();
-    const auto shape = roundedRect(bounds, 4.0f);
-    juce::Graphics::ScopedSaveState clip(g);
-    g.reduceClipRegion(shape);
-    g.setColour(lit_ ? litFill_ : Palette::carbon());
-    g.fillPath(shape);
-    g.setColour(lit_ ? litFill_ : Palette::chipEdge());
-    g.strokePath(shape, juce::PathStrokeType(1.0f));
-    g.setColour(lit_ ? litText_ : Palette::silver());
-    drawLine(g, label_, chipFont(), bounds.reduced(10.0f, 7.0f), juce::Justification::centred, 0.7f);
-}
-
 PerformanceCluster::PerformanceCluster(SynthController& synth, DrawerState& drawers,
                                        std::function<void()> onDrawersChanged)
     : synth_(synth), drawers_(drawers), onDrawersChanged_(std::move(onDrawersChanged)),
       octDown_(std::make_unique<DarkButton>(juce::String::fromUTF8("OCT \u2212"),
                                             [this] { performance::octaveDown(synth_); })),
       octUp_(std::make_unique<DarkButton>("OCT +", [this] { performance::octaveUp(synth_); })),
-      key_("KEY", Palette::brass(), Palette::brassText(),
+      key_(chipLook(Palette::brass(), Palette::brassText()), "KEY",
            [this]
            {
                drawers_.toggleKey();
                if (onDrawersChanged_) onDrawersChanged_();
            }),
-      arp_("ARP", Palette::accent(), Palette::litText(),
+      arp_(chipLook(Palette::accent(), Palette::litText()), "ARP",
            [this]
            {
                drawers_.toggleArp();
                if (onDrawersChanged_) onDrawersChanged_();
            }),
-      hold_("HOLD", Palette::accent(), Palette::litText(), [this] { performance::toggleHold(synth_); })
+      hold_(chipLook(Palette::accent(), Palette::litText()), "HOLD",
+            [this] { performance::toggleHold(synth_); })
 {
     for (juce::Component* c :
          {static_cast<juce::Component*>(octDown_.get()), static_cast<juce::Component*>(octUp_.get()),

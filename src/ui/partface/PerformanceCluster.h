@@ -5,37 +5,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "ui/kit/PanelButton.h"
+#include "ui/kit/LitChip.h"
 #include "ui/partface/PerformanceActions.h"
 
 namespace q51
 {
 class DarkButton;
 class SynthController;
-
-// One of the cluster's chips: 12 pt semibold condensed label at its ideal size, carbon and silver
-// while unlit, filled with its lit colour while lit. A tap runs its action.
-class ClusterChip final : public PanelButton
-{
-public:
-    ClusterChip(juce::String label, juce::Colour litFill, juce::Colour litText, std::function<void()> action);
-
-    void setLabel(juce::String label);
-    const juce::String& label() const { return label_; }
-    void setLit(bool lit);
-    bool isLit() const { return lit_; }
-
-    juce::Point<float> idealSize() const override;
-    // A row too short for the whole label shrinks it to 70 %, then cuts it: the least is a
-    // chip as wide as "KEY".
-    juce::Point<float> minimumSize() const override;
-    void paint(juce::Graphics& g) override;
-
-private:
-    juce::String label_;
-    juce::Colour litFill_, litText_;
-    bool lit_ = false;
-};
 
 // The part face's performance row: OCT −, the octave, OCT +, then at the trailing edge the KEY,
 // ARP and HOLD chips. KEY and ARP open their drawers (at most one); `onDrawersChanged` tells the
@@ -55,9 +31,9 @@ public:
 
     DarkButton& octaveDownButton() const { return *octDown_; }
     DarkButton& octaveUpButton() const { return *octUp_; }
-    ClusterChip& keyChip() { return key_; }
-    ClusterChip& arpChip() { return arp_; }
-    ClusterChip& holdChip() { return hold_; }
+    LitChip& keyChip() { return key_; }
+    LitChip& arpChip() { return arp_; }
+    LitChip& holdChip() { return hold_; }
     juce::Rectangle<float> readoutArea() const { return readout_; }
 
     void paint(juce::Graphics& g) override;
@@ -68,7 +44,7 @@ private:
     DrawerState& drawers_;
     std::function<void()> onDrawersChanged_;
     std::unique_ptr<DarkButton> octDown_, octUp_;
-    ClusterChip key_, arp_, hold_;
+    LitChip key_, arp_, hold_;
     juce::Rectangle<float> readout_;
 };
 

@@ -121,7 +121,7 @@ std::vector<std::string> shownViews(juce::Component& root, juce::Component& c)
         if (!child->isVisible()) continue;
         auto view = std::string(typeid(*child).name()) + " '" + child->getName().toStdString() + "' " +
                     root.getLocalArea(child, child->getLocalBounds()).toString().toStdString();
-        if (auto* chip = dynamic_cast<PageChip*>(child))
+        if (auto* chip = dynamic_cast<LitChip*>(child))
             view += " " + chip->label().toStdString() + (chip->isLit() ? " lit" : "");
         if (auto* fader = dynamic_cast<PanelSlider*>(child))
             view += " track " + std::to_string(fader->trackHeight());
