@@ -113,10 +113,13 @@ void PartFace::drawersChanged()
     // when the rows no longer fit beside it), the page that shows the same first row.
     const auto before = geometry_;
     followDrawers();
-    const auto after = partface::geometry(getWidth(), getHeight(), drawerHeight(), partPage_);
+    auto after = partface::geometry(getWidth(), getHeight(), drawerHeight(), partPage_);
     if (after.grid && before.grid && after.pages != before.pages)
+    {
         partPage_ = partface::pageShowingRow(after, before.firstRow);
-    resized();
+        after = partface::onPage(after, partPage_);
+    }
+    layOut(after);
     repaint();
 }
 
@@ -200,7 +203,12 @@ SectionPanel& PartFace::panelFor(const SectionDef& def) const
 
 void PartFace::resized()
 {
-    geometry_ = partface::geometry(getWidth(), getHeight(), drawerHeight(), partPage_);
+    layOut(partface::geometry(getWidth(), getHeight(), drawerHeight(), partPage_));
+}
+
+void PartFace::layOut(const partface::Geometry& geometry)
+{
+    geometry_ = geometry;
     const auto& g = geometry_;
     auto area = getLocalBounds().toFloat().reduced(pad);
 

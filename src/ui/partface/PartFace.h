@@ -60,6 +60,8 @@ public:
 
 private:
     void drawersChanged();
+    // Places the children as `geometry` says and keeps it.
+    void layOut(const partface::Geometry& geometry);
     // Makes the drawer that opened and drops the one that closed.
     void followDrawers();
     float drawerHeight() const;

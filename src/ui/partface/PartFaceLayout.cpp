@@ -62,17 +62,23 @@ int keyCount(double width)
 namespace
 {
 
-// Rows per page, pages, the rows shown and their height for the sections' height S.
-void paginate(Geometry& g, int perPage)
+// The page shown (clamped), its rows and their height for the sections' height S.
+void showPage(Geometry& g)
 {
-    g.pages = (g.rowCount + perPage - 1) / perPage;
-    g.rowsPerPage = (g.rowCount + g.pages - 1) / g.pages;
     g.page = std::max(std::min(g.page, g.pages - 1), 0);
     g.firstRow = g.page * g.rowsPerPage;
     g.endRow = std::min((g.page + 1) * g.rowsPerPage, g.rowCount);
     g.chipAllowance = g.pages >= 2 ? chipRowAllowance : 0.0;
     const int n = g.shownRows();
     g.rowHeight = (g.sections - g.chipAllowance - padding * (n - 1)) / std::max(n, 1);
+}
+
+// Rows per page and pages, then the page shown.
+void paginate(Geometry& g, int perPage)
+{
+    g.pages = (g.rowCount + perPage - 1) / perPage;
+    g.rowsPerPage = (g.rowCount + g.pages - 1) / g.pages;
+    showPage(g);
 }
 
 // The height a full page's rows get with `perPage` rows a page.
@@ -159,6 +165,13 @@ Geometry geometry(double width, double height, double drawerHeight, int partPage
 int pageShowingRow(const Geometry& g, int row)
 {
     return std::clamp(row / std::max(g.rowsPerPage, 1), 0, std::max(g.pages - 1, 0));
+}
+
+Geometry onPage(Geometry g, int page)
+{
+    g.page = page;
+    showPage(g);
+    return g;
 }
 
 double Geometry::soundTrackHeight() const

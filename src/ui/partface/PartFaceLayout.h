@@ -75,6 +75,9 @@ Geometry geometry(double width, double height, double drawerHeight, int partPage
 // The page of `g` that shows row `row`: where the player stays when a drawer changes the pages.
 int pageShowingRow(const Geometry& g, int row);
 
+// `g` turned to page `page` (clamped): the rows shown and their height.
+Geometry onPage(Geometry g, int page);
+
 // The playing keyboard's key count for a width: 37 above 760, 25 above 520, else 13.
 int keyCount(double width);
 

@@ -164,6 +164,13 @@ TEST(PartFaceLayout, ADrawerThatSplitsThePagesShowsTheRowThePlayerWasOn)
     const int page = partface::pageShowingRow(open, closed.firstRow);
     EXPECT_EQ(page, 2);
     EXPECT_EQ(geometry(600, 620, 150, page).firstRow, 2);
+    // Turning the open geometry to that page gives the same rows as laying it out on that page.
+    const auto turned = partface::onPage(open, page);
+    const auto laid = geometry(600, 620, 150, page);
+    EXPECT_EQ(turned.page, laid.page);
+    EXPECT_EQ(turned.endRow, laid.endRow);
+    EXPECT_DOUBLE_EQ(turned.rowHeight, laid.rowHeight);
+    EXPECT_EQ(partface::onPage(open, 9).page, 3);
     // Back from the drawer's last page: the closed page that holds that row.
     EXPECT_EQ(partface::pageShowingRow(closed, 3), 1);
     EXPECT_EQ(partface::pageShowingRow(closed, 9), 1);
