@@ -16,9 +16,10 @@ namespace q51
 
 Performance::Performance(SynthEngine& engine, MainThread& mainThread, SettingsSuite& standard,
                          CurrentSound& sound, RecordedPatterns& recorded, StepSequence& sequence,
-                         const Observable& changes)
+                         const Observable& changes, const NoteQueued& noteQueued)
     : engine_(engine), main_(mainThread), standard_(standard), sound_(sound), recorded_(recorded),
-      sequence_(sequence), changes_(changes), metronome_(standard.boolValue(metronomeKey))
+      sequence_(sequence), changes_(changes), noteQueued_(noteQueued),
+      metronome_(standard.boolValue(metronomeKey))
 {
 }
 
@@ -61,7 +62,7 @@ void Performance::noteOn(int midi, float velocity)
     engine_.noteOnPlayed();
     const float level = std::isnan(velocity) ? 0.05f : std::clamp(velocity, 0.05f, 1.0f);
     engine_.postEvent(SynthEngine::EventKind::noteOn, midi, level);
-    if (onNoteQueued) onNoteQueued(midi, true);
+    if (noteQueued_) noteQueued_(midi, true);
     heldNotes_.insert(midi);
     changes_.sendChange();
 
@@ -72,7 +73,7 @@ void Performance::noteOn(int midi, float velocity)
 void Performance::noteOff(int midi)
 {
     engine_.postEvent(SynthEngine::EventKind::noteOff, midi, 1.0f);
-    if (onNoteQueued) onNoteQueued(midi, false);
+    if (noteQueued_) noteQueued_(midi, false);
     heldNotes_.erase(midi);
     changes_.sendChange();
 

@@ -24,9 +24,14 @@ class Performance
 public:
     static constexpr std::string_view metronomeKey = "q51.metronome";
 
-    // Reads the stored metronome setting.
+    // Told of each note that noteOn and noteOff have just put in the engine's event queue (`on`
+    // false for a release); for measurements and end-to-end tests.
+    using NoteQueued = std::function<void(int midi, bool on)>;
+
+    // Reads the stored metronome setting. `noteQueued` is called when set; it must outlive this.
     Performance(SynthEngine& engine, MainThread& mainThread, SettingsSuite& standard, CurrentSound& sound,
-                RecordedPatterns& recorded, StepSequence& sequence, const Observable& changes);
+                RecordedPatterns& recorded, StepSequence& sequence, const Observable& changes,
+                const NoteQueued& noteQueued);
 
     int octave() const { return octave_; }
     bool holdOn() const { return holdOn_; }
@@ -46,9 +51,6 @@ public:
     void noteOn(int midi, float velocity);
     void noteOff(int midi);
     void releaseHeldNotes();
-    // For measurements and end-to-end tests only: told of each note that noteOn and noteOff have
-    // just put in the engine's event queue (`on` false for a release).
-    std::function<void(int midi, bool on)> onNoteQueued;
 
     // Sets the sequence tempo from the taps of the last three seconds.
     void tapTempo();
@@ -62,6 +64,7 @@ private:
     RecordedPatterns& recorded_;
     StepSequence& sequence_;
     const Observable& changes_;
+    const NoteQueued& noteQueued_;
 
     int octave_ = 0;
     bool holdOn_ = false;

@@ -27,7 +27,8 @@ SynthController::SynthController(std::shared_ptr<SynthEngine> engine, bool isPlu
       sequence_(sound_, overlays_, services.shared, changes),
       recorded_(*engine_, services.mainThread, services.standard, changes, records_,
                 [this](WriteFailure failure) { notices_.report(failure); }),
-      performance_(*engine_, services.mainThread, services.standard, sound_, recorded_, sequence_, changes)
+      performance_(*engine_, services.mainThread, services.standard, sound_, recorded_, sequence_, changes,
+                   onNoteQueued)
 {
     notices_.checkSettings(services.shared, services.standard);
     migrateDefaults(services.standard, services.shared);

@@ -83,32 +83,12 @@ public:
     SynthController(const SynthController&) = delete;
     SynthController& operator=(const SynthController&) = delete;
 
+    // Both come before the parts (private, below), which hold on to them.
     // Sent after any observed field changed, the pattern store's changes included.
     Observable changes;
-
-private:
-    std::shared_ptr<SynthEngine> engine_;
-    bool isPlugin_;
-
-    // The writers and the notices first: the parts hand them their writes.
-    DeferredWriter records_{DeferredWriter::defaultDelay, "q51.records"};
-    DeferredWriter presetFiles_{DeferredWriter::defaultDelay, "q51.presets"};
-    StorageNotices notices_;
-
-    // The parts, each built on those before it.
-    CurrentSound sound_;
-    PlayingKey key_;
-    PanelOverlays overlays_;
-    CloudExchange cloud_;
-    PatchLibrary library_;
-    StepSequence sequence_;
-    RecordedPatterns recorded_;
-    Performance performance_;
-
-public:
     // For measurements and end-to-end tests only: told of each note that noteOn and noteOff have
     // just put in the engine's event queue (`on` false for a release).
-    std::function<void(int midi, bool on)>& onNoteQueued = performance_.onNoteQueued;
+    Performance::NoteQueued onNoteQueued;
 
     // ---- Observed fields ------------------------------------------------------------------------
     SynthEngine& engine() const { return *engine_; }
@@ -234,6 +214,25 @@ public:
     void importFromICloudAsync() { library_.importFromCloud(); }
     // The container named by $Q51_CLOUD_DIR or the standard setting "q51.cloudDir"; none = no cloud.
     std::optional<std::string> cloudContainerSetting() const { return cloud_.containerSetting(); }
+
+private:
+    std::shared_ptr<SynthEngine> engine_;
+    bool isPlugin_;
+
+    // The writers and the notices first: the parts hand them their writes.
+    DeferredWriter records_{DeferredWriter::defaultDelay, "q51.records"};
+    DeferredWriter presetFiles_{DeferredWriter::defaultDelay, "q51.presets"};
+    StorageNotices notices_;
+
+    // The parts, each built on those before it.
+    CurrentSound sound_;
+    PlayingKey key_;
+    PanelOverlays overlays_;
+    CloudExchange cloud_;
+    PatchLibrary library_;
+    StepSequence sequence_;
+    RecordedPatterns recorded_;
+    Performance performance_;
 };
 
 } // namespace q51
