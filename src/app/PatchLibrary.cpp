@@ -11,14 +11,12 @@
 #include "app/CurrentSound.h"
 #include "app/PanelOverlays.h"
 #include "app/PatchNames.h"
-#include "app/PatternStore.h"
 #include "app/PresetFiles.h"
 #include "app/RecordMerge.h"
 #include "app/StoredText.h"
 #include "core/FactoryPatches.h"
 #include "core/LenientDecoding.h"
 #include "platform/DeferredWriter.h"
-#include "platform/FileLock.h"
 #include "platform/SettingsSuite.h"
 
 namespace q51
@@ -76,8 +74,7 @@ std::vector<Patch> mergeLibrary(const std::vector<Patch>& ours, const std::vecto
 struct PatchLibrary::Stored
 {
     std::mutex lock;
-    std::vector<Patch> oursBefore;
-    std::vector<Patch> storedBefore;
+    RecordMemory<std::vector<Patch>> memory;
 };
 
 PatchLibrary::PatchLibrary(CurrentSound& sound, PanelOverlays& overlays, CloudExchange& cloud,
@@ -94,40 +91,34 @@ void PatchLibrary::loadStored()
     if (const auto library = storedText(shared_, libraryKey))
         if (auto list = decodePatchList(*library)) publish(changes_, patches_, std::move(*list));
     std::lock_guard lock(stored_->lock);
-    stored_->oursBefore = stored_->storedBefore = patches_;
+    stored_->memory.oursBefore = stored_->memory.storedBefore = patches_;
 }
 
 void PatchLibrary::persist()
 {
-    writers_.records.submit(std::string(libraryKey),
-                            [stored = stored_, &shared = shared_, ours = patches_,
-                             changedAt = secondsSince1970(), failed = writers_.failed]
-                            {
-                                std::lock_guard lock(stored->lock);
-                                FileLock records(PatternStore::recordsLockFile());
-                                std::vector<Patch> onDisk;
-                                if (const auto text = storedText(shared, libraryKey))
-                                {
-                                    auto list = decodePatchList(*text);
-                                    onDisk = list ? std::move(*list)
-                                                  : stored->storedBefore; // unreadable: nothing new
-                                }
-                                const bool nobodyElse = onDisk == stored->storedBefore &&
-                                                        stored->oursBefore == stored->storedBefore;
-                                auto result = nobodyElse ? ours
-                                                         : mergeLibrary(ours, stored->oursBefore, onDisk,
-                                                                        stored->storedBefore, changedAt);
-                                const auto data = encodePatchList(result);
-                                if (!data) return;
-                                const auto failure = shared.storeNow(libraryKey, textBytes(*data));
-                                if (failure == WriteFailure::none)
-                                {
-                                    stored->oursBefore = ours;
-                                    stored->storedBefore = std::move(result);
-                                }
-                                else if (failed)
-                                    failed(failure);
-                            });
+    writers_.records.submit(
+        std::string(libraryKey),
+        [stored = stored_, &shared = shared_, ours = patches_, changedAt = secondsSince1970(),
+         failed = writers_.failed]
+        {
+            RecordsLock lock(stored->lock);
+            const auto failure = writeMergedRecord(
+                stored->memory, ours,
+                [&]() -> std::optional<std::vector<Patch>>
+                {
+                    const auto text = storedText(shared, libraryKey);
+                    if (!text) return std::vector<Patch>();
+                    return decodePatchList(*text);
+                },
+                [&](const auto& mine, const auto& mineBefore, const auto& onDisk, const auto& onDiskBefore)
+                { return mergeLibrary(mine, mineBefore, onDisk, onDiskBefore, changedAt); },
+                [&](const std::vector<Patch>& result)
+                {
+                    const auto data = encodePatchList(result); // none for a value that is no number
+                    return data ? shared.storeNow(libraryKey, textBytes(*data)) : WriteFailure::other;
+                });
+            if (failure != WriteFailure::none && failed) failed(failure);
+        });
 }
 
 void PatchLibrary::saveCurrentPatch()
@@ -154,7 +145,7 @@ void PatchLibrary::saveCurrentPatch()
     writers_.presetFiles.submit("preset:" + name,
                                 [entry, failed = writers_.failed]
                                 {
-                                    const auto failure = presets::writePresetFile(entry);
+                                    const auto failure = presets::writePresetFiles(std::span(&entry, 1));
                                     if (failure != WriteFailure::none && failed) failed(failure);
                                 });
     cloud_.fileSilently(entry);
@@ -251,7 +242,7 @@ void PatchLibrary::addWithFreeNames(std::vector<Patch> patches, bool asPresetFil
     writers_.presetFiles.submit("imported:" + std::to_string(++importBatches_),
                                 [added = std::move(added), failed = writers_.failed]
                                 {
-                                    const auto failure = presets::writePresetFiles(added);
+                                    const auto failure = presets::writePresetFiles(added, false);
                                     if (failure != WriteFailure::none && failed) failed(failure);
                                 });
 }

@@ -3,8 +3,6 @@
 #include "app/FileIO.h"
 #include "app/RecordMerge.h"
 #include "platform/DeferredWriter.h"
-#include "platform/FileLock.h"
-#include "platform/Folders.h"
 #include "platform/SettingsSuite.h"
 
 #include <algorithm>
@@ -99,48 +97,41 @@ void stampChangeTime(const fs::path& file, double changedAt)
     ::utimensat(AT_FDCWD, file.c_str(), times, 0);
 }
 
-// One store file's side of a write: what this store last wrote (or read) and what the file held
-// then.
-template <class Map> struct Record
-{
-    Map oursBefore;
-    Map storedBefore;
-    bool damaged = false; // the file was there but could not be read: keep it before overwriting it
-};
-
-// Merges `ours` (changed at `changedAt`) with the file as it is now and replaces it. Run under the
-// records' lock.
+// Merges `ours` (changed at `changedAt`) with the file as it is now and replaces it. A file that is
+// there but can't be read is moved aside first. Run under a RecordsLock.
 template <class Map, class Decode, class Encode>
-WriteFailure writeMerged(const fs::path& file, const Map& ours, double changedAt, Record<Map>& record,
+WriteFailure writeMerged(const fs::path& file, const Map& ours, double changedAt, RecordMemory<Map>& memory,
                          Decode decode, Encode encode)
 {
-    Map stored;
     bool damaged = false;
-    if (!loadFile(file, decode, stored, damaged) && damaged)
-        stored = record.storedBefore; // an unreadable file tells nothing new
-    record.damaged = damaged;
-    const bool nobodyElse = stored == record.storedBefore && record.oursBefore == record.storedBefore;
-    const double theirTime = modifiedAt(file);
-    Map result = nobodyElse ? ours
-                            : mergeRecord(ours, record.oursBefore, stored, record.storedBefore,
-                                          [&](const auto&) { return theirTime > changedAt; });
-    if (record.damaged)
-    {
-        if (!moveAside(file)) return WriteFailure::other; // never overwrite what could not be kept
-        record.damaged = false;
-    }
-    const auto failure = replaceFile(file, encode(result));
-    if (failure == WriteFailure::none) // a failed write is tried again, whole, with the next save
-    {
-        stampChangeTime(file, changedAt);
-        record.oursBefore = ours;
-        record.storedBefore = std::move(result);
-    }
-    return failure;
+    return writeMergedRecord(
+        memory, ours,
+        [&]() -> std::optional<Map>
+        {
+            Map stored;
+            if (!loadFile(file, decode, stored, damaged) && damaged) return std::nullopt;
+            return stored;
+        },
+        [&](const Map& mine, const Map& mineBefore, const Map& stored, const Map& storedBefore)
+        {
+            const double theirTime = modifiedAt(file);
+            return mergeRecord(mine, mineBefore, stored, storedBefore,
+                               [&](const auto&) { return theirTime > changedAt; });
+        },
+        [&](const Map& result)
+        {
+            if (damaged && !moveAside(file))
+                return WriteFailure::other; // never overwrite what could not be kept
+            const auto failure = replaceFile(file, encode(result));
+            // A failed write is tried again, whole, with the next save.
+            if (failure == WriteFailure::none) stampChangeTime(file, changedAt);
+            return failure;
+        });
 }
+
 // Takes the entries of the file that another instance changed and this store did not.
 template <class Map, class Decode>
-bool adoptChanges(const fs::path& file, Decode decode, Map& ours, Record<Map>& record)
+bool adoptChanges(const fs::path& file, Decode decode, Map& ours, RecordMemory<Map>& record)
 {
     Map stored;
     bool damaged = false;
@@ -177,8 +168,8 @@ struct PatternStore::Files
 {
     std::mutex lock;
     Failed failed;
-    Record<PatternMap> patterns;
-    Record<PatternBarMap> bars;
+    RecordMemory<PatternMap> patterns;
+    RecordMemory<PatternBarMap> bars;
 };
 
 PatternStore::PatternStore(SettingsSuite& standard, const fs::path& documentsFolder, DeferredWriter* writer,
@@ -227,18 +218,14 @@ std::string PatternStore::slotKey(int part, int slot)
 
 PatternStore::~PatternStore() = default;
 
-fs::path PatternStore::recordsLockFile()
-{
-    return folders::config() / "q51-records.lock";
-}
-
 void PatternStore::load()
 {
     bool loaded = false;
     {
         std::lock_guard lock(files_->lock);
-        loaded = loadFile(patternsURL_, decodePatternMap, patterns_, files_->patterns.damaged);
-        loaded = loadFile(barsURL_, decodePatternBarMap, patternBars_, files_->bars.damaged) || loaded;
+        bool damaged = false; // a damaged file is moved aside by the write that replaces it
+        loaded = loadFile(patternsURL_, decodePatternMap, patterns_, damaged);
+        loaded = loadFile(barsURL_, decodePatternBarMap, patternBars_, damaged) || loaded;
         files_->patterns.oursBefore = files_->patterns.storedBefore = patterns_;
         files_->bars.oursBefore = files_->bars.storedBefore = patternBars_;
     }
@@ -262,8 +249,7 @@ void PatternStore::save()
     auto write = [files = files_, patternsURL = patternsURL_, barsURL = barsURL_, patterns = patterns_,
                   bars = patternBars_, changedAt = secondsSince1970()]
     {
-        std::lock_guard lock(files->lock);
-        FileLock records(recordsLockFile());
+        RecordsLock lock(files->lock);
         makeFolder(patternsURL.parent_path());
         auto failure = writeMerged(patternsURL, patterns, changedAt, files->patterns, decodePatternMap,
                                    encodePatternMap);

@@ -98,9 +98,6 @@ public:
     const std::filesystem::path& patternsURL() const { return patternsURL_; }
     const std::filesystem::path& barsURL() const { return barsURL_; }
 
-    // The lock every instance takes around reading, merging and writing shared records.
-    static std::filesystem::path recordsLockFile(); // folders::config() / "q51-records.lock"
-
     struct Files; // what the writes remember between them; behind its own mutex
 
 private:

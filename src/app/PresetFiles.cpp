@@ -55,21 +55,7 @@ std::filesystem::path presetFile(const std::filesystem::path& folder, std::strin
     return fileInFolder(folder, name, extension);
 }
 
-bool savePresetFile(const Patch& patch)
-{
-    return writePresetFile(patch) == WriteFailure::none;
-}
-
-WriteFailure writePresetFile(const Patch& patch)
-{
-    const auto folder = patchesFolderURL();
-    makeFolder(folder);
-    const auto data = patch.encode();
-    if (!data) return WriteFailure::other;
-    return replaceFile(presetFile(folder, patch.name), *data);
-}
-
-WriteFailure writePresetFiles(const std::vector<Patch>& patches)
+WriteFailure writePresetFiles(std::span<const Patch> patches, bool syncNow)
 {
     if (patches.empty()) return WriteFailure::none;
     const auto folder = patchesFolderURL();
@@ -79,16 +65,10 @@ WriteFailure writePresetFiles(const std::vector<Patch>& patches)
     {
         const auto data = patch.encode();
         const auto failure =
-            data ? replaceFile(presetFile(folder, patch.name), *data, false) : WriteFailure::other;
+            data ? replaceFile(presetFile(folder, patch.name), *data, syncNow) : WriteFailure::other;
         if (first == WriteFailure::none) first = failure;
     }
     return first;
-}
-
-void removePresetFile(std::string_view name)
-{
-    std::error_code ec;
-    std::filesystem::remove(presetFile(patchesFolderURL(), name), ec);
 }
 
 WriteFailure removePresetFilesOf(std::string_view name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -26,16 +27,12 @@ std::filesystem::path patchesFolderURL(std::string_view primary = "PATCHES",
 // The preset file of a patch name in `folder`.
 std::filesystem::path presetFile(const std::filesystem::path& folder, std::string_view name);
 
-// Creates the folder and writes the patch's file, replacing an older one whole. False when
-// encoding or writing failed; an existing file is then left as it was.
-bool savePresetFile(const Patch& patch);
-WriteFailure writePresetFile(const Patch& patch);
-// Writes a batch of preset files without waiting for the disk: they are copies of files that stay
-// in the cloud folder, which the next import brings back after a power cut. The first failure.
-WriteFailure writePresetFiles(const std::vector<Patch>& patches);
+// Creates the folder and writes each patch's file, replacing an older one whole; the file of a
+// patch that fails to encode or write is left as it was. `syncNow` false doesn't wait for the disk:
+// for a batch of imports, copies of files that stay in the cloud folder, which the next import
+// brings back after a power cut. The first failure.
+WriteFailure writePresetFiles(std::span<const Patch> patches, bool syncNow = true);
 
-// Removes the preset file of `name`; a missing file or an error is ignored.
-void removePresetFile(std::string_view name);
 // Removes every preset file that holds a patch of `name`, whatever the file is called, and the
 // file named after it.
 WriteFailure removePresetFilesOf(std::string_view name);

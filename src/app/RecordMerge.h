@@ -1,8 +1,14 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <set>
+
+#include "platform/FileLock.h"
+#include "platform/WriteFailure.h"
 
 namespace q51
 {
@@ -52,5 +58,53 @@ Map mergeRecord(const Map& ours, const Map& oursBefore, const Map& stored, const
         if (chosen) merged.emplace(key, *chosen);
     }
     return merged;
+}
+
+// The lock file every instance takes around reading, merging and writing shared records:
+// folders::config() / "q51-records.lock".
+std::filesystem::path recordsLockFile();
+
+// Held around writeMergedRecord: `memory` guards what this instance remembers of its records,
+// and the records' lock keeps every other instance out meanwhile.
+class RecordsLock
+{
+public:
+    explicit RecordsLock(std::mutex& memory) : memory_(memory), records_(recordsLockFile()) {}
+
+private:
+    std::lock_guard<std::mutex> memory_;
+    FileLock records_;
+};
+
+// What one instance remembers of a merged record between its writes: its own value when it last
+// wrote (or read) the record, and what the record held then.
+template <class Value> struct RecordMemory
+{
+    Value oursBefore;
+    Value storedBefore;
+};
+
+// Writes `ours`, this instance's whole record now, over a record that other instances write too:
+//   read()    what the record holds now; none when it can't be read, which tells nothing new
+//   merge(ours, oursBefore, stored, storedBefore)    mergeRecord or a merge built on it; skipped
+//             while nobody else changed the record since this instance's last write
+//   write(result)    stores the result and says why it failed
+// A write that landed is remembered; one that failed leaves `memory` as it was, so the next
+// write brings the whole change again. Run under a RecordsLock; on the writer's thread.
+template <class Value, class Read, class Merge, class Write>
+WriteFailure writeMergedRecord(RecordMemory<Value>& memory, const Value& ours, Read read, Merge merge,
+                               Write write)
+{
+    std::optional<Value> stored = read();
+    if (!stored) stored = memory.storedBefore;
+    const bool nobodyElse = *stored == memory.storedBefore && memory.oursBefore == memory.storedBefore;
+    Value result = nobodyElse ? ours : merge(ours, memory.oursBefore, *stored, memory.storedBefore);
+    const WriteFailure failure = write(result);
+    if (failure == WriteFailure::none)
+    {
+        memory.oursBefore = ours;
+        memory.storedBefore = std::move(result);
+    }
+    return failure;
 }
 } // namespace q51

@@ -134,9 +134,9 @@ TEST(PresetFiles, PrimaryFolderWinsOverTheOlderOneOnceItExists)
     EXPECT_EQ(presets::patchesFolderURL(), home.patches());
     fs::create_directories(home.documents() / "Presets");
     EXPECT_EQ(presets::patchesFolderURL(), home.documents() / "Presets");
-    ASSERT_TRUE(presets::savePresetFile(named("OLD")));
+    ASSERT_EQ(presets::writePresetFiles(std::vector{named("OLD")}), WriteFailure::none);
     EXPECT_TRUE(fs::exists(home.documents() / "Presets" / "OLD.q51patch"));
-    presets::removePresetFile("OLD");
+    EXPECT_EQ(presets::removePresetFilesOf("OLD"), WriteFailure::none);
     EXPECT_FALSE(fs::exists(home.documents() / "Presets" / "OLD.q51patch"));
     fs::create_directories(home.patches());
     EXPECT_EQ(presets::patchesFolderURL(), home.patches());
@@ -163,16 +163,16 @@ TEST(PresetFiles, NoNameWritesReadsOrDeletesOutsideTheFolder)
 {
     TestHome home;
     writeText(home.documents() / "victim.q51patch", "keep me");
-    ASSERT_TRUE(presets::savePresetFile(named("../victim")));
+    ASSERT_EQ(presets::writePresetFiles(std::vector{named("../victim")}), WriteFailure::none);
     EXPECT_EQ(readText(home.documents() / "victim.q51patch"), "keep me");
     EXPECT_TRUE(fs::exists(home.patches() / "..%2Fvictim.q51patch"));
-    presets::removePresetFile("../victim");
+    EXPECT_EQ(presets::removePresetFilesOf("../victim"), WriteFailure::none);
     EXPECT_EQ(readText(home.documents() / "victim.q51patch"), "keep me");
     EXPECT_FALSE(fs::exists(home.patches() / "..%2Fvictim.q51patch"));
 
     const auto back = presets::readPresetFolder();
     EXPECT_TRUE(back.empty());
-    ASSERT_TRUE(presets::savePresetFile(named("A/B")));
+    ASSERT_EQ(presets::writePresetFiles(std::vector{named("A/B")}), WriteFailure::none);
     ASSERT_EQ(presets::readPresetFolder().size(), 1u);
     EXPECT_EQ(presets::readPresetFolder()[0].name, "A/B"); // the name inside stays as it was
 }
