@@ -7,14 +7,14 @@
 
 #if JUCE_LINUX || JUCE_BSD
 
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
-
 #include <dlfcn.h>
 
 #include <array>
 #include <cstring>
 
 #include "ui/keyboard/TypingKeys.h"
+#include "ui/support/X11Display.h"
+#include "ui/support/XEventDrain.h"
 
 namespace q51
 {
@@ -52,12 +52,6 @@ struct XkbCalls
     }
 };
 
-::Display* juceDisplay()
-{
-    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-    return system != nullptr ? system->getDisplay() : nullptr;
-}
-
 // The key code of each typing key's place: by the XKB key name where the server names its keys,
 // else the evdev code.
 std::array<KeyCode, typing::keyCount> placeCodes(::Display* display)
@@ -84,71 +78,6 @@ std::array<KeyCode, typing::keyCount> placeCodes(::Display* display)
     xkb.freeKeyboard(desc, 0, True);
     return codes;
 }
-
-// Input first: on every frame the window's key events go to JUCE's X callback before the frame's
-// repaint starts, so a key pressed while the panel was busy is queued for the engine without waiting
-// behind the paint. Events that an X call outside the display's own callback reads off the socket
-// (JUCE's paint bookkeeping does, on each frame that waits for a finished paint) wait in Xlib's
-// queue until more X traffic arrives; on such a frame, after the frame's work, this hands them over
-// too. A frame with no paint in flight and nothing waiting posts nothing, so an idle panel costs no
-// message here.
-class QueueDrain
-{
-public:
-    explicit QueueDrain(juce::Component& c)
-        : vblank_(&c,
-                  [&c]
-                  {
-                      if (frameMayReadEvents(c)) juce::MessageManager::callAsync([] { drainQueued(); });
-                      // Last: the events may take the view (and this callback) away.
-                      deliverWaiting();
-                  })
-    {
-    }
-
-    static void drainQueued()
-    {
-        auto* display = juceDisplay();
-        if (display == nullptr) return;
-        if (juce::X11Symbols::getInstance()->xEventsQueued(display, QueuedAlready) > 0) dispatch(display);
-    }
-
-private:
-    // Whatever the server has sent or Xlib holds, handed to JUCE now (reading the socket without
-    // blocking).
-    static void deliverWaiting()
-    {
-        auto* display = juceDisplay();
-        if (display == nullptr) return;
-        if (juce::X11Symbols::getInstance()->xEventsQueued(display, QueuedAfterReading) > 0)
-            dispatch(display);
-    }
-
-    static void dispatch(::Display* display)
-    {
-        // JUCE's callback may run a frame's work that comes back here; one pass at a time.
-        static bool dispatching = false;
-        if (dispatching) return;
-        dispatching = true;
-        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(
-            juce::X11Symbols::getInstance()->xConnectionNumber(display));
-        dispatching = false;
-    }
-
-    static bool frameMayReadEvents(const juce::Component& c)
-    {
-        auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-        auto* display = juceDisplay();
-        if (system == nullptr || display == nullptr) return false;
-        if (juce::X11Symbols::getInstance()->xEventsQueued(display, QueuedAlready) > 0) return true;
-        auto* peer = c.getPeer();
-        return peer != nullptr &&
-               system->getNumPaintsPendingForWindow(static_cast<::Window>(
-                   reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()))) > 0;
-    }
-
-    juce::VBlankAttachment vblank_;
-};
 
 // The keys by their place, read from JUCE's own record of which key codes are down (kept from
 // the X events in the order they are handled). JUCE asks that record by key symbol; each place's
@@ -207,7 +136,8 @@ public:
             Bool supported = False;
             xkb.setDetectableAutoRepeat(display_, True, &supported);
         }
-        drain_ = std::make_unique<QueueDrain>(view);
+        // Keys go to the engine before the frame's repaint.
+        drain_ = std::make_unique<XEventDrain>(view, XEventDrain::Input::first);
     }
 
     void detach() override { drain_.reset(); }
@@ -216,7 +146,7 @@ private:
     static constexpr int extended = 0x10000000; // JUCE's flag for key symbols 0xffxx
     ::Display* display_;
     std::array<KeyCode, typing::keyCount> codes_;
-    std::unique_ptr<QueueDrain> drain_;
+    std::unique_ptr<XEventDrain> drain_;
 };
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include "ui/support/ShownOnScreen.h"
 #include "ui/support/WindowFocus.h"
+#include "ui/support/X11Display.h"
 
 namespace q51
 {
@@ -14,8 +15,7 @@ namespace
 bool focusRestsOnNoWindow()
 {
 #if JUCE_LINUX || JUCE_BSD
-    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = system != nullptr ? system->getDisplay() : nullptr;
+    auto* display = juceDisplay();
     if (display == nullptr) return false;
     auto* x = juce::X11Symbols::getInstance();
     ::Window focused = None;

@@ -3,6 +3,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/support/X11Display.h"
 #include "ui/support/XEventDrain.h"
 
 #if JUCE_LINUX || JUCE_BSD
@@ -17,12 +18,6 @@ namespace q51
 namespace
 {
 
-::Display* juceDisplay()
-{
-    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-    return system != nullptr ? system->getDisplay() : nullptr;
-}
-
 // Events are waiting in Xlib's queue, or this frame waits for a paint of the component's window
 // (JUCE then reads the socket after the frame's work).
 bool frameMayReadEvents(const juce::Component& c)
@@ -36,38 +31,43 @@ bool frameMayReadEvents(const juce::Component& c)
                                   reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()))) > 0;
 }
 
-} // namespace
-
-XEventDrain::XEventDrain(juce::Component& component)
-    : vblank_(std::make_unique<juce::VBlankAttachment>(&component,
-                                                       [&component]
-                                                       {
-                                                           // After the frame's own work, so that
-                                                           // what it read is handed over too.
-                                                           if (frameMayReadEvents(component))
-                                                               juce::MessageManager::callAsync(drainQueued);
-                                                       }))
-{
-}
-
-void XEventDrain::drainQueued()
+// Hands JUCE the events Xlib holds (QueuedAlready) or also those the server has sent
+// (QueuedAfterReading), if any. An event may run a loop of its own (a modal one) that comes back
+// here: each kind of drain takes one pass at a time, and a modal loop entered from one still gets
+// the other's.
+void handOn(int queued, bool& busy)
 {
     auto* display = juceDisplay();
-    if (display == nullptr) return;
+    if (display == nullptr || busy) return;
     auto* x = juce::X11Symbols::getInstance();
-    // An event may run a loop of its own (a modal one) that comes back here: one pass at a time.
-    static bool draining = false;
-    if (draining || x->xEventsQueued(display, QueuedAlready) == 0) return;
-    draining = true;
+    if (x->xEventsQueued(display, queued) == 0) return;
+    busy = true;
     juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(x->xConnectionNumber(display));
-    draining = false;
+    busy = false;
+}
+
+bool queueBusy = false, inputBusy = false;
+
+} // namespace
+
+XEventDrain::XEventDrain(juce::Component& component, Input input)
+    : vblank_(std::make_unique<juce::VBlankAttachment>(
+          &component,
+          [&component, input]
+          {
+              bool& busy = input == Input::first ? inputBusy : queueBusy;
+              // After the frame's own work, so that what it read is handed over too.
+              if (frameMayReadEvents(component))
+                  juce::MessageManager::callAsync([&busy] { handOn(QueuedAlready, busy); });
+              // Last: the events may take the component (and this callback) away.
+              if (input == Input::first) handOn(QueuedAfterReading, busy);
+          }))
+{
 }
 
 #else
 
-XEventDrain::XEventDrain(juce::Component&) {}
-
-void XEventDrain::drainQueued() {}
+XEventDrain::XEventDrain(juce::Component&, Input) {}
 
 #endif
 

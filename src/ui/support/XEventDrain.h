@@ -11,18 +11,26 @@ namespace q51
 // events it reads besides that wait in Xlib's queue until more X traffic wakes JUCE's loop. Among
 // them the Expose for what a closing chooser, alert or menu uncovered: the window then keeps that
 // window's picture for as long as nothing else happens. While one of these lives, the window of
-// its component hands such events to JUCE after each frame that may have read them. Does nothing
-// off X11. Main thread only.
+// its component hands such events to JUCE after each frame that may have read them; a frame with
+// no paint in flight and nothing waiting posts nothing, so an idle panel costs no message here.
+// Does nothing off X11. Main thread only.
 class XEventDrain
 {
 public:
-    explicit XEventDrain(juce::Component& component);
+    enum class Input
+    {
+        withTheQueue, // as above, and no more
+        // Also on every frame, before its repaint, whatever the server has sent or Xlib holds
+        // (reading the socket without blocking): a key pressed while the panel was busy then
+        // reaches the engine without waiting behind the paint. The events may take the component
+        // away.
+        first,
+    };
+
+    explicit XEventDrain(juce::Component& component, Input input = Input::withTheQueue);
     ~XEventDrain();
     XEventDrain(const XEventDrain&) = delete;
     XEventDrain& operator=(const XEventDrain&) = delete;
-
-    // Hands JUCE the events waiting in Xlib's queue now, if any.
-    static void drainQueued();
 
 private:
     std::unique_ptr<juce::VBlankAttachment> vblank_;
