@@ -63,8 +63,6 @@ Patch choosePatch(const render::Options& o)
     const Patch defaultSound;
     if (!o.patchName) return defaultSound;
     const std::string& name = *o.patchName;
-    std::vector<Patch> sounds = factoryPatches().patches;
-    sounds.push_back(defaultSound);
     auto folded = [](std::string_view s)
     {
         std::string r(s);
@@ -72,10 +70,17 @@ Patch choosePatch(const render::Options& o)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return r;
     };
-    for (const auto& p : sounds)
-        if (p.name == name) return p;
-    for (const auto& p : sounds)
-        if (folded(p.name) == folded(name)) return p;
+    // The factory patches, then the default sound: the first whose name `same` takes.
+    const auto find = [&defaultSound](const auto& same) -> const Patch*
+    {
+        for (const auto& p : factoryPatches().patches)
+            if (same(p.name)) return &p;
+        return same(defaultSound.name) ? &defaultSound : nullptr;
+    };
+    if (const auto* p = find([&](const std::string& n) { return n == name; })) return *p;
+    if (const auto* p =
+            find([&, wanted = folded(name)](const std::string& n) { return folded(n) == wanted; }))
+        return *p;
     throw Failure{"no sound named \"" + name + "\": give \"" + defaultSound.name +
                   "\" or a factory patch (q51-patches lists them)"};
 }
@@ -158,7 +163,7 @@ struct HostClock
 };
 
 void renderToFile(const render::Options& o, const Patch& patch, const std::vector<TimedMessage>& messages,
-                  std::int64_t totalFrames)
+                  std::int64_t totalFrames, render::Container container)
 {
     host::Error error;
     auto unit = Q51AudioUnit::create(&error);
@@ -198,8 +203,7 @@ void renderToFile(const render::Options& o, const Patch& patch, const std::vecto
     auto renderBlock = unit->renderBlock();
 
     std::string writeError;
-    auto file = render::WavFileWriter::create(o.output, o.sampleRate, o.format,
-                                              render::containerFor(totalFrames, o.format), writeError);
+    auto file = render::WavFileWriter::create(o.output, o.sampleRate, o.format, container, writeError);
     if (!file) throw Failure{writeError};
 
     const auto block = static_cast<std::int64_t>(o.blockFrames);
@@ -268,8 +272,9 @@ int main(int argc, char** argv)
         if (fs::is_directory(o.output, ec)) throw Failure{o.output + ": is a folder"};
 
         const IsolatedHome home(o.samplesFolder ? fs::path(*o.samplesFolder) : samplesFolderURL());
-        renderToFile(o, patch, messages, totalFrames);
-        const bool rf64 = render::containerFor(totalFrames, o.format) == render::Container::rf64;
+        const auto container = render::containerFor(totalFrames, o.format);
+        renderToFile(o, patch, messages, totalFrames, container);
+        const bool rf64 = container == render::Container::rf64;
         std::printf("wrote %s%s: \"%s\", %lld frames at %d Hz\n", o.output.c_str(),
                     rf64 ? " (RF64: past the 4 GB a WAV can hold)" : "", patch.name.c_str(),
                     static_cast<long long>(totalFrames), o.sampleRate);
