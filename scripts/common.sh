@@ -11,11 +11,12 @@ project_options=(-DQ51_WITH_JUCE=ON -DQ51_TESTS=ON -DQ51_BENCH=ON -DQ51_FUZZ=OFF
 # run compiles only what changed. Paths are hashed relative to the checkout (and debug info does
 # not pin the folder), so clones at other paths share the cache. Looked up when a folder is
 # configured, not when this file is sourced: on a fresh machine setup.sh installs ccache in between.
+# Sets the array `cache`.
 compiler_cache_options() {
   if command -v ccache >/dev/null; then
-    echo -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+    cache=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   else
-    echo -UCMAKE_C_COMPILER_LAUNCHER -UCMAKE_CXX_COMPILER_LAUNCHER
+    cache=(-UCMAKE_C_COMPILER_LAUNCHER -UCMAKE_CXX_COMPILER_LAUNCHER)
   fi
 }
 # The test programs reuse precompiled headers, which ccache caches only with this sloppiness.
@@ -26,7 +27,7 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,t
 configure() {
   local dir="$1"; shift
   local cache
-  read -ra cache <<<"$(compiler_cache_options)"
+  compiler_cache_options
   cmake -S "$root" -B "$root/$dir" -G Ninja "${project_options[@]}" "${cache[@]}" "$@" >/dev/null
 }
 
