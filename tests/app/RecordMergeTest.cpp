@@ -94,5 +94,54 @@ TEST(LibraryMerge, ANameBothSavedKeepsTheLaterSave)
     EXPECT_EQ(mergeLibrary(ours, before, {entry("SAME", 99, 0.9)}, before, 100).front().envA, 0.1)
         << "saved there before our change";
 }
+
+// A record kept in memory, as the store or the suite holds it, for writeMergedRecord.
+struct FakeRecord
+{
+    std::optional<Map> stored; // none: there but unreadable
+    WriteFailure failure = WriteFailure::none;
+    int merges = 0;
+
+    WriteFailure write(RecordMemory<Map>& memory, const Map& ours)
+    {
+        return writeMergedRecord(
+            memory, ours, [&] { return stored; },
+            [&](const Map& mine, const Map& mineBefore, const Map& theirs, const Map& theirsBefore)
+            {
+                ++merges;
+                return mergeRecord(mine, mineBefore, theirs, theirsBefore, [](const auto&) { return false; });
+            },
+            [&](const Map& result)
+            {
+                if (failure == WriteFailure::none) stored = result;
+                return failure;
+            });
+    }
+};
+
+TEST(RecordMerge, AWriteMergesOnlyWhenAnotherChangedTheRecordAndRemembersOnlyWhatLanded)
+{
+    RecordMemory<Map> memory{{{"a", 1}}, {{"a", 1}}};
+    FakeRecord record{Map{{"a", 1}}};
+    EXPECT_EQ(record.write(memory, {{"a", 2}}), WriteFailure::none);
+    EXPECT_EQ(record.stored, (Map{{"a", 2}}));
+    EXPECT_EQ(record.merges, 0) << "nobody else wrote: ours as it is";
+    EXPECT_EQ(memory.oursBefore, (Map{{"a", 2}}));
+    EXPECT_EQ(memory.storedBefore, (Map{{"a", 2}}));
+
+    record.stored = Map{{"a", 2}, {"b", 5}}; // another instance adds an entry
+    record.failure = WriteFailure::diskFull;
+    EXPECT_EQ(record.write(memory, {{"a", 3}}), WriteFailure::diskFull);
+    EXPECT_EQ(record.merges, 1);
+    EXPECT_EQ(memory.oursBefore, (Map{{"a", 2}})) << "a failed write is not remembered";
+
+    record.failure = WriteFailure::none;
+    EXPECT_EQ(record.write(memory, {{"a", 3}}), WriteFailure::none);
+    EXPECT_EQ(record.stored, (Map{{"a", 3}, {"b", 5}})) << "the retry brings the whole change";
+
+    record.stored.reset(); // unreadable now: it counts as what it held at the last write
+    EXPECT_EQ(record.write(memory, {{"a", 4}}), WriteFailure::none);
+    EXPECT_EQ(record.stored, (Map{{"a", 4}, {"b", 5}}));
+}
 } // namespace
 } // namespace q51
