@@ -1,7 +1,8 @@
 // The front panel's drawing cost with JUCE's software renderer: the whole panel as the whole face
 // shows it (1208 × 508 points, wide, fader height 118) and one frame of the live scope, at the
 // window's pixel scales (the argument in percent: 90 is the default window, 100 the face's own size,
-// 150 and 180 desktop scales, 200 a double-density screen). The panel's
+// 150 and 180 desktop scales, 200 a double-density screen); the scope's frame also as JUCE's paths
+// draw it. The panel's
 // layers that hang on no setting are drawn on the first iteration and reused after, as on screen;
 // each iteration repaints everything that shows a setting. The p50_ms and p99_ms counters are the
 // median and 99th percentile of one run's iterations; with --benchmark_repetitions the "p99" row is
@@ -25,6 +26,7 @@
 #include "core/Patch.h"
 #include "dsp/SynthEngine.h"
 #include "ui/display/DisplayTraces.h"
+#include "ui/display/ScopePicture.h"
 #include "ui/frontpanel/JunoPanel.h"
 #include "ui/support/Palette.h"
 
@@ -189,6 +191,31 @@ void BM_ScopeFrame(benchmark::State& state)
     times.report(state);
 }
 BENCHMARK(BM_ScopeFrame)->Apply(scales)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p99", p99);
+
+// The same frame's picture through JUCE's own path filling, as contexts other than the software
+// renderer draw it: the reference the scope's own pixels match, for comparison in one run.
+void BM_ScopeFrameByPaths(benchmark::State& state)
+{
+    const float scale = scaleOf(state);
+    Rig rig;
+    ScopeTrace scope(rig.engine->scope(), true, Palette::track());
+    scope.setSize(534, 253);
+    std::vector<float> samples(ScopeTrace::bufferLength);
+    auto image = canvas(534, 253, scale);
+    IterationTimes times;
+    for (auto _ : state)
+    {
+        times.start();
+        rig.engine->scope().snapshot(samples);
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(scale));
+        ScopePicture::of(scope.getLocalBounds().toFloat(), samples, true, Palette::track()).drawWithPaths(g);
+        benchmark::DoNotOptimize(image.getPixelAt(10, 10));
+        times.stop();
+    }
+    times.report(state);
+}
+BENCHMARK(BM_ScopeFrameByPaths)->Apply(scales)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p99", p99);
 
 } // namespace
 

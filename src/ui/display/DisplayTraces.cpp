@@ -1,6 +1,7 @@
 #include "ui/display/DisplayTraces.h"
 
 #include "dsp/ScopeRing.h"
+#include "ui/display/ScopePicture.h"
 #include "ui/display/TraceGeometry.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
@@ -35,51 +36,6 @@ juce::Path curvePath(const std::vector<traces::Point>& points, juce::Point<float
     return path;
 }
 
-// The squared distance from `p` to the segment from `a` to `b` (to the nearer end when the foot of
-// the perpendicular falls outside it); squared, so the scope's thinning takes no root per point.
-float squaredDistanceToSegment(juce::Point<float> p, juce::Point<float> a, juce::Point<float> b)
-{
-    const auto d = b - a, ap = p - a;
-    const float length = d.x * d.x + d.y * d.y;
-    if (length > 0.0f)
-    {
-        const float along = (ap.x * d.x + ap.y * d.y) / length;
-        if (along >= 0.0f && along <= 1.0f)
-        {
-            const auto off = ap - d * along;
-            return off.x * off.x + off.y * off.y;
-        }
-    }
-    const auto bp = p - b;
-    return std::min(ap.x * ap.x + ap.y * ap.y, bp.x * bp.x + bp.y * bp.y);
-}
-
-// The polyline without the points that lie within a hair of the straight line past them: the
-// scope draws about two samples per point of width, and the stroke's cost follows the segments.
-juce::Path thinnedPolyline(const std::vector<juce::Point<float>>& points)
-{
-    constexpr float tolerance = 0.1f;
-    constexpr std::size_t longestRun = 32;
-    juce::Path path;
-    path.preallocateSpace(static_cast<int>(3 * points.size() + 3));
-    path.startNewSubPath(points.front());
-    std::size_t kept = 0;
-    for (std::size_t j = 1; j + 1 < points.size(); ++j)
-    {
-        // Can the segment from the last kept point to the next one stand in for every point between?
-        const auto a = points[kept], c = points[j + 1];
-        bool straight = j + 1 - kept <= longestRun;
-        for (std::size_t k = kept + 1; straight && k <= j; ++k)
-            straight = squaredDistanceToSegment(points[k], a, c) <= tolerance * tolerance;
-        if (!straight)
-        {
-            path.lineTo(points[j]);
-            kept = j;
-        }
-    }
-    path.lineTo(points.back());
-    return path;
-}
 } // namespace
 
 namespace
@@ -101,31 +57,13 @@ juce::Rectangle<float> scopeHintBox(juce::Rectangle<float> area)
     return box.withY(std::max(below, area.getBottom() - 3.0f - box.getHeight()));
 }
 
-void paintScopeTrace(juce::Graphics& g, juce::Rectangle<float> area, std::span<const float> s, bool wide)
+void paintScopeTrace(juce::Graphics& g, juce::Rectangle<float> area, std::span<const float> s, bool wide,
+                     std::optional<juce::Colour> ground)
 {
-    const float w = area.getWidth(), h = area.getHeight();
+    ScopePicture::of(area, s, wide, ground).draw(g);
+    const float w = area.getWidth();
     const int window = traces::scopeWindow(wide);
     const int start = traces::scopeTriggerStart(s, window);
-
-    for (const float share : {0.25f, 0.5f, 0.75f})
-        horizontal(g, area, share * h, Palette::slate().withAlpha(share == 0.5f ? 0.9f : 0.4f), 0.5f);
-
-    const int count = std::min(window, static_cast<int>(s.size()) - start);
-    if (count > 1)
-    {
-        std::vector<juce::Point<float>> points(static_cast<std::size_t>(count));
-        for (int j = 0; j < count; ++j)
-            points[static_cast<std::size_t>(j)] = {
-                area.getX() + static_cast<float>(j) * w / static_cast<float>(window - 1),
-                area.getY() + static_cast<float>(traces::scopeY(s[static_cast<std::size_t>(start + j)], h))};
-        const auto trace = thinnedPolyline(points);
-        // Bevelled joints: a thousand short segments look the same and stroke much faster.
-        g.setColour(Palette::accent().withAlpha(0.28f));
-        g.strokePath(trace, juce::PathStrokeType(3.0f, juce::PathStrokeType::beveled));
-        g.setColour(Palette::accentSoft());
-        g.strokePath(trace, juce::PathStrokeType(1.2f, juce::PathStrokeType::beveled));
-    }
-
     const auto hint =
         juce::String::fromUTF8(traces::scopeSilenceHint(traces::scopePeak(s, start, window), w));
     const auto hintBox = scopeHintBox(area);
@@ -271,8 +209,7 @@ bool ScopeTrace::takeSnapshot()
 
 void ScopeTrace::paint(juce::Graphics& g)
 {
-    if (ground_) g.fillAll(*ground_);
-    paintScopeTrace(g, getLocalBounds().toFloat(), samples_, wide_);
+    paintScopeTrace(g, getLocalBounds().toFloat(), samples_, wide_, ground_);
 }
 
 } // namespace q51

@@ -12,9 +12,10 @@ namespace q51
 class ScopeRing;
 
 // The display's four pictures of the sound. Each draws into the area it is given; the paint
-// functions serve other views too (the manual's figures, the part face's display).
+// functions serve other views too (the manual's figures, the part face's display). The scope fills
+// the clip with `ground` first, when given.
 void paintScopeTrace(juce::Graphics& g, juce::Rectangle<float> area, std::span<const float> samples,
-                     bool wide);
+                     bool wide, std::optional<juce::Colour> ground = std::nullopt);
 // Where the scope's silence hint goes: under the flat line of silence, clear of its glow; empty
 // when the area is too low for a line of the hint there.
 juce::Rectangle<float> scopeHintBox(juce::Rectangle<float> area);

@@ -1,5 +1,7 @@
 #include "ui/support/LayerCache.h"
 
+#include "ui/support/DevicePixels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,27 +11,6 @@ namespace q51
 {
 namespace
 {
-using SoftwareState = juce::RenderingHelpers::SoftwareRendererSavedState;
-using RectangleClip = juce::RenderingHelpers::ClipRegions<SoftwareState>::RectangleListRegion;
-
-// JUCE keeps the software renderer's state (its transform, clip and target image) in its protected
-// state stack; a derived class may name that member, and the member pointer then reads it from any
-// renderer.
-struct RendererState : juce::LowLevelGraphicsSoftwareRenderer
-{
-    static SoftwareState& of(juce::LowLevelGraphicsSoftwareRenderer& renderer)
-    {
-        constexpr auto stack = &RendererState::stack;
-        return *(renderer.*stack);
-    }
-};
-
-SoftwareState* softwareState(juce::Graphics& g)
-{
-    auto* software = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*>(&g.getInternalContext());
-    return software != nullptr ? &RendererState::of(*software) : nullptr;
-}
-
 // Two maps place a layer's pixels alike when they differ by far less than a pixel's 1/256 steps.
 bool samePlace(const juce::AffineTransform& a, const juce::AffineTransform& b)
 {
@@ -42,9 +23,9 @@ bool samePlace(const juce::AffineTransform& a, const juce::AffineTransform& b)
 
 std::optional<juce::AffineTransform> LayerCache::deviceTransform(juce::Graphics& g)
 {
-    auto* state = softwareState(g);
-    if (state == nullptr) return std::nullopt;
-    return state->transform.getTransform();
+    const auto pixels = devicePixels(g);
+    if (!pixels) return std::nullopt;
+    return pixels->transform;
 }
 
 std::optional<LayerCache::Placement> LayerCache::placementOf(juce::Graphics& g, juce::Rectangle<int> area)
@@ -128,19 +109,18 @@ void copyRun(std::uint8_t* target, int targetStride, const juce::PixelARGB* sour
 
 bool LayerCache::copyByRuns(juce::Graphics& g, const Placement& placement) const
 {
-    auto* state = softwareState(g);
-    if (state == nullptr || !state->image.isValid()) return false;
-    if (state->clip == nullptr) return true; // nothing shows
-    const auto* clip = dynamic_cast<const RectangleClip*>(state->clip.get());
-    const auto format = state->image.getFormat();
-    if (clip == nullptr || (format != juce::Image::ARGB && format != juce::Image::RGB)) return false;
+    auto device = devicePixels(g);
+    if (!device || !device->image.isValid()) return false;
+    if (device->nothingShows) return true;
+    const auto format = device->image.getFormat();
+    if (device->clip == nullptr || (format != juce::Image::ARGB && format != juce::Image::RGB)) return false;
 
-    const auto target = placement.pixels.getIntersection(state->image.getBounds());
+    const auto target = placement.pixels.getIntersection(device->image.getBounds());
     if (target.isEmpty()) return true;
-    const juce::Image::BitmapData into(state->image, target.getX(), target.getY(), target.getWidth(),
+    const juce::Image::BitmapData into(device->image, target.getX(), target.getY(), target.getWidth(),
                                        target.getHeight(), juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData from(image_, juce::Image::BitmapData::readOnly);
-    for (auto part : clip->clip)
+    for (auto part : *device->clip)
     {
         part = part.getIntersection(target);
         if (part.isEmpty()) continue;

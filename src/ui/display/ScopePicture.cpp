@@ -1,0 +1,310 @@
+#include "ui/display/ScopePicture.h"
+
+#include "ui/display/TraceGeometry.h"
+#include "ui/display/TraceStroke.h"
+#include "ui/support/DevicePixels.h"
+#include "ui/support/Palette.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <type_traits>
+
+namespace q51
+{
+namespace
+{
+// The squared distance from `p` to the segment from `a` to `b` (to the nearer end when the foot of
+// the perpendicular falls outside it); squared, so the scope's thinning takes no root per point.
+float squaredDistanceToSegment(juce::Point<float> p, juce::Point<float> a, juce::Point<float> b)
+{
+    const auto d = b - a, ap = p - a;
+    const float length = d.x * d.x + d.y * d.y;
+    if (length > 0.0f)
+    {
+        const float along = (ap.x * d.x + ap.y * d.y) / length;
+        if (along >= 0.0f && along <= 1.0f)
+        {
+            const auto off = ap - d * along;
+            return off.x * off.x + off.y * off.y;
+        }
+    }
+    const auto bp = p - b;
+    return std::min(ap.x * ap.x + ap.y * ap.y, bp.x * bp.x + bp.y * bp.y);
+}
+
+// The polyline without the points that lie within a hair of the straight line past them: the
+// scope draws about two samples per point of width, and the stroke's cost follows the segments.
+std::vector<juce::Point<float>> thinned(const std::vector<juce::Point<float>>& points)
+{
+    constexpr float tolerance = 0.1f;
+    constexpr std::size_t longestRun = 32;
+    std::vector<juce::Point<float>> kept{points.front()};
+    kept.reserve(points.size());
+    std::size_t last = 0;
+    for (std::size_t j = 1; j + 1 < points.size(); ++j)
+    {
+        // Can the segment from the last kept point to the next one stand in for every point between?
+        const auto a = points[last], c = points[j + 1];
+        bool straight = j + 1 - last <= longestRun;
+        for (std::size_t k = last + 1; straight && k <= j; ++k)
+            straight = squaredDistanceToSegment(points[k], a, c) <= tolerance * tolerance;
+        if (!straight)
+        {
+            kept.push_back(points[j]);
+            last = j;
+        }
+    }
+    kept.push_back(points.back());
+    return kept;
+}
+
+struct GridLine
+{
+    float share;
+    float alpha;
+};
+constexpr std::array<GridLine, 3> gridLines{{{0.25f, 0.4f}, {0.5f, 0.9f}, {0.75f, 0.4f}}};
+
+juce::Colour glowColour()
+{
+    return Palette::accent().withAlpha(0.28f);
+}
+
+// The length of [from, to] within [at, at + 1].
+float overlap(float at, float from, float to)
+{
+    return std::clamp(std::min(at + 1.0f, to) - std::max(at, from), 0.0f, 1.0f);
+}
+
+std::uint32_t coverLevel(float share)
+{
+    return static_cast<std::uint32_t>(std::min(255.0f, std::round(share * 256.0f)));
+}
+
+// One row of a grid line: its cover across the middle, and at either end, where the line may
+// cover part of a pixel.
+struct GridRow
+{
+    int y;
+    juce::PixelARGB colour;
+    std::uint32_t left, middle, right;
+};
+
+std::vector<GridRow> gridRows(const ScopePicture& picture, const juce::AffineTransform& device)
+{
+    std::vector<GridRow> rows;
+    const float scale = device.mat11;
+    const auto area = picture.area.transformedBy(device);
+    const float leftEnd = std::floor(area.getX()), rightEnd = std::ceil(area.getRight()) - 1.0f;
+    for (const auto& line : gridLines)
+    {
+        const float centre =
+            device.mat12 + scale * (picture.area.getY() + line.share * picture.area.getHeight());
+        const float top = centre - scale * ScopePicture::gridWidth / 2.0f,
+                    bottom = centre + scale * ScopePicture::gridWidth / 2.0f;
+        for (int y = static_cast<int>(std::floor(top)); y < static_cast<int>(std::ceil(bottom)); ++y)
+        {
+            const float down = overlap(static_cast<float>(y), top, bottom);
+            rows.push_back({y, Palette::slate().withAlpha(line.alpha).getPixelARGB(),
+                            coverLevel(down * overlap(leftEnd, area.getX(), area.getRight())),
+                            coverLevel(down),
+                            coverLevel(down * overlap(rightEnd, area.getX(), area.getRight()))});
+        }
+    }
+    return rows;
+}
+
+// The trace's cover for a run of columns, kept for the whole frame so that the pixels can be
+// written a band of rows at a time, while those rows are in the cache. One serves every frame of
+// the thread, so that a frame allocates nothing once warm.
+struct TraceCover
+{
+    struct Column
+    {
+        int top = 0, bottom = 0;
+        std::size_t at = 0; // where its rows start in glow and core
+    };
+    int left = 0;
+    std::vector<Column> columns;
+    std::vector<std::uint8_t> glow, core;
+    std::vector<traces::TraceStroke::Vertex> vertices;
+    traces::TraceStroke stroke;
+
+    static TraceCover& of(const ScopePicture& picture, const juce::AffineTransform& device,
+                          juce::Rectangle<int> bounds)
+    {
+        thread_local TraceCover cover;
+        cover.measure(picture, device, bounds);
+        return cover;
+    }
+
+private:
+    void measure(const ScopePicture& picture, const juce::AffineTransform& device,
+                 juce::Rectangle<int> bounds)
+    {
+        columns.clear();
+        glow.clear();
+        core.clear();
+        vertices.clear();
+        if (picture.trace.size() < 2) return;
+        for (const auto& p : picture.trace)
+        {
+            const auto d = p.transformedBy(device);
+            vertices.push_back({d.x, d.y});
+        }
+        const float scale = device.mat11;
+        stroke.reset(vertices, {ScopePicture::glowWidth * scale, ScopePicture::lineWidth * scale});
+        left = std::max(bounds.getX(), stroke.left());
+        const int right = std::min(bounds.getRight(), stroke.right());
+        for (int x = left; x < right; ++x)
+        {
+            const auto column = stroke.column(x, bounds.getY(), bounds.getBottom());
+            const auto rows = static_cast<std::size_t>(std::max(0, column.bottom - column.top));
+            columns.push_back({column.top, column.top + static_cast<int>(rows), glow.size()});
+            glow.insert(glow.end(), column.cover[0], column.cover[0] + rows);
+            core.insert(core.end(), column.cover[1], column.cover[1] + rows);
+        }
+    }
+};
+
+// Writes the picture into one image format's pixels, as JUCE's renderer blends a colour at each
+// pixel's cover; only inside the clip's rectangles. Sixteen rows at a time: the ground, the grid
+// and the trace's pixels of those rows, while they are in the cache.
+template <class Pixel>
+void writePixels(const juce::Image::BitmapData& pixels, juce::Point<int> origin,
+                 const juce::RectangleList<int>& clip, const ScopePicture& picture,
+                 const juce::AffineTransform& device)
+{
+    const auto pixelAt = [&](int x, int y)
+    { return reinterpret_cast<Pixel*>(pixels.getPixelPointer(x - origin.x, y - origin.y)); };
+    const auto fillRow = [&](int left, int right, int y)
+    {
+        const auto ground = picture.ground->getPixelARGB();
+        auto* p = reinterpret_cast<std::uint8_t*>(pixelAt(left, y));
+        if (!picture.ground->isOpaque())
+            for (int x = left; x < right; ++x, p += pixels.pixelStride)
+                reinterpret_cast<Pixel*>(p)->blend(ground);
+        else if (std::is_same_v<Pixel, juce::PixelARGB> && pixels.pixelStride == sizeof(std::uint32_t))
+            // As whole words, which the compiler writes several at a time.
+            std::fill_n(reinterpret_cast<std::uint32_t*>(p), right - left, ground.getNativeARGB());
+        else
+            for (int x = left; x < right; ++x, p += pixels.pixelStride)
+                reinterpret_cast<Pixel*>(p)->set(ground);
+    };
+
+    const auto grid = gridRows(picture, device);
+    const auto area = picture.area.transformedBy(device);
+    const int gridLeft = static_cast<int>(std::floor(area.getX())),
+              gridRight = static_cast<int>(std::ceil(area.getRight()));
+    const auto& trace = TraceCover::of(picture, device, clip.getBounds());
+    const auto glow = glowColour().getPixelARGB(), core = Palette::accentSoft().getPixelARGB();
+
+    constexpr int band = 16;
+    for (const auto& r : clip)
+        for (int top = r.getY(); top < r.getBottom(); top += band)
+        {
+            const int bottom = std::min(top + band, r.getBottom());
+            if (picture.ground)
+                for (int y = top; y < bottom; ++y)
+                    fillRow(r.getX(), r.getRight(), y);
+
+            for (const auto& row : grid)
+            {
+                if (row.y < top || row.y >= bottom) continue;
+                const int left = std::max(r.getX(), gridLeft), right = std::min(r.getRight(), gridRight);
+                for (int x = left; x < right; ++x)
+                    pixelAt(x, row.y)->blend(row.colour, x == gridLeft        ? row.left
+                                                         : x == gridRight - 1 ? row.right
+                                                                              : row.middle);
+            }
+
+            // Blending at no cover leaves a pixel as it is, so every row of a column blends.
+            const int first = std::max(r.getX(), trace.left);
+            const int last = std::min(r.getRight(), trace.left + static_cast<int>(trace.columns.size()));
+            for (int x = first; x < last; ++x)
+            {
+                const auto& column = trace.columns[static_cast<std::size_t>(x - trace.left)];
+                const int from = std::max(column.top, top), to = std::min(column.bottom, bottom);
+                if (from >= to) continue;
+                auto* pixel = reinterpret_cast<std::uint8_t*>(pixelAt(x, from));
+                const auto at = column.at + static_cast<std::size_t>(from - column.top);
+                const auto* glowCover = trace.glow.data() + at;
+                const auto* coreCover = trace.core.data() + at;
+                for (int y = from; y < to; ++y, pixel += pixels.lineStride)
+                {
+                    auto* p = reinterpret_cast<Pixel*>(pixel);
+                    p->blend(glow, *glowCover++);
+                    p->blend(core, *coreCover++);
+                }
+            }
+        }
+}
+} // namespace
+
+ScopePicture ScopePicture::of(juce::Rectangle<float> area, std::span<const float> s, bool wide,
+                              std::optional<juce::Colour> ground)
+{
+    ScopePicture picture{area, ground, {}};
+    const float w = area.getWidth(), h = area.getHeight();
+    const int window = traces::scopeWindow(wide);
+    const int start = traces::scopeTriggerStart(s, window);
+    const int count = std::min(window, static_cast<int>(s.size()) - start);
+    if (count < 2) return picture;
+    std::vector<juce::Point<float>> points(static_cast<std::size_t>(count));
+    for (int j = 0; j < count; ++j)
+        points[static_cast<std::size_t>(j)] = {
+            area.getX() + static_cast<float>(j) * w / static_cast<float>(window - 1),
+            area.getY() + static_cast<float>(traces::scopeY(s[static_cast<std::size_t>(start + j)], h))};
+    picture.trace = thinned(points);
+    return picture;
+}
+
+bool ScopePicture::drawOnDevice(juce::Graphics& g) const
+{
+    const auto device = devicePixels(g);
+    if (!device || !device->upright() || !device->image.isValid()) return false;
+    if (device->nothingShows) return true;
+    const auto format = device->image.getFormat();
+    // A stroke keeps its width in every direction only under an even scale.
+    if (device->clip == nullptr || (format != juce::Image::ARGB && format != juce::Image::RGB) ||
+        std::abs(device->transform.mat00 - device->transform.mat11) > 1.0e-4f)
+        return false;
+
+    juce::RectangleList<int> clip(*device->clip);
+    clip.clipTo(device->image.getBounds());
+    const auto bounds = clip.getBounds();
+    if (bounds.isEmpty()) return true;
+    auto image = device->image;
+    const juce::Image::BitmapData pixels(image, bounds.getX(), bounds.getY(), bounds.getWidth(),
+                                         bounds.getHeight(), juce::Image::BitmapData::readWrite);
+    if (format == juce::Image::ARGB)
+        writePixels<juce::PixelARGB>(pixels, bounds.getPosition(), clip, *this, device->transform);
+    else
+        writePixels<juce::PixelRGB>(pixels, bounds.getPosition(), clip, *this, device->transform);
+    return true;
+}
+
+void ScopePicture::drawWithPaths(juce::Graphics& g) const
+{
+    if (ground) g.fillAll(*ground);
+    for (const auto& line : gridLines)
+    {
+        const float y = area.getY() + line.share * area.getHeight();
+        g.setColour(Palette::slate().withAlpha(line.alpha));
+        g.drawLine(area.getX(), y, area.getRight(), y, gridWidth);
+    }
+    if (trace.size() < 2) return;
+    juce::Path path;
+    path.preallocateSpace(static_cast<int>(3 * trace.size() + 3));
+    path.startNewSubPath(trace.front());
+    for (std::size_t i = 1; i < trace.size(); ++i)
+        path.lineTo(trace[i]);
+    // Bevelled joints: a thousand short segments look the same and stroke much faster.
+    g.setColour(glowColour());
+    g.strokePath(path, juce::PathStrokeType(glowWidth, juce::PathStrokeType::beveled));
+    g.setColour(Palette::accentSoft());
+    g.strokePath(path, juce::PathStrokeType(lineWidth, juce::PathStrokeType::beveled));
+}
+
+} // namespace q51

@@ -1,0 +1,267 @@
+#include "ui/display/TraceStroke.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace q51::traces
+{
+namespace
+{
+// Four rows at a time (GCC's vector extensions: one SSE register, or its like on other targets).
+using Floats = float __attribute__((vector_size(16)));
+using Ints = std::int32_t __attribute__((vector_size(16)));
+using Bytes = std::uint8_t __attribute__((vector_size(4)));
+constexpr int lanes = 4;
+
+Floats load(const float* p)
+{
+    Floats v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+void store(float* p, Floats v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+Floats splat(float f)
+{
+    return Floats{f, f, f, f};
+}
+Floats min(Floats a, Floats b)
+{
+    return a < b ? a : b;
+}
+Floats max(Floats a, Floats b)
+{
+    return a > b ? a : b;
+}
+
+// √x to about one part in a thousand (a bit-level first guess and a Newton step for 1/√x: a
+// hundredth of a pixel at the stroke's edge), four at a time; 0 for 0 and ∞ for ∞.
+Floats squareRoot(Floats x)
+{
+    Ints bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits = 0x5f375a86 - (bits >> 1);
+    Floats inverse;
+    std::memcpy(&inverse, &bits, sizeof inverse);
+    inverse = inverse * (1.5f - 0.5f * x * inverse * inverse);
+    const Floats root = x * inverse;
+    return x > 0.0f ? (x < INFINITY ? root : x) : splat(0.0f);
+}
+
+// ⌊x⌋ and ⌈x⌉ without a library call.
+int floorOf(float x)
+{
+    const int i = static_cast<int>(x);
+    return i - (static_cast<float>(i) > x ? 1 : 0);
+}
+int ceilOf(float x)
+{
+    const int i = static_cast<int>(x);
+    return i + (static_cast<float>(i) < x ? 1 : 0);
+}
+
+// No joint's bevel reaches this far: rows nearest a segment's inside are not cut.
+constexpr float uncut = 1.0e6f;
+// A joint that turns by less than about 10° is drawn round: its bevel cuts less than 1/60 of the
+// half width off the round joint's tip (a 20th of a pixel at the widest stroke).
+constexpr float smoothJoint = 0.996f;
+} // namespace
+
+void TraceStroke::reset(std::span<const Vertex> line, std::array<float, 2> widths)
+{
+    line_.assign(line.begin(), line.end());
+    halfWidths_ = {widths[0] / 2.0f, widths[1] / 2.0f};
+    reach_ = std::max(widths[0], widths[1]) / 2.0f + 0.5f;
+    near_ = {0, 0};
+    left_ = right_ = 0;
+    if (line_.size() < 2) return;
+    left_ = floorOf(line_.front().x - reach_);
+    right_ = ceilOf(line_.back().x + reach_);
+    nearX_ = -INFINITY;
+    // The bevel joins the two segments' outer corners: square to the bisector of their outer
+    // normals, at the half width times the cosine of half the turn from the joint.
+    const auto unit = [](float x, float y)
+    {
+        const float length = std::sqrt(x * x + y * y);
+        return length > 0.0f ? Vertex{x / length, y / length} : Vertex{};
+    };
+    // Each segment's slope; a vertical one's is 0, as it spans no column inside.
+    slopes_.resize(line_.size() - 1);
+    for (std::size_t i = 0; i + 1 < line_.size(); ++i)
+    {
+        const float dx = line_[i + 1].x - line_[i].x;
+        slopes_[i] = dx > 0.0f ? (line_[i + 1].y - line_[i].y) / dx : 0.0f;
+    }
+    bevels_.assign(line_.size(), Bevel{{}, uncut});
+    for (std::size_t j = 1; j + 1 < line_.size(); ++j)
+    {
+        const auto in = unit(line_[j].x - line_[j - 1].x, line_[j].y - line_[j - 1].y);
+        const auto out = unit(line_[j + 1].x - line_[j].x, line_[j + 1].y - line_[j].y);
+        const float side = in.x * out.y - in.y * out.x > 0.0f ? -1.0f : 1.0f; // away from the turn
+        const Vertex normalIn{side * -in.y, side * in.x}, normalOut{side * -out.y, side * out.x};
+        auto bisector = unit(normalIn.x + normalOut.x, normalIn.y + normalOut.y);
+        if (bisector.x == 0.0f && bisector.y == 0.0f) bisector = in; // turned right back: cut at the tip
+        bevels_[j] = {bisector, bisector.x * normalIn.x + bisector.y * normalIn.y};
+    }
+}
+
+std::pair<std::size_t, std::size_t> TraceStroke::segmentsNear(float cx)
+{
+    // From the first segment that ends at or right of cx − reach to the last that starts at or
+    // left of cx + reach; walked on from the last column's when moving right.
+    auto [first, last] = cx >= nearX_ ? near_ : std::pair<std::size_t, std::size_t>{0, 0};
+    while (first + 1 < line_.size() && line_[first + 1].x < cx - reach_)
+        ++first;
+    last = std::max(last, first);
+    while (last + 1 < line_.size() && line_[last].x <= cx + reach_)
+        ++last;
+    near_ = {first, last};
+    nearX_ = cx;
+    return near_;
+}
+
+float TraceStroke::capShare(std::size_t end, float x, float y) const
+{
+    // Along the end segment, inwards from its end point, in pixels.
+    const bool first = end == 0;
+    const auto a = line_[end], b = first ? line_[1] : line_[end - 1];
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (length <= 0.0f) return 1.0f;
+    const float along = ((x - a.x) * dx + (y - a.y) * dy) / length;
+    return std::clamp(along + 0.5f, 0.0f, 1.0f);
+}
+
+TraceStroke::Column TraceStroke::column(int x, int top, int bottom)
+{
+    if (line_.size() < 2 || x < left_ || x >= right_ || top >= bottom) return {};
+    const float cx = static_cast<float>(x) + 0.5f;
+    const auto [first, last] = segmentsNear(cx);
+    if (first >= last) return {};
+
+    // The rows each segment can reach: those within reach of its part within reach of cx.
+    rowsOfSegments_.clear();
+    int from = bottom, to = top;
+    for (std::size_t i = first; i < last; ++i)
+    {
+        const auto a = line_[i], b = line_[i + 1];
+        const float slope = slopes_[i];
+        const float y0 = a.y + slope * std::clamp(cx - reach_ - a.x, 0.0f, b.x - a.x);
+        const float y1 = slope == 0.0f ? b.y : a.y + slope * std::clamp(cx + reach_ - a.x, 0.0f, b.x - a.x);
+        const int low = std::max(top, floorOf(std::min(y0, y1) - reach_));
+        const int high = std::min(bottom, ceilOf(std::max(y0, y1) + reach_));
+        rowsOfSegments_.emplace_back(low, high);
+        if (low < high)
+        {
+            from = std::min(from, low);
+            to = std::max(to, high);
+        }
+    }
+    if (from >= to) return {};
+    const auto rows = static_cast<std::size_t>(to - from);
+    // Whole groups of four, and room for a segment's last group to run past the column's rows.
+    const std::size_t room = rows + 2 * lanes;
+    for (auto* buffer : {&distances_, &bevelReach_, &bevelOut_})
+        if (buffer->size() < room) buffer->resize(room);
+    std::fill_n(distances_.begin(), room, INFINITY);
+
+    // Each row's squared distance to the nearest segment, and that point's bevel when it is a joint.
+    // A segment's last group of rows may run past its own rows: a distance to any segment is a
+    // distance to the line, so the nearest stays the nearest.
+    for (std::size_t i = first; i < last; ++i)
+    {
+        const auto [low, high] = rowsOfSegments_[i - first];
+        if (low >= high) continue;
+        const auto a = line_[i], b = line_[i + 1];
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        const float length = dx * dx + dy * dy;
+        const float inverse = length > 0.0f ? 1.0f / length : 0.0f;
+        const float ax = cx - a.x;
+        const auto& startBevel = bevels_[i];
+        const auto& endBevel = bevels_[i + 1];
+        // How far out each row lies along either joint's bevel normal: linear in the row.
+        const float startOut0 = ax * startBevel.out.x - a.y * startBevel.out.y;
+        const float endOut0 = (cx - b.x) * endBevel.out.x - b.y * endBevel.out.y;
+        if (bevels_[i].reach >= smoothJoint && bevels_[i + 1].reach >= smoothJoint)
+        {
+            // Both ends join smoothly: a bevel there lies within a hair of the round joint.
+            for (int r = low; r < high; r += lanes)
+            {
+                const auto at = static_cast<std::size_t>(r - from);
+                const Floats ay = splat(static_cast<float>(r) + 0.5f - a.y) + Floats{0.0f, 1.0f, 2.0f, 3.0f};
+                const Floats along = (ax * dx + ay * dy) * inverse;
+                const Floats t = max(splat(0.0f), min(splat(1.0f), along));
+                const Floats ex = ax - t * dx, ey = ay - t * dy;
+                const Floats squared = ex * ex + ey * ey;
+                const Floats distance = load(&distances_[at]);
+                const Ints closer = squared < distance;
+                store(&distances_[at], closer ? squared : distance);
+                store(&bevelReach_[at], closer ? splat(uncut) : load(&bevelReach_[at]));
+            }
+            continue;
+        }
+        for (int r = low; r < high; r += lanes)
+        {
+            const auto at = static_cast<std::size_t>(r - from);
+            const Floats y = splat(static_cast<float>(r) + 0.5f) + Floats{0.0f, 1.0f, 2.0f, 3.0f};
+            const Floats ay = y - a.y;
+            const Floats along = (ax * dx + ay * dy) * inverse;
+            const Floats t = max(splat(0.0f), min(splat(1.0f), along));
+            const Floats ex = ax - t * dx, ey = ay - t * dy;
+            const Floats squared = ex * ex + ey * ey;
+            const Floats distance = load(&distances_[at]);
+            const Ints closer = squared < distance;
+            const Ints atStart = along <= 0.0f, atEnd = along >= 1.0f;
+            const Floats reach = atStart ? splat(startBevel.reach)
+                                 : atEnd ? splat(endBevel.reach)
+                                         : splat(uncut);
+            const Floats out = atStart ? startOut0 + y * startBevel.out.y : endOut0 + y * endBevel.out.y;
+            store(&distances_[at], closer ? squared : distance);
+            store(&bevelReach_[at], closer ? reach : load(&bevelReach_[at]));
+            store(&bevelOut_[at], closer ? out : load(&bevelOut_[at]));
+        }
+    }
+
+    // Near either end the butt cap, square to the end segment, cuts the stroke: only there, as
+    // further on the trace may pass behind the cap's line.
+    const bool nearEnd =
+        std::abs(cx - line_.front().x) < reach_ + 1.0f || std::abs(cx - line_.back().x) < reach_ + 1.0f;
+    if (nearEnd)
+    {
+        caps_.assign(rows, 1.0f);
+        for (const std::size_t end : {std::size_t{0}, line_.size() - 1})
+            if (std::abs(cx - line_[end].x) < reach_ + 1.0f)
+                for (std::size_t r = 0; r < rows; ++r)
+                    caps_[r] *= capShare(end, cx, static_cast<float>(from + static_cast<int>(r)) + 0.5f);
+    }
+
+    for (auto& cover : cover_)
+        if (cover.size() < room) cover.resize(room);
+    for (std::size_t r = 0; r < rows; r += lanes)
+    {
+        const Floats d = squareRoot(load(&distances_[r]));
+        const Floats reach = load(&bevelReach_[r]), out = load(&bevelOut_[r]);
+        for (std::size_t k = 0; k < 2; ++k)
+        {
+            // The length of [d − h, d + h] within the pixel's [−½, ½] across the line, and no
+            // more than lies inside a joint's bevel.
+            const float h = halfWidths_[k];
+            Floats share = min(d + h, splat(0.5f)) - max(d - h, splat(-0.5f));
+            share = min(share, h * reach - out + 0.5f);
+            const auto level = __builtin_convertvector(
+                __builtin_convertvector(max(splat(0.0f), min(splat(255.0f), share * 256.0f + 0.5f)), Ints),
+                Bytes);
+            std::memcpy(&cover_[k][r], &level, sizeof level);
+        }
+    }
+    if (nearEnd)
+        for (auto& cover : cover_)
+            for (std::size_t r = 0; r < rows; ++r)
+                cover[r] = static_cast<std::uint8_t>(static_cast<float>(cover[r]) * caps_[r] + 0.5f);
+    return {from, to, {cover_[0].data(), cover_[1].data()}};
+}
+
+} // namespace q51::traces

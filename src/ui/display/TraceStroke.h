@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace q51::traces
+{
+
+// An anti-aliased stroke of a trace (a polyline running left to right) on a pixel grid, one pixel
+// column at a time, for two widths at once: the scope draws a soft wide stroke under a narrow one.
+// A pixel's cover is the share of it within the band of the stroke's width around the line, taken
+// across the line (exact where the line runs straight along the grid); joins are bevelled and the
+// ends butt, as JUCE strokes the same line. Where the line folds back on itself within a pixel (a
+// trace denser than the pixels) the nearer fold alone covers it. Pure arithmetic, no drawing.
+class TraceStroke
+{
+public:
+    struct Vertex
+    {
+        float x = 0, y = 0;
+    };
+
+    TraceStroke() = default;
+    // `line` in pixels, x never decreasing; `widths` in pixels, the two strokes' full widths.
+    TraceStroke(std::span<const Vertex> line, std::array<float, 2> widths) { reset(line, widths); }
+    // Takes another line, keeping the memory of the last (a frame allocates nothing once warm).
+    void reset(std::span<const Vertex> line, std::array<float, 2> widths);
+
+    // One column's cover, 0 (none) … 255 (all), for rows top … bottom − 1 of each width.
+    struct Column
+    {
+        int top = 0, bottom = 0;
+        std::array<const std::uint8_t*, 2> cover{};
+    };
+
+    // The columns any pixel of the stroke lies in: left … right − 1.
+    int left() const { return left_; }
+    int right() const { return right_; }
+
+    // Column x within rows [top, bottom): only the rows the stroke reaches, so it may be empty.
+    // The returned cover stays valid until the next call. Fastest when asked left to right.
+    Column column(int x, int top, int bottom);
+
+private:
+    // The segments whose x-range comes within reach of column x's pixel centres.
+    std::pair<std::size_t, std::size_t> segmentsNear(float cx);
+    // How much of a pixel centred at (x, y) lies inside the butt cap of the line's end at `end`.
+    float capShare(std::size_t end, float x, float y) const;
+
+    std::vector<Vertex> line_;
+    std::array<float, 2> halfWidths_{};
+    float reach_ = 0; // the wider half width plus the half pixel its edge blurs over
+    int left_ = 0, right_ = 0;
+
+    // Each joint's bevel: a unit vector out of the joint square to the bevel, and the bevel's
+    // distance from the joint per unit of half width. The line's ends have none.
+    struct Bevel
+    {
+        Vertex out;
+        float reach = 0;
+    };
+    std::vector<Bevel> bevels_;
+    std::vector<float> slopes_;
+
+    std::pair<std::size_t, std::size_t> near_{0, 0}; // the last column's segments, walked on from
+    float nearX_ = 0;
+
+    // Per row of the column: the squared distance to the line; and when the nearest point is a
+    // joint, its bevel's reach and how far out the pixel lies along the bevel's normal.
+    std::vector<std::pair<int, int>> rowsOfSegments_;
+    std::vector<float> distances_, bevelReach_, bevelOut_, caps_;
+    std::array<std::vector<std::uint8_t>, 2> cover_;
+};
+
+} // namespace q51::traces
