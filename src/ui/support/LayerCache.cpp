@@ -64,6 +64,9 @@ juce::Image& LayerCache::prepare(const Placement& placement, std::uint64_t state
 
 void LayerCache::findRuns()
 {
+    // Opaque runs shorter than this are blended with their neighbours rather than copied apart, and
+    // clear gaps shorter than this between blended runs are blended over.
+    constexpr int shortRun = 16, shortGap = 8;
     runs_.clear();
     rowRuns_.clear();
     const juce::Image::BitmapData pixels(image_, juce::Image::BitmapData::readOnly);
@@ -71,18 +74,30 @@ void LayerCache::findRuns()
     {
         rowRuns_.push_back(runs_.size());
         const auto* row = reinterpret_cast<const juce::PixelARGB*>(pixels.getLinePointer(y));
+        const auto kindAt = [row](int at)
+        {
+            // Clear means all four bytes 0: only that pixel blends to nothing.
+            const auto alpha = row[at].getAlpha();
+            return row[at].getNativeARGB() == 0 ? RunKind::clear
+                   : alpha == 255               ? RunKind::opaque
+                                                : RunKind::translucent;
+        };
         for (int x = 0; x < pixels.width;)
         {
-            const auto kindAt = [row](int at)
-            {
-                const auto alpha = row[at].getAlpha();
-                return alpha == 0 ? RunKind::clear : alpha == 255 ? RunKind::opaque : RunKind::translucent;
-            };
-            const auto kind = kindAt(x);
+            auto kind = kindAt(x);
             int end = x + 1;
             while (end < pixels.width && kindAt(end) == kind)
                 ++end;
-            if (kind != RunKind::clear) runs_.push_back({x, end, kind});
+            if (kind == RunKind::opaque && end - x < shortRun) kind = RunKind::translucent;
+            if (kind != RunKind::clear)
+            {
+                auto* last = runs_.size() > rowRuns_.back() ? &runs_.back() : nullptr;
+                if (last != nullptr && kind == RunKind::translucent && last->kind == RunKind::translucent &&
+                    x - last->end < shortGap)
+                    last->end = end;
+                else
+                    runs_.push_back({x, end, kind});
+            }
             x = end;
         }
     }
@@ -91,17 +106,46 @@ void LayerCache::findRuns()
 
 namespace
 {
+// Four premultiplied ARGB pixels at a time onto a row of ARGB ones, as JUCE blends each (every
+// channel: the source plus the target times 256 − the source's alpha, over 256, kept to 255).
+// GCC's vector extensions, with no byte shuffles: two SSE2 registers' worth, or the like elsewhere.
+using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+using Words16 = std::uint16_t __attribute__((vector_size(32)));
+
+void blendFourAtATime(std::uint8_t*& target, const juce::PixelARGB*& source, int& count)
+{
+    for (; count >= 4; count -= 4, target += 16, source += 4)
+    {
+        Pixels4 from, to;
+        std::memcpy(&from, source, 16);
+        std::memcpy(&to, target, 16);
+        auto alpha = from >> 24; // each pixel's alpha in all four of its bytes
+        alpha |= alpha << 8;
+        alpha |= alpha << 16;
+        auto sum = __builtin_convertvector(reinterpret_cast<Bytes16&>(from), Words16) +
+                   ((__builtin_convertvector(reinterpret_cast<Bytes16&>(to), Words16) *
+                     (256 - __builtin_convertvector(reinterpret_cast<Bytes16&>(alpha), Words16))) >>
+                    8);
+        sum = sum > 255 ? 255 : sum;
+        const auto blended = __builtin_convertvector(sum, Bytes16);
+        std::memcpy(target, &blended, 16);
+    }
+}
+
 // One run onto a row of the target: opaque pixels replace what is there (as blending them would),
 // translucent ones blend as JUCE's own image copy blends them.
 template <class Target>
 void copyRun(std::uint8_t* target, int targetStride, const juce::PixelARGB* source, int count, bool opaque)
 {
-    if constexpr (std::is_same_v<Target, juce::PixelARGB>)
+    constexpr bool argb = std::is_same_v<Target, juce::PixelARGB>;
+    if constexpr (argb)
         if (opaque && targetStride == sizeof(juce::PixelARGB))
         {
             std::memcpy(target, source, static_cast<std::size_t>(count) * sizeof(juce::PixelARGB));
             return;
         }
+    if (argb && !opaque && targetStride == sizeof(juce::PixelARGB)) blendFourAtATime(target, source, count);
     for (int i = 0; i < count; ++i, target += targetStride)
         reinterpret_cast<Target*>(target)->blend(source[i]);
 }

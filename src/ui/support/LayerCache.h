@@ -80,7 +80,9 @@ private:
     void findRuns();
 
     // The image's rows as runs of clear pixels (skipped by the copy), opaque ones (copied) and
-    // translucent ones (blended, as JUCE blends them): most of a layer is clear or opaque.
+    // translucent ones (blended, as JUCE blends them): most of a layer is clear or opaque. Short
+    // opaque runs and short clear gaps join the translucent runs around them, as blending leaves
+    // the same pixels (an opaque pixel replaces, a clear one changes nothing) in fewer, longer runs.
     enum class RunKind : std::uint8_t
     {
         clear,
