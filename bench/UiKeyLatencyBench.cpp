@@ -9,7 +9,13 @@
 //    whatever the panel is doing, into the window at its default size (the face scaled to 0.9)
 //    while an audio thread plays the notes, so that the scope draws them. Each key is let go 10 ms
 //    before the next goes down. Delays run from each XTest press (or release) to its note-on (or
-//    note-off) being queued.
+//    note-off) being queued. The second argument 1 has the panel change meanwhile, as a player's
+//    other hand would: every 0.4 s the pattern editor's bar comes or goes (the whole face lays out
+//    again) or a new sound is loaded; change_ms gives the time from each change until the views
+//    have taken it (their layout, not the paint).
+//    turn_cpu_max_ms is the message thread's CPU time in its busiest loop turn during the trill: a
+//    delay far above it was the machine's load (the thread or the X server waiting for a core),
+//    not the panel's work.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -31,6 +38,7 @@
 #include "app/FaceMode.h"
 #include "app/Q51AUViewController.h"
 #include "app/SynthController.h"
+#include "core/FactoryPatches.h"
 #include "dsp/SynthEngine.h"
 #include "ui/keyboard/KeyboardView.h"
 #include "ui/shell/ContentView.h"
@@ -57,6 +65,18 @@ using Clock = std::chrono::steady_clock;
 
 using Rig = bench::ViewRig;
 
+// The message thread's CPU time, in milliseconds: a turn's work, without its waits and without the
+// time other programs held the core.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// When set, each loop turn's CPU time goes here.
+std::vector<double>* turnTimes = nullptr;
+
 // Runs the message loop until `done` or the limit; true when done. The window's frame timer
 // wakes the loop at every frame.
 template <class F> bool pumpUntil(F done, std::chrono::milliseconds limit)
@@ -65,7 +85,9 @@ template <class F> bool pumpUntil(F done, std::chrono::milliseconds limit)
     while (!done())
     {
         if (Clock::now() > end) return false;
+        const double before = turnTimes != nullptr ? threadCpuMs() : 0.0;
         juce::dispatchNextMessageOnSystemQueue(false);
+        if (turnTimes != nullptr) turnTimes->push_back(threadCpuMs() - before);
     }
     return true;
 }
@@ -265,6 +287,42 @@ private:
     std::thread thread_;
 };
 
+// The other hand: every 0.4 s the pattern editor's bar comes or goes, or the next factory sound
+// is loaded, in turn.
+class PanelChanges final : juce::Timer
+{
+public:
+    explicit PanelChanges(SynthController& synth) : synth_(synth) { startTimer(400); }
+    ~PanelChanges() override { stopTimer(); }
+    const std::vector<double>& times() const { return times_; }
+
+private:
+    void timerCallback() override
+    {
+        const auto start = Clock::now();
+        if (++count_ % 2 == 0)
+            synth_.setShowPatternEditor(!synth_.showPatternEditor());
+        else
+        {
+            const auto& patches = factoryPatches().patches;
+            synth_.loadPatch(patches[static_cast<std::size_t>(count_ / 2) % patches.size()]);
+        }
+        // Posted after the views' change calls, so it runs once they have laid out.
+        juce::MessageManager::callAsync(
+            [this, start, alive = alive_]
+            {
+                if (alive.expired()) return;
+                times_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            });
+    }
+
+    SynthController& synth_;
+    int count_ = 0;
+    std::vector<double> times_;
+    std::shared_ptr<bool> token_ = std::make_shared<bool>(true);
+    std::weak_ptr<bool> alive_ = token_;
+};
+
 void BM_TypedTrill(benchmark::State& state)
 {
     if (Display* probe = XOpenDisplay(nullptr))
@@ -295,14 +353,19 @@ void BM_TypedTrill(benchmark::State& state)
     if (auto* whole = content.wholeFace()) whole->keyboard().claimFocus();
     pumpFor(std::chrono::milliseconds(200));
 
-    std::vector<double> onDelays, offDelays;
+    std::vector<double> onDelays, offDelays, changeTimes, turns;
+    turns.reserve(100000);
     for (auto _ : state)
     {
         ons.clear();
         offs.clear();
+        std::optional<PanelChanges> changes;
+        if (state.range(1) != 0) changes.emplace(*rig.synth);
         Trill trill(notes, std::chrono::microseconds(1000000 / notesPerSecond));
+        turnTimes = &turns;
         pumpUntil([&] { return trill.done() && offs.size() >= static_cast<std::size_t>(notes); },
                   std::chrono::seconds(notes / notesPerSecond + 5));
+        turnTimes = nullptr;
         if (!trill.done()) pumpUntil([&] { return trill.done(); }, std::chrono::seconds(60));
         if (!trill.ok() || ons.size() != static_cast<std::size_t>(notes) ||
             offs.size() != static_cast<std::size_t>(notes))
@@ -310,6 +373,8 @@ void BM_TypedTrill(benchmark::State& state)
             state.SkipWithError("a typed note never reached the engine (no key focus?)");
             break;
         }
+        if (changes) changeTimes.insert(changeTimes.end(), changes->times().begin(), changes->times().end());
+        changes.reset();
         for (std::size_t k = 0; k < ons.size(); ++k)
         {
             onDelays.push_back(
@@ -328,10 +393,29 @@ void BM_TypedTrill(benchmark::State& state)
         state.counters["off_p99_ms"] = percentile(offDelays, 0.99);
         state.counters["off_max_ms"] = *std::max_element(offDelays.begin(), offDelays.end());
     }
+    if (!turns.empty())
+    {
+        state.counters["turn_cpu_max_ms"] = *std::max_element(turns.begin(), turns.end());
+        state.counters["turns_over_5ms"] =
+            static_cast<double>(std::count_if(turns.begin(), turns.end(), [](double t) { return t > 5.0; }));
+    }
+    if (!changeTimes.empty())
+    {
+        state.counters["change_p50_ms"] = percentile(changeTimes, 0.50);
+        state.counters["change_max_ms"] = *std::max_element(changeTimes.begin(), changeTimes.end());
+    }
     root.removeFromDesktop();
     rig.synth->onNoteQueued = nullptr;
 }
-BENCHMARK(BM_TypedTrill)->Arg(10)->Arg(20)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+// Notes a second; 1: the panel changes meanwhile.
+BENCHMARK(BM_TypedTrill)
+    ->Args({10, 0})
+    ->Args({20, 0})
+    ->Args({10, 1})
+    ->Args({20, 1})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "ui/support/ChangeRelay.h"
 
+#include "ui/support/XEventDrain.h"
+
 namespace q51
 {
 
@@ -14,8 +16,18 @@ ChangeRelay::~ChangeRelay()
     cancelPendingUpdate();
 }
 
+void ChangeRelay::flush()
+{
+    if (!isUpdatePending()) return;
+    cancelPendingUpdate();
+    if (onChange_) onChange_();
+}
+
 void ChangeRelay::handleAsyncUpdate()
 {
+    const std::weak_ptr<bool> alive = alive_;
+    XEventDrain::handOnArrivedInput();
+    if (alive.expired()) return;
     if (onChange_) onChange_();
 }
 

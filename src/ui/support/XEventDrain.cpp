@@ -60,14 +60,21 @@ XEventDrain::XEventDrain(juce::Component& component, Input input)
               if (frameMayReadEvents(component))
                   juce::MessageManager::callAsync([&busy] { handOn(QueuedAlready, busy); });
               // Last: the events may take the component (and this callback) away.
-              if (input == Input::first) handOn(QueuedAfterReading, busy);
+              if (input == Input::first) handOnArrivedInput();
           }))
 {
+}
+
+void XEventDrain::handOnArrivedInput()
+{
+    handOn(QueuedAfterReading, inputBusy);
 }
 
 #else
 
 XEventDrain::XEventDrain(juce::Component&, Input) {}
+
+void XEventDrain::handOnArrivedInput() {}
 
 #endif
 

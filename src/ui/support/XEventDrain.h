@@ -32,6 +32,12 @@ public:
     XEventDrain(const XEventDrain&) = delete;
     XEventDrain& operator=(const XEventDrain&) = delete;
 
+    // What `first` does on each frame, now: JUCE's loop runs every message posted in a turn before
+    // it reads the X connection, so work that a message sets off (a layout, say) would otherwise
+    // come before a key pressed ahead of it. Not from inside a paint; the events may change or
+    // remove any view.
+    static void handOnArrivedInput();
+
 private:
     std::unique_ptr<juce::VBlankAttachment> vblank_;
 };
