@@ -1,6 +1,7 @@
 // What storing costs the message thread while the player plays: each captured note (note-on and
 // note-off through a real controller while the engine records, every note a new event that the
-// pattern store saves), and a cloud folder of 3,000 preset files merged into the library at start.
+// pattern store saves), a cloud folder of 3,000 preset files merged into the library at start, and
+// the start of a controller whose preset folder holds 3,000 files (as after such an import).
 // Figures are message-thread time per note / per import; `waits` counts the notes in which the
 // message thread blocked (on the disk, a lock) rather than only being preempted. `land_each` 1
 // makes the message thread wait for each write to land, as the panel once did, for comparison.
@@ -159,5 +160,63 @@ void BM_CloudImportAtStart(benchmark::State& state)
     ::unsetenv("Q51_CLOUD_DIR");
 }
 BENCHMARK(BM_CloudImportAtStart)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A start with 3,000 files in the preset folder (or none, for comparison): the controller's
+// construction on the message thread (start_us), the message-thread work once the folder is read
+// (merge_us), and the time until the library holds them all (ready_ms).
+void BM_StartWithPresetFolder(benchmark::State& state)
+{
+    const q51::bench::ScratchHome home("q51-start-bench-");
+    const auto folder = home.dir / "documents" / "PATCHES";
+    std::filesystem::create_directories(folder);
+    const auto files = static_cast<std::size_t>(state.range(0));
+    for (std::size_t i = 0; i < files; ++i)
+    {
+        q51::Patch p;
+        p.name = "LOCAL " + std::to_string(i);
+        p.vcfFreq = double(i % 100u) / 100.0;
+        std::ofstream(folder / (p.name + ".q51patch")) << *p.encode();
+    }
+    q51::ManualMainThread main;
+    q51::WorkerPool workers(1);
+    auto shared = q51::SettingsSuite::openGroup();
+    auto standard = q51::SettingsSuite::openStandard();
+    std::vector<double> startMicros, mergeMicros, readyMillis;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        shared->storeNow("q51.lib", q51::SettingsValue(q51::Bytes{'[', ']'}));
+        auto engine = std::make_shared<q51::SynthEngine>();
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        auto c = std::make_unique<q51::SynthController>(
+            engine, true, q51::ControllerServices{main, workers, *shared, *standard});
+        const auto started = Clock::now();
+        workers.drain();
+        const auto read = Clock::now();
+        main.runPending();
+        const auto ready = Clock::now();
+        state.PauseTiming();
+        startMicros.push_back(std::chrono::duration<double, std::micro>(started - start).count());
+        mergeMicros.push_back(std::chrono::duration<double, std::micro>(ready - read).count());
+        readyMillis.push_back(std::chrono::duration<double, std::milli>(ready - start).count());
+        if (c->userLibrary().size() != files) state.SkipWithError("not every patch came in");
+        c->flushWrites();
+        c.reset();
+        state.ResumeTiming();
+    }
+    for (auto* v : {&startMicros, &mergeMicros, &readyMillis})
+        std::sort(v->begin(), v->end());
+    state.counters["start_us"] = percentile(startMicros, 0.5);
+    state.counters["start_max_us"] = startMicros.back();
+    state.counters["merge_us"] = percentile(mergeMicros, 0.5);
+    state.counters["ready_ms"] = percentile(readyMillis, 0.5);
+}
+BENCHMARK(BM_StartWithPresetFolder)
+    ->ArgName("files")
+    ->Arg(0)
+    ->Arg(3000)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

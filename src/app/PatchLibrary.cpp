@@ -6,9 +6,11 @@
 #include <mutex>
 #include <set>
 #include <unordered_set>
+#include <utility>
 
 #include "app/CloudExchange.h"
 #include "app/CurrentSound.h"
+#include "app/MainThread.h"
 #include "app/PanelOverlays.h"
 #include "app/PatchNames.h"
 #include "app/PresetFiles.h"
@@ -18,6 +20,7 @@
 #include "core/LenientDecoding.h"
 #include "platform/DeferredWriter.h"
 #include "platform/SettingsSuite.h"
+#include "platform/WorkerPool.h"
 
 namespace q51
 {
@@ -170,6 +173,7 @@ void PatchLibrary::loadPatch(const Patch& patch)
 
 void PatchLibrary::deletePatch(const std::string& name)
 {
+    if (readingFolder_) deletedWhileReading_.insert(name);
     std::erase_if(patches_, [&](const Patch& p) { return p.name == name; });
     changes_.sendChange();
     persist();
@@ -201,15 +205,44 @@ void PatchLibrary::stepSound(int delta)
     loadPatch(list[static_cast<std::size_t>(index)]);
 }
 
-void PatchLibrary::importPresetFolder()
+void PatchLibrary::importPresetFolder(MainThread& main, WorkerPool& workers)
 {
-    addWithFreeNames(presets::readPresetFolder(), false);
+    readingFolder_ = true;
+    // Only the folder's own files are read there; the merge with what the library holds by then
+    // happens back here.
+    workers.async(
+        [this, &main, alive = std::weak_ptr<int>(alive_)]
+        {
+            if (alive.expired()) return;
+            main.post(
+                [this, alive, found = presets::readPresetFolder()]() mutable
+                {
+                    if (!alive.expired()) addFolderPatches(std::move(found));
+                });
+        });
+}
+
+void PatchLibrary::addFolderPatches(std::vector<Patch> found)
+{
+    std::erase_if(found, [&](const Patch& p) { return deletedWhileReading_.contains(p.name); });
+    readingFolder_ = false;
+    deletedWhileReading_.clear();
+    addWithFreeNames(std::move(found), false);
+    for (auto& patches : std::exchange(cloudWhileReading_, {}))
+        mergeImportedPatches(patches);
 }
 
 void PatchLibrary::importFromCloud()
 {
     // The exchange drops what comes back after it is gone, and it goes with this library.
-    cloud_.fetchAll([this](const std::vector<Patch>& patches) { mergeImportedPatches(patches); });
+    cloud_.fetchAll(
+        [this](const std::vector<Patch>& patches)
+        {
+            if (readingFolder_)
+                cloudWhileReading_.push_back(patches);
+            else
+                mergeImportedPatches(patches);
+        });
 }
 
 void PatchLibrary::mergeImportedPatches(const std::vector<Patch>& patches)

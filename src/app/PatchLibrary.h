@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "app/Observable.h"
@@ -15,8 +16,10 @@ namespace q51
 class CloudExchange;
 class CurrentSound;
 class DeferredWriter;
+class MainThread;
 class PanelOverlays;
 class SettingsSuite;
+class WorkerPool;
 
 // The user's patch library, stored as "q51.lib" and mirrored as preset files: saving the current
 // sound under the typed name, loading and deleting entries, stepping through library and factory
@@ -58,12 +61,18 @@ public:
     void deletePatch(const std::string& name);
     // Loads the next (`delta` > 0) or previous sound of the library followed by the factory's.
     void stepSound(int delta);
-    void importPresetFolder();
+    // Reads the preset folder on `workers` and, back on `main`, adds the patches whose names are
+    // free then; a name deleted in between stays deleted. What the cloud brings back before that
+    // waits for it, so the folder's patches come first. Nothing is read or added once the library
+    // is gone.
+    void importPresetFolder(MainThread& main, WorkerPool& workers);
     void importFromCloud();
     // Adds the patches whose names are free, as preset files too.
     void mergeImportedPatches(const std::vector<Patch>& patches);
 
 private:
+    // The preset folder's patches, read: those not deleted meanwhile join, then the cloud's.
+    void addFolderPatches(std::vector<Patch> found);
     // Appends the patches whose names are free; tells and stores the library once if any was.
     void addWithFreeNames(std::vector<Patch> patches, bool asPresetFiles);
 
@@ -75,6 +84,12 @@ private:
     Writers writers_;
     std::vector<Patch> patches_;
     int importBatches_ = 0;
+
+    // While the preset folder is being read: the names deleted and the cloud's patches meanwhile.
+    bool readingFolder_ = false;
+    std::unordered_set<std::string> deletedWhileReading_;
+    std::vector<std::vector<Patch>> cloudWhileReading_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0); // held weakly by the folder's read
 
     struct Stored; // what the writes of "q51.lib" remember between them; behind its own mutex
     std::shared_ptr<Stored> stored_;

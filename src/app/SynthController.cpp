@@ -16,7 +16,8 @@ ControllerServices controllerServices(MainThread& mainThread, WorkerPool& worker
 // are built); the one-time settings copy; the current patch, library, memories and volume (the
 // engine takes the volume there); seeding the store from the memories; the engine's pattern,
 // metronome, tape and patch;
-// the sample voice; speaker output; the preset folder.
+// the sample voice; speaker output; the preset folder's read, on the worker pool (its patches join
+// the library once read).
 SynthController::SynthController(std::shared_ptr<SynthEngine> engine, bool isPlugin,
                                  const ControllerServices& services)
     : engine_(std::move(engine)), isPlugin_(isPlugin), notices_(services.mainThread, changes),
@@ -43,7 +44,7 @@ SynthController::SynthController(std::shared_ptr<SynthEngine> engine, bool isPlu
     engine_->allocateTape(engine_->sampleRate());
     sound_.applyToEngine();
     sound_.setSpeakerOut(services.shared.boolValue(speakerOutKey));
-    library_.importPresetFolder();
+    library_.importPresetFolder(services.mainThread, services.workers);
 }
 
 SynthController::~SynthController()

@@ -35,8 +35,9 @@ class SynthEngine;
 class WorkerPool;
 
 // What the controller runs on: the main thread (tasks, timers, clock), a worker pool for the cloud
-// exchange, and the two settings suites (the group's shared one and this program's standard one).
-// All must outlive the controller, and the pool must finish its tasks before the main thread goes.
+// exchange and the preset folder's read at start, and the two settings suites (the group's shared one and
+// this program's standard one). All must outlive the controller, and the pool must finish its tasks before
+// the main thread goes.
 struct ControllerServices
 {
     MainThread& mainThread;
@@ -54,9 +55,9 @@ ControllerServices controllerServices(MainThread& mainThread, WorkerPool& worker
 // the player's performance state and the cloud exchange. Each part owns its state; they all tell
 // the one `changes`. Views read the fields, subscribe to `changes` and change it through the
 // setters and operations here.
-// Threads: main thread only (cloud work runs on the worker pool and reports back through the
-// main thread). The recorded patterns, "q51.lib" and the preset files are written on two writer
-// threads of the controller's own, a moment after the change (a run of changes once); the
+// Threads: main thread only (cloud work and the preset folder's read run on the worker pool and
+// report back through the main thread). The recorded patterns, "q51.lib" and the preset files are written on
+// two writer threads of the controller's own, a moment after the change (a run of changes once); the
 // controller's end waits for them, so what was played lands at exit too. A write that fails
 // comes back as the storage notice. The engine is shared with the unit that owns it.
 class SynthController
@@ -202,7 +203,6 @@ public:
     void saveCurrentPatch() { library_.saveCurrentPatch(); }
     void loadPatch(const Patch& patch) { library_.loadPatch(patch); }
     void deletePatch(const std::string& name) { library_.deletePatch(name); }
-    void importPresetFolder() { library_.importPresetFolder(); }
     void mergeImportedPatches(const std::vector<Patch>& patches) { library_.mergeImportedPatches(patches); }
 
     // ---- Cloud exchange ---------------------------------------------------------------------------

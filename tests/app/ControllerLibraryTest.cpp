@@ -161,6 +161,7 @@ TEST_F(Library, DeletingRemovesTheFileThatHoldsTheEntryWhateverItsName)
     writeText(home.patches() / "copy.Q51PATCH", *named("GOOD ONE").encode());
     writeText(home.patches() / "other.q51patch", *named("OTHER").encode());
     auto& c = make();
+    settle();
     ASSERT_EQ(names(), (std::vector<std::string>{"GOOD ONE", "OTHER"}));
     c.deletePatch("GOOD ONE");
     landed();
@@ -168,7 +169,9 @@ TEST_F(Library, DeletingRemovesTheFileThatHoldsTheEntryWhateverItsName)
     EXPECT_FALSE(fs::exists(home.patches() / "copy.Q51PATCH"));
     EXPECT_TRUE(fs::exists(home.patches() / "other.q51patch"));
     controller.reset();
-    EXPECT_EQ(make().userLibrary().size(), 1u) << "it does not come back at the next start";
+    make();
+    settle();
+    EXPECT_EQ(controller->userLibrary().size(), 1u) << "it does not come back at the next start";
 }
 
 TEST_F(Library, StartUpImportsThePresetFolder)
@@ -183,12 +186,60 @@ TEST_F(Library, StartUpImportsThePresetFolder)
     writeText(home.patches() / "DUP2.q51patch", *named("DUP").encode());
     writeText(home.patches() / "BAD.q51patch", "garbage");
     make();
+    EXPECT_EQ(names(), (std::vector<std::string>{"KEPT"})) << "the folder is read off the main thread";
+    settle();
     auto got = names();
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got.front(), "KEPT");
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, (std::vector<std::string>{"A", "B", "DUP", "KEPT"}));
     EXPECT_EQ(storedNames().size(), 4u);
+}
+
+// The folder is read on the worker pool and joins once read: what the player saved or deleted in
+// the meantime stands, and cloud patches that came back first wait so the folder's come first.
+TEST_F(Library, TheFolderReadAtStartLosesNothingDoneMeanwhile)
+{
+    Patch oldA = named("A");
+    oldA.vcfFreq = 0.1;
+    writeText(home.patches() / "A.q51patch", *oldA.encode());
+    writeText(home.patches() / "B.q51patch", *named("B").encode());
+    Patch localC = named("C");
+    localC.vcfFreq = 0.2;
+    writeText(home.patches() / "C.q51patch", *localC.encode());
+    Patch cloudC = named("C");
+    cloudC.vcfFreq = 0.9;
+    writeText(home.cloudPatches() / "Q-51 C PATCH.q51patch", *cloudC.encode());
+    writeText(home.cloudPatches() / "Q-51 D PATCH.q51patch", *named("D").encode());
+    storeText(*shared, "q51.lib", *encodePatchList({named("B")}));
+
+    auto& c = make();
+    c.importFromICloudAsync();
+    c.setParam("vcfFreq", 0.7);
+    save("a");          // the player's own A, before the folder's is in
+    c.deletePatch("B"); // and B gone, whether or not the read saw its file
+    settle();
+
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "C", "D"}));
+    EXPECT_DOUBLE_EQ(c.userLibrary()[0].vcfFreq, 0.7);
+    EXPECT_DOUBLE_EQ(c.userLibrary()[1].vcfFreq, 0.2) << "the folder's C, not the cloud's";
+    EXPECT_EQ(storedNames(), names());
+    controller.reset();
+    make();
+    settle();
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "C", "D"})) << "nor does B come back later";
+    EXPECT_DOUBLE_EQ(controller->userLibrary()[0].vcfFreq, 0.7);
+}
+
+TEST_F(Library, AControllerGoneBeforeItsFolderIsReadTakesNothingIn)
+{
+    writeText(home.patches() / "A.q51patch", *named("A").encode());
+    make();
+    controller.reset();
+    settle(); // the read's result comes back to no library
+    make();
+    settle();
+    EXPECT_EQ(names(), (std::vector<std::string>{"A"}));
 }
 
 TEST_F(Library, NamesNeverReachOutsideThePatchFolder)
