@@ -175,9 +175,11 @@ void ScopeTrace::followVisibility()
 
 void ScopeTrace::onFrame()
 {
-    if (!shownOnScreen(*this)) return; // the watcher detaches it
+    // The display's frames come faster than the scope's (up to 100 a second where the display gives
+    // no rate): the clock is the cheaper test.
     const double now = juce::Time::getMillisecondCounterHiRes();
     if (now - lastFrameMs_ < 1000.0 / framesPerSecond) return;
+    if (!shownOnScreen(*this)) return; // the watcher detaches it
     lastFrameMs_ = now;
     if (takeSnapshot()) repaint();
 }

@@ -14,27 +14,12 @@ namespace q51
 {
 namespace
 {
-// The squared distance from `p` to the segment from `a` to `b` (to the nearer end when the foot of
-// the perpendicular falls outside it); squared, so the scope's thinning takes no root per point.
-float squaredDistanceToSegment(juce::Point<float> p, juce::Point<float> a, juce::Point<float> b)
-{
-    const auto d = b - a, ap = p - a;
-    const float length = d.x * d.x + d.y * d.y;
-    if (length > 0.0f)
-    {
-        const float along = (ap.x * d.x + ap.y * d.y) / length;
-        if (along >= 0.0f && along <= 1.0f)
-        {
-            const auto off = ap - d * along;
-            return off.x * off.x + off.y * off.y;
-        }
-    }
-    const auto bp = p - b;
-    return std::min(ap.x * ap.x + ap.y * ap.y, bp.x * bp.x + bp.y * bp.y);
-}
-
 // The polyline without the points that lie within a hair of the straight line past them: the
 // scope draws about two samples per point of width, and the stroke's cost follows the segments.
+// One pass: each point between the last kept one and the next candidate narrows the slopes a
+// chord from the last kept point may take and still pass within the tolerance of it (measured
+// square to the line at that point's own slope), and a point is kept when the next one's slope
+// falls outside them. The samples' x grows steadily.
 std::vector<juce::Point<float>> thinned(const std::vector<juce::Point<float>>& points)
 {
     constexpr float tolerance = 0.1f;
@@ -42,17 +27,21 @@ std::vector<juce::Point<float>> thinned(const std::vector<juce::Point<float>>& p
     std::vector<juce::Point<float>> kept{points.front()};
     kept.reserve(points.size());
     std::size_t last = 0;
+    float lowest = -INFINITY, highest = INFINITY;
     for (std::size_t j = 1; j + 1 < points.size(); ++j)
     {
-        // Can the segment from the last kept point to the next one stand in for every point between?
-        const auto a = points[last], c = points[j + 1];
-        bool straight = j + 1 - last <= longestRun;
-        for (std::size_t k = last + 1; straight && k <= j; ++k)
-            straight = squaredDistanceToSegment(points[k], a, c) <= tolerance * tolerance;
-        if (!straight)
+        const auto a = points[last], p = points[j], c = points[j + 1];
+        const float slope = (p.y - a.y) / (p.x - a.x);
+        const float slack = tolerance * std::sqrt(1.0f + slope * slope) / (p.x - a.x);
+        lowest = std::max(lowest, slope - slack);
+        highest = std::min(highest, slope + slack);
+        const float next = (c.y - a.y) / (c.x - a.x);
+        if (j + 1 - last > longestRun || next < lowest || next > highest)
         {
-            kept.push_back(points[j]);
+            kept.push_back(p);
             last = j;
+            lowest = -INFINITY;
+            highest = INFINITY;
         }
     }
     kept.push_back(points.back());

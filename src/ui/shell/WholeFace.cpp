@@ -78,6 +78,11 @@ void WholeFace::refresh()
 
 void WholeFace::paint(juce::Graphics& g)
 {
+    // JUCE leaves out only what opaque children cover; the scope, opaque and repainted 30 times a
+    // second, lies deeper, so its frames would fill its area here first for nothing.
+    if (panel_ != nullptr)
+        if (const auto& scope = panel_->display().scope(); scope.isOpaque() && scope.isShowing())
+            g.excludeClipRegion(getLocalArea(&scope, scope.getLocalBounds()));
     g.fillAll(Palette::background());
 }
 
