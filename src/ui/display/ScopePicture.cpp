@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <type_traits>
 
 namespace q51
@@ -114,9 +115,26 @@ struct TraceCover
         int top = 0, bottom = 0;
         std::size_t at = 0; // where its rows start in glow and core
     };
+    static constexpr int band = 16; // rows written together
+
     int left = 0;
     std::vector<Column> columns;
     std::vector<std::uint8_t> glow, core;
+    // The columns that reach each band of rows (band b holds rows 16 b … 16 b + 15 from the
+    // first band's), listed band after band: a band visits only those.
+    int firstBand = 0;
+    std::vector<std::size_t> bandStarts;
+    std::vector<int> bandColumns;
+
+    // The columns reaching the band that holds row y.
+    std::span<const int> reaching(int y) const
+    {
+        const auto b = static_cast<std::size_t>(floorDiv(y, band) - firstBand);
+        if (b + 1 >= bandStarts.size()) return {};
+        return std::span<const int>(bandColumns).subspan(bandStarts[b], bandStarts[b + 1] - bandStarts[b]);
+    }
+
+    static int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
     std::vector<traces::TraceStroke::Vertex> vertices;
     traces::TraceStroke stroke;
 
@@ -154,8 +172,47 @@ private:
             glow.insert(glow.end(), column.cover[0], column.cover[0] + rows);
             core.insert(core.end(), column.cover[1], column.cover[1] + rows);
         }
+        sortIntoBands(bounds);
+    }
+
+    void sortIntoBands(juce::Rectangle<int> bounds)
+    {
+        firstBand = floorDiv(bounds.getY(), band);
+        const int bands = floorDiv(bounds.getBottom() - 1, band) - firstBand + 1;
+        bandStarts.assign(static_cast<std::size_t>(std::max(0, bands)) + 1, 0);
+        const auto bandsOf = [this](const Column& c) {
+            return std::pair{floorDiv(c.top, band) - firstBand, floorDiv(c.bottom - 1, band) - firstBand};
+        };
+        for (const auto& c : columns)
+            if (c.top < c.bottom)
+                for (auto [b, last] = bandsOf(c); b <= last; ++b)
+                    ++bandStarts[static_cast<std::size_t>(b) + 1];
+        for (std::size_t b = 1; b < bandStarts.size(); ++b)
+            bandStarts[b] += bandStarts[b - 1];
+        bandColumns.resize(bandStarts.back());
+        auto next = bandStarts;
+        for (std::size_t x = 0; x < columns.size(); ++x)
+            if (columns[x].top < columns[x].bottom)
+                for (auto [b, last] = bandsOf(columns[x]); b <= last; ++b)
+                    bandColumns[next[static_cast<std::size_t>(b)]++] = static_cast<int>(x);
     }
 };
+
+// A colour at each cover, as JUCE's renderer scales it before blending it onto a pixel the edge
+// of a shape crosses (255, a whole pixel, takes the colour as it is).
+std::array<juce::PixelARGB, 256> atEveryCover(juce::PixelARGB colour)
+{
+    std::array<juce::PixelARGB, 256> scaled;
+    for (std::uint32_t cover = 0; cover < 255; ++cover)
+    {
+        const auto times = [cover](std::uint8_t channel)
+        { return static_cast<std::uint8_t>((cover * channel) >> 8); };
+        scaled[cover] = juce::PixelARGB(times(colour.getAlpha()), times(colour.getRed()),
+                                        times(colour.getGreen()), times(colour.getBlue()));
+    }
+    scaled[255] = colour;
+    return scaled;
+}
 
 // Writes the picture into one image format's pixels, as JUCE's renderer blends a colour at each
 // pixel's cover; only inside the clip's rectangles. Sixteen rows at a time: the ground, the grid
@@ -187,13 +244,14 @@ void writePixels(const juce::Image::BitmapData& pixels, juce::Point<int> origin,
     const int gridLeft = static_cast<int>(std::floor(area.getX())),
               gridRight = static_cast<int>(std::ceil(area.getRight()));
     const auto& trace = TraceCover::of(picture, device, clip.getBounds());
-    const auto glow = glowColour().getPixelARGB(), core = Palette::accentSoft().getPixelARGB();
+    const auto glow = atEveryCover(glowColour().getPixelARGB());
+    const auto core = atEveryCover(Palette::accentSoft().getPixelARGB());
 
-    constexpr int band = 16;
+    constexpr int band = TraceCover::band;
     for (const auto& r : clip)
-        for (int top = r.getY(); top < r.getBottom(); top += band)
+        for (int top = r.getY(); top < r.getBottom(); top = (TraceCover::floorDiv(top, band) + 1) * band)
         {
-            const int bottom = std::min(top + band, r.getBottom());
+            const int bottom = std::min((TraceCover::floorDiv(top, band) + 1) * band, r.getBottom());
             if (picture.ground)
                 for (int y = top; y < bottom; ++y)
                     fillRow(r.getX(), r.getRight(), y);
@@ -208,12 +266,12 @@ void writePixels(const juce::Image::BitmapData& pixels, juce::Point<int> origin,
                                                                               : row.middle);
             }
 
-            // Blending at no cover leaves a pixel as it is, so every row of a column blends.
-            const int first = std::max(r.getX(), trace.left);
-            const int last = std::min(r.getRight(), trace.left + static_cast<int>(trace.columns.size()));
-            for (int x = first; x < last; ++x)
+            // Blending at no cover would leave a pixel as it is.
+            for (const int index : trace.reaching(top))
             {
-                const auto& column = trace.columns[static_cast<std::size_t>(x - trace.left)];
+                const int x = trace.left + index;
+                if (x < r.getX() || x >= r.getRight()) continue;
+                const auto& column = trace.columns[static_cast<std::size_t>(index)];
                 const int from = std::max(column.top, top), to = std::min(column.bottom, bottom);
                 if (from >= to) continue;
                 auto* pixel = reinterpret_cast<std::uint8_t*>(pixelAt(x, from));
@@ -223,8 +281,8 @@ void writePixels(const juce::Image::BitmapData& pixels, juce::Point<int> origin,
                 for (int y = from; y < to; ++y, pixel += pixels.lineStride)
                 {
                     auto* p = reinterpret_cast<Pixel*>(pixel);
-                    p->blend(glow, *glowCover++);
-                    p->blend(core, *coreCover++);
+                    if (const auto cover = *glowCover++; cover > 0) p->blend(glow[cover]);
+                    if (const auto cover = *coreCover++; cover > 0) p->blend(core[cover]);
                 }
             }
         }
