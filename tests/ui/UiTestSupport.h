@@ -155,33 +155,45 @@ template <class Predicate> bool pumpUntil(Predicate done, int timeoutMs = 5000)
 using UiControllerFixture = ControllerTest;
 
 // Counts the repaints that reach a component, its own and its children's (JUCE hands each one to
-// the component's cached image), while it lives.
+// the component's cached image), and the area they cover, while it lives.
 class RepaintCounter
 {
 public:
     explicit RepaintCounter(juce::Component& c) : component_(c)
     {
-        c.setCachedComponentImage(new Image(count_));
+        c.setCachedComponentImage(new Image(*this));
     }
     ~RepaintCounter() { component_.setCachedComponentImage(nullptr); }
     RepaintCounter(const RepaintCounter&) = delete;
     RepaintCounter& operator=(const RepaintCounter&) = delete;
 
     int count() const { return count_; }
-    void reset() { count_ = 0; }
+    // The union of the areas repainted, in the component's coordinates.
+    juce::Rectangle<int> area() const { return area_; }
+    void reset()
+    {
+        count_ = 0;
+        area_ = {};
+    }
 
 private:
     struct Image final : juce::CachedComponentImage
     {
-        explicit Image(int& c) : count(c) {}
+        explicit Image(RepaintCounter& c) : counter(c) {}
         void paint(juce::Graphics&) override {}
-        bool invalidateAll() override { return ++count, false; }
-        bool invalidate(const juce::Rectangle<int>&) override { return ++count, false; }
+        bool invalidateAll() override { return invalidate(counter.component_.getLocalBounds()); }
+        bool invalidate(const juce::Rectangle<int>& area) override
+        {
+            ++counter.count_;
+            counter.area_ = counter.area_.getUnion(area);
+            return false;
+        }
         void releaseResources() override {}
-        int& count;
+        RepaintCounter& counter;
     };
     juce::Component& component_;
     int count_ = 0;
+    juce::Rectangle<int> area_;
 };
 
 } // namespace q51::test

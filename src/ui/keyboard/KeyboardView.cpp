@@ -25,7 +25,7 @@ KeyboardView::KeyboardView(const PanelContext& context, int keyCount, int baseOf
     setOpaque(false);
     player_.noteOn = [this](int note, float velocity) { synth_.noteOn(note, velocity); };
     player_.noteOff = [this](int note) { synth_.noteOff(note); };
-    player_.redraw = [this] { requestRepaint(); };
+    player_.redraw = [this] { repaintChanges(); };
     player_.setBaseMidi(12 * synth.octave() + 48 + baseOffset_);
     rangeShift_ = readings::rangeShift(synth.patch());
     player_.setKeyCount(keyCount_);
@@ -43,8 +43,45 @@ KeyboardView::~KeyboardView()
 
 void KeyboardView::requestRepaint()
 {
+    shown_ = shownNow();
     ++repaints_;
     repaint();
+}
+
+std::vector<KeyboardView::ShownKey> KeyboardView::shownNow() const
+{
+    std::vector<ShownKey> shown;
+    for (auto& key : keys())
+    {
+        const bool sounding = player_.heldNotes().contains(key.midi) || externalNotes_.contains(key.midi);
+        const auto tint = keyboard::scaleTint(key.midi, key.isBlack, scalePitchClasses_, scaleRoot_);
+        shown.push_back({std::move(key), sounding, tint});
+    }
+    return shown;
+}
+
+void KeyboardView::repaintChanges()
+{
+    auto now = shownNow();
+    if (now.size() != shown_.size() || !std::equal(now.begin(), now.end(), shown_.begin(),
+                                                   [](const auto& a, const auto& b) { return a.sameKey(b); }))
+    {
+        requestRepaint();
+        return;
+    }
+    juce::Rectangle<int> area;
+    for (std::size_t i = 0; i < now.size(); ++i)
+        if (now[i].sounding != shown_[i].sounding || now[i].tint != shown_[i].tint)
+        {
+            const auto& r = now[i].key.rect;
+            // A pixel round the key for its outline's anti-aliasing.
+            area = area.getUnion(
+                juce::Rectangle<double>(r.x, r.y, r.w, r.h).getSmallestIntegerContainer().expanded(1));
+        }
+    if (area.isEmpty()) return;
+    shown_ = std::move(now);
+    ++repaints_;
+    repaint(area);
 }
 
 void KeyboardView::setTyping(bool on)
@@ -104,21 +141,12 @@ void KeyboardView::refresh()
     const int baseMidi = 12 * synth_.octave() + 48 + baseOffset_;
     if (baseMidi != player_.baseMidi()) player_.setBaseMidi(baseMidi);
 
-    const int rangeShift = readings::rangeShift(synth_.patch());
-    if (rangeShift != rangeShift_)
-    {
-        rangeShift_ = rangeShift;
-        requestRepaint();
-    }
+    rangeShift_ = readings::rangeShift(synth_.patch());
     if (keyCount_ != player_.keyCount()) player_.setKeyCount(keyCount_);
 
     auto external = synth_.midiHeldNotes();
     if (synth_.seqSoundingNote() >= 0) external.insert(synth_.seqSoundingNote());
-    if (external != externalNotes_)
-    {
-        externalNotes_ = std::move(external);
-        requestRepaint();
-    }
+    externalNotes_ = std::move(external);
 
     std::optional<std::set<int>> pitchClasses;
     std::optional<int> root;
@@ -127,16 +155,9 @@ void KeyboardView::refresh()
         pitchClasses = scale->second.pitchClasses(scale->first);
         root = pitchClass(scale->first); // a stored root outside 0…11 names its pitch class
     }
-    if (pitchClasses != scalePitchClasses_)
-    {
-        scalePitchClasses_ = std::move(pitchClasses);
-        requestRepaint();
-    }
-    if (root != scaleRoot_)
-    {
-        scaleRoot_ = root;
-        requestRepaint();
-    }
+    scalePitchClasses_ = std::move(pitchClasses);
+    scaleRoot_ = root;
+    repaintChanges();
 }
 
 std::vector<keyboard::Key> KeyboardView::keys() const
@@ -162,11 +183,16 @@ void KeyboardView::paint(juce::Graphics& g)
     };
     const auto& edge = FixedColours::keyEdge();
     const auto labelFont = PanelFonts::condensed(9.0f, FontWeight::semibold);
+    // Keys outside what is being repainted (all but the played one, mostly) are not drawn at all.
+    const auto clip = g.getClipBounds().toFloat();
+    const auto outside = [&](const juce::Rectangle<float>& area)
+    { return !clip.intersects(area.expanded(1.0f)); };
 
     for (const auto& key : laid)
     {
         if (key.isBlack) continue;
         const auto area = rect(key.rect);
+        if (outside(area)) continue;
         const auto shape = frontPaint::roundedBottom(area.reduced(0.5f), 4.0f);
         const double tint =
             keyboard::scaleTint(key.midi, false, scalePitchClasses_, scaleRoot_).value_or(-1.0);
@@ -198,6 +224,7 @@ void KeyboardView::paint(juce::Graphics& g)
     {
         if (!key.isBlack) continue;
         const auto area = rect(key.rect);
+        if (outside(area)) continue;
         const auto shape = frontPaint::roundedBottom(area, 3.0f);
         if (sounding(key.midi))
         {

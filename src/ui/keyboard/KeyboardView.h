@@ -78,6 +78,10 @@ private:
     // ends its note; a key that stays down (repeating) does nothing more. True when a key was used.
     bool followKeys();
     void requestRepaint();
+    // Repaints what changed since the last request: only the keys whose light or tint changed
+    // when the keys themselves stayed (a played note costs one key's paint, not the keyboard's),
+    // else the whole view.
+    void repaintChanges();
     std::optional<keyboard::Hit> hitAt(juce::Point<float> p) const;
 
     SynthController& synth_;
@@ -89,6 +93,21 @@ private:
     std::optional<std::set<int>> scalePitchClasses_;
     std::optional<int> scaleRoot_;
     int repaints_ = 0;
+
+    // How each key looks, as last asked to be painted.
+    struct ShownKey
+    {
+        keyboard::Key key;
+        bool sounding = false;
+        std::optional<double> tint;
+        bool sameKey(const ShownKey& o) const
+        {
+            return key.midi == o.key.midi && key.rect == o.key.rect && key.isBlack == o.key.isBlack &&
+                   key.label == o.key.label;
+        }
+    };
+    std::vector<ShownKey> shownNow() const;
+    std::vector<ShownKey> shown_;
 
     std::unique_ptr<TypingKeyState> keys_;
     std::set<char32_t> down_; // the typing keys down, as last seen

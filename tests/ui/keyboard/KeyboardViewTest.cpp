@@ -145,6 +145,54 @@ TEST_F(KeyboardViewTest, RepaintsOnlyOnARealChange)
     EXPECT_EQ(view->externalNotes(), (std::set<int>{50, 52}));
 }
 
+// A played note repaints its own key and what touches it, never the whole keyboard, and that area
+// painted on its own (the keys away from it left out) looks as in a whole new paint.
+TEST_F(KeyboardViewTest, APlayedNoteRepaintsOnlyItsKey)
+{
+    make().setKeyRoot(0);
+    controller->setKeyScaleName("MAJOR");
+    build(25, 0, true, 1200, 120).setVisible(true);     // repaints reach only a visible view
+    for (const char32_t key : {U's', U'w', U'a', U'k'}) // D, then C sharp over it, C and the top C
+    {
+        const auto before = paintToImage(*view);
+        RepaintCounter repaints(*view);
+        repaints.reset(); // taking the image repaints all
+        press(key);
+        const auto after = paintToImage(*view);
+        ASSERT_EQ(repaints.count(), 1);
+        const auto area = repaints.area();
+        const int played = queued.back().first;
+        const auto keys = view->keys();
+        const auto drawn =
+            std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.midi == played; });
+        ASSERT_NE(drawn, keys.end());
+        EXPECT_TRUE(area.toDouble().contains(
+            juce::Rectangle<double>(drawn->rect.x, drawn->rect.y, drawn->rect.w, drawn->rect.h)));
+        EXPECT_LT(area.getWidth(), view->getWidth() / 8);
+
+        // Everything that changed is inside the area, and the area painted on its own matches
+        // the whole paint (the renderer may differ by a shade on the clip's own edge).
+        int outsideChanged = 0, insideDiffering = 0;
+        juce::Image alone(juce::Image::ARGB, view->getWidth(), view->getHeight(), true);
+        {
+            juce::Graphics g(alone);
+            g.reduceClipRegion(area);
+            view->paintEntireComponent(g, false);
+        }
+        for (int y = 0; y < after.getHeight(); ++y)
+            for (int x = 0; x < after.getWidth(); ++x)
+            {
+                if (!area.contains(x, y))
+                    outsideChanged += before.getPixelAt(x, y) != after.getPixelAt(x, y);
+                else if (area.reduced(1).contains(x, y))
+                    insideDiffering += alone.getPixelAt(x, y) != after.getPixelAt(x, y);
+            }
+        EXPECT_EQ(outsideChanged, 0) << static_cast<char>(key);
+        EXPECT_EQ(insideDiffering, 0) << static_cast<char>(key);
+        release(key);
+    }
+}
+
 TEST_F(KeyboardViewTest, LitAndTintedKeys)
 {
     make().setKeyRoot(2);
