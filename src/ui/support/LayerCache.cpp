@@ -95,6 +95,8 @@ void LayerCache::findRuns()
                 if (last != nullptr && kind == RunKind::translucent && last->kind == RunKind::translucent &&
                     x - last->end < shortGap)
                     last->end = end;
+                else if (kind == RunKind::opaque)
+                    addOpaqueRun(row, x, end);
                 else
                     runs_.push_back({x, end, kind});
             }
@@ -102,6 +104,26 @@ void LayerCache::findRuns()
         }
     }
     rowRuns_.push_back(runs_.size());
+}
+
+void LayerCache::addOpaqueRun(const juce::PixelARGB* row, int start, int end)
+{
+    constexpr int solidRun = 32;
+    int copied = start; // the start of the pixels not yet in a run
+    for (int x = start; x < end;)
+    {
+        int same = x + 1;
+        while (same < end && row[same].getNativeARGB() == row[x].getNativeARGB())
+            ++same;
+        if (same - x >= solidRun)
+        {
+            if (copied < x) runs_.push_back({copied, x, RunKind::opaque});
+            runs_.push_back({x, same, RunKind::solid, row[x]});
+            copied = same;
+        }
+        x = same;
+    }
+    if (copied < end) runs_.push_back({copied, end, RunKind::opaque});
 }
 
 namespace
@@ -136,9 +158,19 @@ void blendFourAtATime(std::uint8_t*& target, const juce::PixelARGB*& source, int
 // One run onto a row of the target: opaque pixels replace what is there (as blending them would),
 // translucent ones blend as JUCE's own image copy blends them.
 template <class Target>
-void copyRun(std::uint8_t* target, int targetStride, const juce::PixelARGB* source, int count, bool opaque)
+void copyRun(std::uint8_t* target, int targetStride, const juce::PixelARGB* source, int count, bool opaque,
+             const juce::PixelARGB* solid)
 {
     constexpr bool argb = std::is_same_v<Target, juce::PixelARGB>;
+    if (solid != nullptr)
+    {
+        if (argb && targetStride == sizeof(std::uint32_t))
+            std::fill_n(reinterpret_cast<std::uint32_t*>(target), count, solid->getNativeARGB());
+        else
+            for (int i = 0; i < count; ++i, target += targetStride)
+                reinterpret_cast<Target*>(target)->set(*solid);
+        return;
+    }
     if constexpr (argb)
         if (opaque && targetStride == sizeof(juce::PixelARGB))
         {
@@ -182,12 +214,12 @@ bool LayerCache::copyByRuns(juce::Graphics& g, const Placement& placement) const
                 if (start >= end) continue;
                 auto* at = targetRow + (start - target.getX()) * into.pixelStride;
                 const auto* source = sourceRow + (start - placement.pixels.getX());
+                const bool opaque = r.kind == RunKind::opaque;
+                const auto* solid = r.kind == RunKind::solid ? &r.colour : nullptr;
                 if (format == juce::Image::ARGB)
-                    copyRun<juce::PixelARGB>(at, into.pixelStride, source, end - start,
-                                             r.kind == RunKind::opaque);
+                    copyRun<juce::PixelARGB>(at, into.pixelStride, source, end - start, opaque, solid);
                 else
-                    copyRun<juce::PixelRGB>(at, into.pixelStride, source, end - start,
-                                            r.kind == RunKind::opaque);
+                    copyRun<juce::PixelRGB>(at, into.pixelStride, source, end - start, opaque, solid);
             }
         }
     }

@@ -83,17 +83,22 @@ private:
     // translucent ones (blended, as JUCE blends them): most of a layer is clear or opaque. Short
     // opaque runs and short clear gaps join the translucent runs around them, as blending leaves
     // the same pixels (an opaque pixel replaces, a clear one changes nothing) in fewer, longer runs.
+    // Long stretches of one opaque colour (a plate's flat face) are filled rather than copied, which
+    // leaves the layer's image unread.
     enum class RunKind : std::uint8_t
     {
         clear,
         opaque,
         translucent,
+        solid,
     };
     struct Run
     {
         int start, end;
         RunKind kind;
+        juce::PixelARGB colour{}; // a solid run's
     };
+    void addOpaqueRun(const juce::PixelARGB* row, int start, int end);
     std::vector<Run> runs_;
     std::vector<std::size_t> rowRuns_; // the first run of each row, and the end of the last
 

@@ -192,14 +192,19 @@ TEST(LayerCache, DrawsStraightThroughWhileAskedTo)
 
 TEST(LayerCache, TheCopyIsJucesOwnImageCopyPixelForPixel)
 {
-    // The copy skips clear pixels, copies opaque ones and blends the rest; the picture must be the
-    // one JUCE's image copy gives, on both kinds of target and under clips of rectangles or a path.
-    juce::Image layer(juce::Image::ARGB, 30, 20, true, juce::SoftwareImageType());
+    // The copy skips clear pixels, copies opaque ones, fills long stretches of one colour and blends
+    // the rest; the picture must be the one JUCE's image copy gives, on both kinds of target and
+    // under clips of rectangles or a path.
+    juce::Image layer(juce::Image::ARGB, 80, 20, true, juce::SoftwareImageType());
     {
         juce::Graphics g(layer);
         g.setColour(juce::Colours::teal);
         g.fillRect(2, 2, 12, 9); // opaque
-        paintLayer(g);           // translucent and antialiased
+        g.setColour(juce::Colours::darkorange);
+        g.fillRect(20, 12, 58, 6); // one colour, long enough to be filled
+        g.setColour(juce::Colours::white.withAlpha(0.5f));
+        g.fillRect(40, 14, 3, 2); // a break in it
+        paintLayer(g);            // translucent and antialiased
     }
     struct Clip
     {
@@ -209,8 +214,10 @@ TEST(LayerCache, TheCopyIsJucesOwnImageCopyPixelForPixel)
     const Clip clips[] = {
         {"whole", [](juce::Graphics&) {}},
         {"rectangles",
-         [](juce::Graphics& g) {
+         [](juce::Graphics& g)
+         {
              g.excludeClipRegion({6, 4, 9, 7});
+             g.excludeClipRegion({50, 14, 5, 10}); // across the long stretch
          }},
         {"path",
          [](juce::Graphics& g)
@@ -225,7 +232,7 @@ TEST(LayerCache, TheCopyIsJucesOwnImageCopyPixelForPixel)
         {
             const auto ground = [format]
             {
-                juce::Image image(format, 40, 30, true, juce::SoftwareImageType());
+                juce::Image image(format, 90, 30, true, juce::SoftwareImageType());
                 juce::Graphics(image).fillAll(juce::Colour(0xff202226));
                 return image;
             };
@@ -245,7 +252,7 @@ TEST(LayerCache, TheCopyIsJucesOwnImageCopyPixelForPixel)
                     juce::Graphics g(actual);
                     g.setOrigin({4, 5});
                     clip.apply(g);
-                    cache.draw(g, {0, 0, 30, 20}, 1,
+                    cache.draw(g, {0, 0, 80, 20}, 1,
                                [&](juce::Graphics& into) { into.drawImageAt(layer, 0, 0); });
                 }
                 for (int y = 0; y < expected.getHeight(); ++y)
