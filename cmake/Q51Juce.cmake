@@ -21,3 +21,13 @@ foreach(module ${q51_juce_modules})
   target_include_directories(q51_juce PUBLIC $<TARGET_PROPERTY:juce::${module},INTERFACE_INCLUDE_DIRECTORIES>)
   target_compile_definitions(q51_juce PUBLIC $<TARGET_PROPERTY:juce::${module},INTERFACE_COMPILE_DEFINITIONS>)
 endforeach()
+
+# q51_precompile_juce(TARGET): the target's files read JUCE's GUI headers precompiled; reading them
+# is most of each view's compile time. With the standard headers precompiled, GCC 12 at -O3 reports
+# some std::string copies as overflowing or out of bounds, as in the test programs (GCC bug 105651).
+function(q51_precompile_juce target)
+  target_precompile_headers(${target} PRIVATE <juce_gui_basics/juce_gui_basics.h>
+    <algorithm> <cmath> <functional> <memory> <optional> <string> <string_view> <vector>)
+  target_compile_options(${target} PRIVATE
+    "$<$<CXX_COMPILER_ID:GNU>:-Wno-stringop-overflow;-Wno-array-bounds>")
+endfunction()

@@ -2,10 +2,10 @@
 # subfolder, is one test program linked against that layer; it includes from its own folder and the
 # layer's. A layer that brings its own main sets q51_layer_test_main to the library that holds it.
 #
-# Programs that start threads are labelled "threads" and run under ThreadSanitizer in CI: a name
-# ending in ThreadsTest, every program of a layer whose objects start threads of their own
-# (q51_layer_starts_threads: a settings suite, the unit and the controller do), and the programs
-# named in q51_layer_thread_tests.
+# Programs that start threads are labelled "threads" and run under ThreadSanitizer in CI, and that
+# pass builds only them: a name ending in ThreadsTest, and the programs named in
+# q51_layer_thread_tests, whose objects start threads of their own (a settings suite, the unit, the
+# controller and its workers). A program that starts none stays out of that build.
 #
 # Each test gets Q51_TEST_TMP, a scratch folder in the build tree, and a time limit, so that a hang
 # fails its test instead of holding the whole run.
@@ -24,7 +24,7 @@ foreach(src ${q51_layer_tests})
   q51_reuse_test_pch(${target})
   # One label only: test discovery passes properties through a list, so a second would be lost.
   set(label ${q51_layer})
-  if(name MATCHES "ThreadsTest$" OR q51_layer_starts_threads OR name IN_LIST q51_layer_thread_tests)
+  if(name MATCHES "ThreadsTest$" OR name IN_LIST q51_layer_thread_tests)
     set(label threads)
     set_property(GLOBAL APPEND PROPERTY q51_threads_tests ${target})
   endif()
