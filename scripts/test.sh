@@ -23,11 +23,13 @@ stage "sanitizer build (address, undefined)" configure_build build-asan "${asan[
 stage "sanitizer tests (address, undefined)" run_tests build-asan -LE gui
 
 # The tests that start threads, under ThreadSanitizer: only those are built. JUCE is on, so the
-# plugin's and the views' threads are seen too (JUCE itself is built with the sanitizer).
+# plugin's and the views' threads are seen too (JUCE itself is built with the sanitizer); the views
+# that follow the screen get a virtual X display, as in the release tests.
 tsan=("${sanitizer_flags[@]}" -DQ51_WITH_JUCE=ON -DQ51_BENCH=OFF -DQ51_SANITIZE=thread)
 configure build-tsan "${tsan[@]}"
 stage "sanitizer build (thread)" build build-tsan q51_threads_tests
-TSAN_OPTIONS="halt_on_error=1" stage "sanitizer tests (thread)" run_tests build-tsan -L threads
+TSAN_OPTIONS="halt_on_error=1" stage "sanitizer tests (thread)" xvfb-run -a -s "-screen 0 1280x800x24" \
+  bash -c 'source "$1/scripts/common.sh"; run_tests build-tsan -L threads' _ "$root"
 
 # Fuzz the readers of outside input for a bounded time, the fuzzers side by side.
 fuzz_one() {
