@@ -56,8 +56,10 @@ XEventDrain::XEventDrain(juce::Component& component, Input input)
           [&component, input]
           {
               bool& busy = input == Input::first ? inputBusy : queueBusy;
-              // After the frame's own work, so that what it read is handed over too.
-              if (frameMayReadEvents(component))
+              // After the frame's own work, so that what it read is handed over too. Input first
+              // looks on every frame: writing the frame's picture may read what arrived meanwhile
+              // (Xlib reads while it writes), and that would wait for the next frame.
+              if (input == Input::first || frameMayReadEvents(component))
                   juce::MessageManager::callAsync([&busy] { handOn(QueuedAlready, busy); });
               // Last: the events may take the component (and this callback) away.
               if (input == Input::first) handOnArrivedInput();

@@ -22,8 +22,8 @@ public:
         withTheQueue, // as above, and no more
         // Also on every frame, before its repaint, whatever the server has sent or Xlib holds
         // (reading the socket without blocking): a key pressed while the panel was busy then
-        // reaches the engine without waiting behind the paint. The events may take the component
-        // away.
+        // reaches the engine without waiting behind the paint; and after every frame's work, what
+        // Xlib holds by then (one posted message a frame). The events may take the component away.
         first,
     };
 
