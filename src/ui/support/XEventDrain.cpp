@@ -55,12 +55,14 @@ XEventDrain::XEventDrain(juce::Component& component, Input input)
           &component,
           [&component, input]
           {
-              bool& busy = input == Input::first ? inputBusy : queueBusy;
               // After the frame's own work, so that what it read is handed over too. Input first
-              // looks on every frame: writing the frame's picture may read what arrived meanwhile
-              // (Xlib reads while it writes), and that would wait for the next frame.
-              if (input == Input::first || frameMayReadEvents(component))
-                  juce::MessageManager::callAsync([&busy] { handOn(QueuedAlready, busy); });
+              // looks on every frame, and past Xlib's queue: writing the frame's picture may read
+              // what arrived meanwhile into the connection's own queue, which neither the socket
+              // nor Xlib's queue then shows, and that would wait for the next frame.
+              if (input == Input::first)
+                  juce::MessageManager::callAsync([] { handOnArrivedInput(); });
+              else if (frameMayReadEvents(component))
+                  juce::MessageManager::callAsync([] { handOn(QueuedAlready, queueBusy); });
               // Last: the events may take the component (and this callback) away.
               if (input == Input::first) handOnArrivedInput();
           }))
