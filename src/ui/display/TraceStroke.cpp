@@ -142,7 +142,9 @@ TraceStroke::Column TraceStroke::column(int x, int top, int bottom)
     const auto [first, last] = segmentsNear(cx);
     if (first >= last) return {};
 
-    // The rows each segment can reach: those within reach of its part within reach of cx.
+    // The rows each segment can reach: those within reach of its part within reach of cx, no
+    // further up or down than the reach left after the way across to it, and inside the band of
+    // the reach around the segment's own line (a steep segment's is far narrower than its span).
     rowsOfSegments_.clear();
     int from = bottom, to = top;
     for (std::size_t i = first; i < last; ++i)
@@ -151,8 +153,17 @@ TraceStroke::Column TraceStroke::column(int x, int top, int bottom)
         const float slope = slopes_[i];
         const float y0 = a.y + slope * std::clamp(cx - reach_ - a.x, 0.0f, b.x - a.x);
         const float y1 = slope == 0.0f ? b.y : a.y + slope * std::clamp(cx + reach_ - a.x, 0.0f, b.x - a.x);
-        const int low = std::max(top, floorOf(std::min(y0, y1) - reach_));
-        const int high = std::min(bottom, ceilOf(std::max(y0, y1) + reach_));
+        const float across = std::max({a.x - cx, cx - b.x, 0.0f});
+        const float upDown = std::sqrt(std::max(0.0f, reach_ * reach_ - across * across));
+        float above = std::min(y0, y1) - upDown, below = std::max(y0, y1) + upDown;
+        if (b.x > a.x)
+        {
+            const float atCx = a.y + slope * (cx - a.x), band = reach_ * std::sqrt(1.0f + slope * slope);
+            above = std::max(above, atCx - band);
+            below = std::min(below, atCx + band);
+        }
+        const int low = std::max(top, floorOf(above));
+        const int high = std::min(bottom, ceilOf(below));
         rowsOfSegments_.emplace_back(low, high);
         if (low < high)
         {
