@@ -246,6 +246,7 @@ void writePixels(const juce::Image::BitmapData& pixels, juce::Point<int> origin,
     const auto& trace = TraceCover::of(picture, device, clip.getBounds());
     const auto glow = atEveryCover(glowColour().getPixelARGB());
     const auto core = atEveryCover(Palette::accentSoft().getPixelARGB());
+    const bool coreIsOpaque = Palette::accentSoft().isOpaque();
 
     constexpr int band = TraceCover::band;
     for (const auto& r : clip)
@@ -281,8 +282,15 @@ void writePixels(const juce::Image::BitmapData& pixels, juce::Point<int> origin,
                 for (int y = from; y < to; ++y, pixel += pixels.lineStride)
                 {
                     auto* p = reinterpret_cast<Pixel*>(pixel);
-                    if (const auto cover = *glowCover++; cover > 0) p->blend(glow[cover]);
-                    if (const auto cover = *coreCover++; cover > 0) p->blend(core[cover]);
+                    const auto glowLevel = *glowCover++, coreLevel = *coreCover++;
+                    // An opaque colour blended whole leaves nothing of what lay beneath.
+                    if (coreLevel == 255 && coreIsOpaque)
+                    {
+                        p->set(core[255]);
+                        continue;
+                    }
+                    if (glowLevel > 0) p->blend(glow[glowLevel]);
+                    if (coreLevel > 0) p->blend(core[coreLevel]);
                 }
             }
         }

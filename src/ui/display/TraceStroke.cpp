@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace q51::traces
 {
 namespace
@@ -35,6 +39,27 @@ Floats min(Floats a, Floats b)
 Floats max(Floats a, Floats b)
 {
     return a > b ? a : b;
+}
+
+// Two groups of levels (0 … 255) as bytes: packed in two steps where SSE2 is there (every x86-64),
+// which GCC's lane-by-lane conversion would otherwise do one lane at a time.
+void storeBytes(std::uint8_t* first, std::uint8_t* second, Ints a, Ints b)
+{
+#if defined(__SSE2__)
+    __m128i ai, bi;
+    std::memcpy(&ai, &a, sizeof ai);
+    std::memcpy(&bi, &b, sizeof bi);
+    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(ai, bi), _mm_setzero_si128());
+    std::uint32_t words[4];
+    std::memcpy(words, &packed, sizeof words);
+    std::memcpy(first, &words[0], 4);
+    std::memcpy(second, &words[1], 4);
+#else
+    const auto bytesOf = [](Ints v) { return __builtin_convertvector(v, Bytes); };
+    const Bytes x = bytesOf(a), y = bytesOf(b);
+    std::memcpy(first, &x, sizeof x);
+    std::memcpy(second, &y, sizeof y);
+#endif
 }
 
 // √x to about one part in a thousand (a bit-level first guess and a Newton step for 1/√x: a
@@ -255,6 +280,7 @@ TraceStroke::Column TraceStroke::column(int x, int top, int bottom)
     {
         const Floats d = squareRoot(load(&distances_[r]));
         const Floats reach = load(&bevelReach_[r]), out = load(&bevelOut_[r]);
+        std::array<Ints, 2> levels;
         for (std::size_t k = 0; k < 2; ++k)
         {
             // The length of [d − h, d + h] within the pixel's [−½, ½] across the line, and no
@@ -262,11 +288,10 @@ TraceStroke::Column TraceStroke::column(int x, int top, int bottom)
             const float h = halfWidths_[k];
             Floats share = min(d + h, splat(0.5f)) - max(d - h, splat(-0.5f));
             share = min(share, h * reach - out + 0.5f);
-            const auto level = __builtin_convertvector(
-                __builtin_convertvector(max(splat(0.0f), min(splat(255.0f), share * 256.0f + 0.5f)), Ints),
-                Bytes);
-            std::memcpy(&cover_[k][r], &level, sizeof level);
+            levels[k] =
+                __builtin_convertvector(max(splat(0.0f), min(splat(255.0f), share * 256.0f + 0.5f)), Ints);
         }
+        storeBytes(cover_[0].data() + r, cover_[1].data() + r, levels[0], levels[1]);
     }
     if (nearEnd)
         for (auto& cover : cover_)
