@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -216,6 +217,14 @@ TraceStroke::Column TraceStroke::column(int x, int top, int bottom)
         const float length = dx * dx + dy * dy;
         const float inverse = length > 0.0f ? 1.0f / length : 0.0f;
         const float ax = cx - a.x;
+        // Where along the segment each row's nearest point lies, and that point's squared distance.
+        const auto nearest = [&](Floats ay)
+        {
+            const Floats along = (ax * dx + ay * dy) * inverse;
+            const Floats t = max(splat(0.0f), min(splat(1.0f), along));
+            const Floats ex = ax - t * dx, ey = ay - t * dy;
+            return std::pair{along, ex * ex + ey * ey};
+        };
         const auto& startBevel = bevels_[i];
         const auto& endBevel = bevels_[i + 1];
         // How far out each row lies along either joint's bevel normal: linear in the row.
@@ -227,11 +236,8 @@ TraceStroke::Column TraceStroke::column(int x, int top, int bottom)
             for (int r = low; r < high; r += lanes)
             {
                 const auto at = static_cast<std::size_t>(r - from);
-                const Floats ay = splat(static_cast<float>(r) + 0.5f - a.y) + Floats{0.0f, 1.0f, 2.0f, 3.0f};
-                const Floats along = (ax * dx + ay * dy) * inverse;
-                const Floats t = max(splat(0.0f), min(splat(1.0f), along));
-                const Floats ex = ax - t * dx, ey = ay - t * dy;
-                const Floats squared = ex * ex + ey * ey;
+                const auto [along, squared] =
+                    nearest(splat(static_cast<float>(r) + 0.5f - a.y) + Floats{0.0f, 1.0f, 2.0f, 3.0f});
                 const Floats distance = load(&distances_[at]);
                 const Ints closer = squared < distance;
                 store(&distances_[at], closer ? squared : distance);
@@ -243,11 +249,7 @@ TraceStroke::Column TraceStroke::column(int x, int top, int bottom)
         {
             const auto at = static_cast<std::size_t>(r - from);
             const Floats y = splat(static_cast<float>(r) + 0.5f) + Floats{0.0f, 1.0f, 2.0f, 3.0f};
-            const Floats ay = y - a.y;
-            const Floats along = (ax * dx + ay * dy) * inverse;
-            const Floats t = max(splat(0.0f), min(splat(1.0f), along));
-            const Floats ex = ax - t * dx, ey = ay - t * dy;
-            const Floats squared = ex * ex + ey * ey;
+            const auto [along, squared] = nearest(y - a.y);
             const Floats distance = load(&distances_[at]);
             const Ints closer = squared < distance;
             const Ints atStart = along <= 0.0f, atEnd = along >= 1.0f;
