@@ -12,10 +12,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <sys/resource.h>
 #include <vector>
 
 #include "BenchHome.h"
+#include "BenchStats.h"
 #include "app/ManualMainThread.h"
 #include "app/SynthController.h"
 #include "dsp/SynthEngine.h"
@@ -25,19 +25,8 @@
 namespace
 {
 using Clock = std::chrono::steady_clock;
-
-long threadWaits()
-{
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_nvcsw;
-}
-
-double percentile(const std::vector<double>& sorted, double p)
-{
-    const auto index = std::size_t(std::ceil(p * double(sorted.size()))) - 1;
-    return sorted[std::min(index, sorted.size() - 1)];
-}
+using q51::bench::percentile;
+using q51::bench::threadWaits;
 
 void render(q51::SynthEngine& engine, int frames)
 {

@@ -12,13 +12,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <thread>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
 
 #include "BenchHome.h"
+#include "BenchStats.h"
 #include "app/ManualMainThread.h"
 #include "app/SynthController.h"
 #include "platform/SettingsSuite.h"
@@ -28,6 +28,8 @@
 namespace
 {
 using Clock = std::chrono::steady_clock;
+using q51::bench::percentile;
+using q51::bench::threadWaits;
 
 constexpr int dragSteps = 5000;
 
@@ -37,21 +39,6 @@ double threadCpuMicros()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e6 + double(t.tv_nsec) * 1e-3;
-}
-
-// Times the calling thread gave up the processor of its own accord (it waited on a lock, a file,
-// a sleep); a step's waits apart from the machine taking the processor away from it.
-long threadWaits()
-{
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_nvcsw;
-}
-
-double percentile(const std::vector<double>& sorted, double p)
-{
-    const auto index = std::size_t(std::ceil(p * double(sorted.size()))) - 1;
-    return sorted[std::min(index, sorted.size() - 1)];
 }
 
 // Another process that takes the shared settings' write lock for 20 ms out of every 100 ms.
