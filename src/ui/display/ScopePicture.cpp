@@ -1,5 +1,6 @@
 #include "ui/display/ScopePicture.h"
 
+#include "ui/display/StrokePixels.h"
 #include "ui/display/TraceGeometry.h"
 #include "ui/display/TraceStroke.h"
 #include "ui/support/DevicePixels.h"
@@ -198,22 +199,6 @@ private:
     }
 };
 
-// A colour at each cover, as JUCE's renderer scales it before blending it onto a pixel the edge
-// of a shape crosses (255, a whole pixel, takes the colour as it is).
-std::array<juce::PixelARGB, 256> atEveryCover(juce::PixelARGB colour)
-{
-    std::array<juce::PixelARGB, 256> scaled;
-    for (std::uint32_t cover = 0; cover < 255; ++cover)
-    {
-        const auto times = [cover](std::uint8_t channel)
-        { return static_cast<std::uint8_t>((cover * channel) >> 8); };
-        scaled[cover] = juce::PixelARGB(times(colour.getAlpha()), times(colour.getRed()),
-                                        times(colour.getGreen()), times(colour.getBlue()));
-    }
-    scaled[255] = colour;
-    return scaled;
-}
-
 // Writes the picture into one image format's pixels, as JUCE's renderer blends a colour at each
 // pixel's cover; only inside the clip's rectangles. Sixteen rows at a time: the ground, the grid
 // and the trace's pixels of those rows, while they are in the cache.
@@ -244,9 +229,7 @@ void writePixels(const juce::Image::BitmapData& pixels, juce::Point<int> origin,
     const int gridLeft = static_cast<int>(std::floor(area.getX())),
               gridRight = static_cast<int>(std::ceil(area.getRight()));
     const auto& trace = TraceCover::of(picture, device, clip.getBounds());
-    const auto glow = atEveryCover(glowColour().getPixelARGB());
-    const auto core = atEveryCover(Palette::accentSoft().getPixelARGB());
-    const bool coreIsOpaque = Palette::accentSoft().isOpaque();
+    const StrokePixels strokes(glowColour().getPixelARGB(), Palette::accentSoft().getPixelARGB());
 
     constexpr int band = TraceCover::band;
     for (const auto& r : clip)
@@ -267,7 +250,6 @@ void writePixels(const juce::Image::BitmapData& pixels, juce::Point<int> origin,
                                                                               : row.middle);
             }
 
-            // Blending at no cover would leave a pixel as it is.
             for (const int index : trace.reaching(top))
             {
                 const int x = trace.left + index;
@@ -275,23 +257,9 @@ void writePixels(const juce::Image::BitmapData& pixels, juce::Point<int> origin,
                 const auto& column = trace.columns[static_cast<std::size_t>(index)];
                 const int from = std::max(column.top, top), to = std::min(column.bottom, bottom);
                 if (from >= to) continue;
-                auto* pixel = reinterpret_cast<std::uint8_t*>(pixelAt(x, from));
                 const auto at = column.at + static_cast<std::size_t>(from - column.top);
-                const auto* glowCover = trace.glow.data() + at;
-                const auto* coreCover = trace.core.data() + at;
-                for (int y = from; y < to; ++y, pixel += pixels.lineStride)
-                {
-                    auto* p = reinterpret_cast<Pixel*>(pixel);
-                    const auto glowLevel = *glowCover++, coreLevel = *coreCover++;
-                    // An opaque colour blended whole leaves nothing of what lay beneath.
-                    if (coreLevel == 255 && coreIsOpaque)
-                    {
-                        p->set(core[255]);
-                        continue;
-                    }
-                    if (glowLevel > 0) p->blend(glow[glowLevel]);
-                    if (coreLevel > 0) p->blend(core[coreLevel]);
-                }
+                strokes.blendDown(pixels, reinterpret_cast<std::uint8_t*>(pixelAt(x, from)), to - from,
+                                  trace.glow.data() + at, trace.core.data() + at);
             }
         }
 }
