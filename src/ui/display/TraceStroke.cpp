@@ -63,18 +63,18 @@ void storeBytes(std::uint8_t* first, std::uint8_t* second, Ints a, Ints b)
 #endif
 }
 
-// √x to about one part in a thousand (a bit-level first guess and a Newton step for 1/√x: a
-// hundredth of a pixel at the stroke's edge), four at a time; 0 for 0 and ∞ for ∞.
+// √x, four at a time (one instruction where SSE is there).
 Floats squareRoot(Floats x)
 {
-    Ints bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    bits = 0x5f375a86 - (bits >> 1);
-    Floats inverse;
-    std::memcpy(&inverse, &bits, sizeof inverse);
-    inverse = inverse * (1.5f - 0.5f * x * inverse * inverse);
-    const Floats root = x * inverse;
-    return x > 0.0f ? (x < INFINITY ? root : x) : splat(0.0f);
+#if defined(__SSE2__)
+    __m128 v;
+    std::memcpy(&v, &x, sizeof v);
+    v = _mm_sqrt_ps(v);
+    std::memcpy(&x, &v, sizeof x);
+    return x;
+#else
+    return Floats{std::sqrt(x[0]), std::sqrt(x[1]), std::sqrt(x[2]), std::sqrt(x[3])};
+#endif
 }
 
 // ⌊x⌋ and ⌈x⌉ without a library call.
@@ -114,12 +114,17 @@ void TraceStroke::reset(std::span<const Vertex> line, std::array<float, 2> width
         const float length = std::sqrt(x * x + y * y);
         return length > 0.0f ? Vertex{x / length, y / length} : Vertex{};
     };
-    // Each segment's slope; a vertical one's is 0, as it spans no column inside.
-    slopes_.resize(line_.size() - 1);
+    // What each column asks of a segment, worked out once a frame.
+    segments_.resize(line_.size() - 1);
     for (std::size_t i = 0; i + 1 < line_.size(); ++i)
     {
-        const float dx = line_[i + 1].x - line_[i].x;
-        slopes_[i] = dx > 0.0f ? (line_[i + 1].y - line_[i].y) / dx : 0.0f;
+        auto& s = segments_[i];
+        s.dx = line_[i + 1].x - line_[i].x;
+        s.dy = line_[i + 1].y - line_[i].y;
+        const float length = s.dx * s.dx + s.dy * s.dy;
+        s.inverseLength = length > 0.0f ? 1.0f / length : 0.0f;
+        s.slope = s.dx > 0.0f ? s.dy / s.dx : 0.0f;
+        s.band = reach_ * std::sqrt(1.0f + s.slope * s.slope);
     }
     bevels_.assign(line_.size(), Bevel{{}, uncut});
     for (std::size_t j = 1; j + 1 < line_.size(); ++j)
@@ -176,17 +181,18 @@ TraceStroke::Column TraceStroke::column(int x, int top, int bottom)
     for (std::size_t i = first; i < last; ++i)
     {
         const auto a = line_[i], b = line_[i + 1];
-        const float slope = slopes_[i];
-        const float y0 = a.y + slope * std::clamp(cx - reach_ - a.x, 0.0f, b.x - a.x);
-        const float y1 = slope == 0.0f ? b.y : a.y + slope * std::clamp(cx + reach_ - a.x, 0.0f, b.x - a.x);
+        const auto& s = segments_[i];
+        const float y0 = a.y + s.slope * std::clamp(cx - reach_ - a.x, 0.0f, s.dx);
+        const float y1 = s.slope == 0.0f ? b.y : a.y + s.slope * std::clamp(cx + reach_ - a.x, 0.0f, s.dx);
         const float across = std::max({a.x - cx, cx - b.x, 0.0f});
-        const float upDown = std::sqrt(std::max(0.0f, reach_ * reach_ - across * across));
+        const float upDown =
+            across > 0.0f ? std::sqrt(std::max(0.0f, reach_ * reach_ - across * across)) : reach_;
         float above = std::min(y0, y1) - upDown, below = std::max(y0, y1) + upDown;
-        if (b.x > a.x)
+        if (s.dx > 0.0f)
         {
-            const float atCx = a.y + slope * (cx - a.x), band = reach_ * std::sqrt(1.0f + slope * slope);
-            above = std::max(above, atCx - band);
-            below = std::min(below, atCx + band);
+            const float atCx = a.y + s.slope * (cx - a.x);
+            above = std::max(above, atCx - s.band);
+            below = std::min(below, atCx + s.band);
         }
         const int low = std::max(top, floorOf(above));
         const int high = std::min(bottom, ceilOf(below));
@@ -213,9 +219,8 @@ TraceStroke::Column TraceStroke::column(int x, int top, int bottom)
         const auto [low, high] = rowsOfSegments_[i - first];
         if (low >= high) continue;
         const auto a = line_[i], b = line_[i + 1];
-        const float dx = b.x - a.x, dy = b.y - a.y;
-        const float length = dx * dx + dy * dy;
-        const float inverse = length > 0.0f ? 1.0f / length : 0.0f;
+        const auto& segment = segments_[i];
+        const float dx = segment.dx, dy = segment.dy, inverse = segment.inverseLength;
         const float ax = cx - a.x;
         // Where along the segment each row's nearest point lies, and that point's squared distance.
         const auto nearest = [&](Floats ay)
@@ -285,11 +290,11 @@ TraceStroke::Column TraceStroke::column(int x, int top, int bottom)
         std::array<Ints, 2> levels;
         for (std::size_t k = 0; k < 2; ++k)
         {
-            // The length of [d − h, d + h] within the pixel's [−½, ½] across the line, and no
-            // more than lies inside a joint's bevel.
+            // The length of [d − h, d + h] within the pixel's [−½, ½] across the line (d ≥ 0: the
+            // band's far edge lies past the pixel's unless the whole band fits inside it), and no
+            // more than lies inside a joint's bevel; a whole pixel's worth and more is 255.
             const float h = halfWidths_[k];
-            Floats share = min(d + h, splat(0.5f)) - max(d - h, splat(-0.5f));
-            share = min(share, h * reach - out + 0.5f);
+            const Floats share = min(min(h + 0.5f - d, splat(2.0f * h)), h * reach - out + 0.5f);
             levels[k] =
                 __builtin_convertvector(max(splat(0.0f), min(splat(255.0f), share * 256.0f + 0.5f)), Ints);
         }

@@ -63,7 +63,13 @@ private:
         float reach = 0;
     };
     std::vector<Bevel> bevels_;
-    std::vector<float> slopes_;
+    // Each segment's run and rise, 1 / its squared length (0 for none), slope (0 where it runs
+    // straight down, as it spans no column inside) and the height of the band of the reach around it.
+    struct Segment
+    {
+        float dx = 0, dy = 0, inverseLength = 0, slope = 0, band = 0;
+    };
+    std::vector<Segment> segments_;
 
     std::pair<std::size_t, std::size_t> near_{0, 0}; // the last column's segments, walked on from
     float nearX_ = 0;
