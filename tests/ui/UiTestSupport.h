@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/ControllerFixture.h"
+#include "ui/support/MessageLoopRun.h"
 
 namespace q51::test
 {
@@ -139,7 +140,7 @@ inline void mouseDrag(juce::Component& root, juce::Point<float> from, juce::Poin
 // Runs JUCE's message loop for a while: async updates, posted calls and timers fire.
 inline void pumpMessages(int milliseconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+    runMessageLoopFor(milliseconds);
 }
 
 // Runs the message loop until `done()` holds or `timeoutMs` passes; returns whether it holds.

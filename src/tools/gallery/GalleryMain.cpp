@@ -13,6 +13,7 @@
 #include "platform/SettingsSuite.h"
 #include "platform/WorkerPool.h"
 #include "ui/support/JuceMainThread.h"
+#include "ui/support/MessageLoopRun.h"
 
 namespace
 {
@@ -67,7 +68,7 @@ bool paintPage(const GalleryPage& page, const juce::File& folder)
 
     auto component = page.make(context);
     component->setSize(page.width, page.height);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
+    runMessageLoopFor(30);
     const auto image = component->createComponentSnapshot(component->getLocalBounds(), true, page.scale);
 
     const auto file = folder.getChildFile(juce::String(page.name) + ".png");
@@ -77,7 +78,7 @@ bool paintPage(const GalleryPage& page, const juce::File& folder)
     component.reset();
     controller.reset();
     workers.drain();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    runMessageLoopFor(5);
     std::cout << (written ? "wrote " : "could not write ") << file.getFullPathName() << "\n";
     return written;
 }
