@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
+#include <cwchar>
 #include <span>
 #include <type_traits>
 
@@ -200,18 +200,15 @@ private:
     }
 };
 
-// A row of `width` pixels of an opaque ground, kept for the thread's frames (a frame allocates
-// nothing once warm); with no arguments, the last one made.
-template <class Pixel> const std::vector<Pixel>& groundRow(int width = 0, juce::PixelARGB ground = {})
+// Fills `count` words with one: the C library's wide-character fill writes a 32-bit word at a
+// time with its fastest string instructions, which a plain loop of stores does not reach.
+void fillWords(std::uint8_t* first, int count, std::uint32_t word)
 {
-    thread_local std::vector<Pixel> row;
-    if (width > 0)
-    {
-        row.resize(static_cast<std::size_t>(width));
-        for (auto& pixel : row)
-            pixel.set(ground);
-    }
-    return row;
+    if constexpr (sizeof(wchar_t) == sizeof(std::uint32_t))
+        std::wmemset(reinterpret_cast<wchar_t*>(first), static_cast<wchar_t>(word),
+                     static_cast<std::size_t>(count));
+    else
+        std::fill_n(reinterpret_cast<std::uint32_t*>(first), count, word);
 }
 
 // Writes the picture into one image format's pixels, as JUCE's renderer blends a colour at each
@@ -224,20 +221,15 @@ void writePixels(const juce::Image::BitmapData& pixels, juce::Point<int> origin,
 {
     const auto pixelAt = [&](int x, int y)
     { return reinterpret_cast<Pixel*>(pixels.getPixelPointer(x - origin.x, y - origin.y)); };
-    // An opaque ground is copied into each row from one row of it made once a frame: a copy of
-    // that size writes the image faster than a fill loop does.
-    const bool copiesGround =
-        picture.ground && picture.ground->isOpaque() && pixels.pixelStride == sizeof(Pixel);
-    if (copiesGround) groundRow<Pixel>(clip.getBounds().getWidth(), picture.ground->getPixelARGB());
     const auto fillRow = [&](int left, int right, int y)
     {
-        auto* p = reinterpret_cast<std::uint8_t*>(pixelAt(left, y));
         const auto ground = picture.ground->getPixelARGB();
-        if (copiesGround)
-            std::memcpy(p, groundRow<Pixel>().data(), static_cast<std::size_t>(right - left) * sizeof(Pixel));
-        else if (!picture.ground->isOpaque())
+        auto* p = reinterpret_cast<std::uint8_t*>(pixelAt(left, y));
+        if (!picture.ground->isOpaque())
             for (int x = left; x < right; ++x, p += pixels.pixelStride)
                 reinterpret_cast<Pixel*>(p)->blend(ground);
+        else if (std::is_same_v<Pixel, juce::PixelARGB> && pixels.pixelStride == sizeof(std::uint32_t))
+            fillWords(p, right - left, ground.getNativeARGB());
         else
             for (int x = left; x < right; ++x, p += pixels.pixelStride)
                 reinterpret_cast<Pixel*>(p)->set(ground);

@@ -33,11 +33,29 @@ Floats splat(float f)
 {
     return Floats{f, f, f, f};
 }
+// a < b ? a : b and a > b ? a : b, lane by lane: one SSE instruction each, which GCC does not
+// make of the comparison itself; and the same for one value.
 Floats min(Floats a, Floats b)
+{
+#if defined(__SSE2__)
+    return _mm_min_ps(a, b);
+#else
+    return a < b ? a : b;
+#endif
+}
+Floats max(Floats a, Floats b)
+{
+#if defined(__SSE2__)
+    return _mm_max_ps(a, b);
+#else
+    return a > b ? a : b;
+#endif
+}
+float min(float a, float b)
 {
     return a < b ? a : b;
 }
-Floats max(Floats a, Floats b)
+float max(float a, float b)
 {
     return a > b ? a : b;
 }
@@ -61,6 +79,21 @@ void storeBytes(std::uint8_t* first, std::uint8_t* second, Ints a, Ints b)
     std::memcpy(first, &x, sizeof x);
     std::memcpy(second, &y, sizeof y);
 #endif
+}
+
+Ints splatInt(std::int32_t i)
+{
+    return Ints{i, i, i, i};
+}
+Ints loadInts(const std::int32_t* p)
+{
+    Ints v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+void storeInts(std::int32_t* p, Ints v)
+{
+    std::memcpy(p, &v, sizeof v);
 }
 
 // √x, four at a time (one instruction where SSE is there).
@@ -87,6 +120,17 @@ int ceilOf(float x)
 {
     const int i = static_cast<int>(x);
     return i + (static_cast<float>(i) < x ? 1 : 0);
+}
+
+// The cover level (0 … 255, before the cut to bytes) of a stroke of half width h at distance d
+// from the line, and no more than `bevel` (how far, across, the pixel lies inside a joint's bevel):
+// the length of [d − h, d + h] within the pixel's [−½, ½] across the line (d ≥ 0: the band's far
+// edge lies past the pixel's unless the whole band fits inside it); a whole pixel's worth and more
+// is 255. For a group of rows and for one.
+template <class Value> Value coverLevel(Value d, float h, Value bevel = Value{} + INFINITY)
+{
+    const Value share = min(min(h + 0.5f - d, Value{} + 2.0f * h), bevel);
+    return max(Value{} + 0.0f, min(Value{} + 255.0f, share * 256.0f + 0.5f));
 }
 
 // No joint's bevel reaches this far: rows nearest a segment's inside are not cut.
@@ -166,6 +210,20 @@ float TraceStroke::capShare(std::size_t end, float x, float y) const
     return std::clamp(along + 0.5f, 0.0f, 1.0f);
 }
 
+void TraceStroke::cutByBevel(std::size_t joint, std::size_t row, float cx, float y)
+{
+    // How far out the pixel lies along the bevel's normal, measured as the rows of a group are.
+    const auto at = line_[joint];
+    const auto& bevel = bevels_[joint];
+    const float out = ((cx - at.x) * bevel.out.x - at.y * bevel.out.y) + y * bevel.out.y;
+    const float d = std::sqrt(distances_[row]);
+    for (std::size_t k = 0; k < 2; ++k)
+    {
+        const float h = halfWidths_[k];
+        cover_[k][row] = static_cast<std::uint8_t>(coverLevel(d, h, h * bevel.reach - out + 0.5f));
+    }
+}
+
 TraceStroke::Column TraceStroke::column(int x, int top, int bottom)
 {
     if (line_.size() < 2 || x < left_ || x >= right_ || top >= bottom) return {};
@@ -207,64 +265,45 @@ TraceStroke::Column TraceStroke::column(int x, int top, int bottom)
     const auto rows = static_cast<std::size_t>(to - from);
     // Whole groups of four, and room for a segment's last group to run past the column's rows.
     const std::size_t room = rows + 2 * lanes;
-    for (auto* buffer : {&distances_, &bevelReach_, &bevelOut_})
-        if (buffer->size() < room) buffer->resize(room);
+    if (distances_.size() < room)
+    {
+        distances_.resize(room);
+        joints_.resize(room);
+    }
     std::fill_n(distances_.begin(), room, INFINITY);
 
-    // Each row's squared distance to the nearest segment, and that point's bevel when it is a joint.
-    // A segment's last group of rows may run past its own rows: a distance to any segment is a
-    // distance to the line, so the nearest stays the nearest.
+    // Each row's squared distance to the nearest segment, and the joint whose bevel may cut the
+    // row when that point is a joint (−1 where none does). A segment's last group of rows may run
+    // past its own rows: a distance to any segment is a distance to the line, so the nearest stays
+    // the nearest.
     for (std::size_t i = first; i < last; ++i)
     {
         const auto [low, high] = rowsOfSegments_[i - first];
         if (low >= high) continue;
-        const auto a = line_[i], b = line_[i + 1];
+        const auto a = line_[i];
         const auto& segment = segments_[i];
         const float dx = segment.dx, dy = segment.dy, inverse = segment.inverseLength;
         const float ax = cx - a.x;
-        // Where along the segment each row's nearest point lies, and that point's squared distance.
-        const auto nearest = [&](Floats ay)
+        // Both ends joining smoothly: a bevel there lies within a hair of the round joint.
+        const bool smooth = bevels_[i].reach >= smoothJoint && bevels_[i + 1].reach >= smoothJoint;
+        const auto bevelAt = [&](std::size_t j)
+        { return smooth || bevels_[j].reach == uncut ? -1 : static_cast<std::int32_t>(j); };
+        const Ints startJoint = splatInt(bevelAt(i)), endJoint = splatInt(bevelAt(i + 1));
+        Floats y = splat(static_cast<float>(low) + 0.5f) + Floats{0.0f, 1.0f, 2.0f, 3.0f};
+        for (int r = low; r < high; r += lanes, y += static_cast<float>(lanes))
         {
+            // Where along the segment each row's nearest point lies, and that point's squared distance.
+            const auto at = static_cast<std::size_t>(r - from);
+            const Floats ay = y - a.y;
             const Floats along = (ax * dx + ay * dy) * inverse;
             const Floats t = max(splat(0.0f), min(splat(1.0f), along));
             const Floats ex = ax - t * dx, ey = ay - t * dy;
-            return std::pair{along, ex * ex + ey * ey};
-        };
-        const auto& startBevel = bevels_[i];
-        const auto& endBevel = bevels_[i + 1];
-        // How far out each row lies along either joint's bevel normal: linear in the row.
-        const float startOut0 = ax * startBevel.out.x - a.y * startBevel.out.y;
-        const float endOut0 = (cx - b.x) * endBevel.out.x - b.y * endBevel.out.y;
-        if (bevels_[i].reach >= smoothJoint && bevels_[i + 1].reach >= smoothJoint)
-        {
-            // Both ends join smoothly: a bevel there lies within a hair of the round joint.
-            for (int r = low; r < high; r += lanes)
-            {
-                const auto at = static_cast<std::size_t>(r - from);
-                const auto [along, squared] =
-                    nearest(splat(static_cast<float>(r) + 0.5f - a.y) + Floats{0.0f, 1.0f, 2.0f, 3.0f});
-                const Floats distance = load(&distances_[at]);
-                const Ints closer = squared < distance;
-                store(&distances_[at], closer ? squared : distance);
-                store(&bevelReach_[at], closer ? splat(uncut) : load(&bevelReach_[at]));
-            }
-            continue;
-        }
-        for (int r = low; r < high; r += lanes)
-        {
-            const auto at = static_cast<std::size_t>(r - from);
-            const Floats y = splat(static_cast<float>(r) + 0.5f) + Floats{0.0f, 1.0f, 2.0f, 3.0f};
-            const auto [along, squared] = nearest(y - a.y);
+            const Floats squared = ex * ex + ey * ey;
             const Floats distance = load(&distances_[at]);
             const Ints closer = squared < distance;
-            const Ints atStart = along <= 0.0f, atEnd = along >= 1.0f;
-            const Floats reach = atStart ? splat(startBevel.reach)
-                                 : atEnd ? splat(endBevel.reach)
-                                         : splat(uncut);
-            const Floats out = atStart ? startOut0 + y * startBevel.out.y : endOut0 + y * endBevel.out.y;
+            const Ints joint = along <= 0.0f ? startJoint : along >= 1.0f ? endJoint : splatInt(-1);
             store(&distances_[at], closer ? squared : distance);
-            store(&bevelReach_[at], closer ? reach : load(&bevelReach_[at]));
-            store(&bevelOut_[at], closer ? out : load(&bevelOut_[at]));
+            storeInts(&joints_[at], closer ? joint : loadInts(&joints_[at]));
         }
     }
 
@@ -286,19 +325,17 @@ TraceStroke::Column TraceStroke::column(int x, int top, int bottom)
     for (std::size_t r = 0; r < rows; r += lanes)
     {
         const Floats d = squareRoot(load(&distances_[r]));
-        const Floats reach = load(&bevelReach_[r]), out = load(&bevelOut_[r]);
         std::array<Ints, 2> levels;
         for (std::size_t k = 0; k < 2; ++k)
-        {
-            // The length of [d − h, d + h] within the pixel's [−½, ½] across the line (d ≥ 0: the
-            // band's far edge lies past the pixel's unless the whole band fits inside it), and no
-            // more than lies inside a joint's bevel; a whole pixel's worth and more is 255.
-            const float h = halfWidths_[k];
-            const Floats share = min(min(h + 0.5f - d, splat(2.0f * h)), h * reach - out + 0.5f);
-            levels[k] =
-                __builtin_convertvector(max(splat(0.0f), min(splat(255.0f), share * 256.0f + 0.5f)), Ints);
-        }
+            levels[k] = __builtin_convertvector(coverLevel(d, halfWidths_[k]), Ints);
         storeBytes(cover_[0].data() + r, cover_[1].data() + r, levels[0], levels[1]);
+        // The few rows whose nearest point is a joint that turns, one at a time.
+        const Ints joint = loadInts(&joints_[r]);
+        if (joint[0] >= 0 || joint[1] >= 0 || joint[2] >= 0 || joint[3] >= 0)
+            for (std::size_t lane = 0; lane < lanes && r + lane < rows; ++lane)
+                if (joint[lane] >= 0)
+                    cutByBevel(static_cast<std::size_t>(joint[lane]), r + lane, cx,
+                               static_cast<float>(from + static_cast<int>(r + lane)) + 0.5f);
     }
     if (nearEnd)
         for (auto& cover : cover_)

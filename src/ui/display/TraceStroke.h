@@ -74,10 +74,14 @@ private:
     std::pair<std::size_t, std::size_t> near_{0, 0}; // the last column's segments, walked on from
     float nearX_ = 0;
 
-    // Per row of the column: the squared distance to the line; and when the nearest point is a
-    // joint, its bevel's reach and how far out the pixel lies along the bevel's normal.
+    // Takes a joint's bevel off a row's cover, the joint being the row's nearest point.
+    void cutByBevel(std::size_t joint, std::size_t row, float cx, float y);
+
+    // Per row of the column: the squared distance to the line, and the joint whose bevel may cut
+    // it when that is the nearest point (−1 for none).
     std::vector<std::pair<int, int>> rowsOfSegments_;
-    std::vector<float> distances_, bevelReach_, bevelOut_, caps_;
+    std::vector<float> distances_, caps_;
+    std::vector<std::int32_t> joints_;
     std::array<std::vector<std::uint8_t>, 2> cover_;
 };
 
