@@ -3,8 +3,8 @@
 // window's pixel scales (the argument in percent: 90 is the default window, 100 the face's own size,
 // 150 and 180 desktop scales, 200 a double-density screen); the scope's frame also as JUCE's paths
 // draw it. The panel's
-// layers that hang on no setting are drawn on the first iteration and reused after, as on screen;
-// each iteration repaints everything that shows a setting. The p50_ms and p99_ms counters are the
+// layers are drawn on the first iteration and copied after, as on screen while nothing they show
+// changes (the new-sound case redraws every one that shows a setting). The p50_ms and p99_ms counters are the
 // median and 99th percentile of one run's iterations; with --benchmark_repetitions the "p99" row is
 // that of the runs' means.
 #include <benchmark/benchmark.h>

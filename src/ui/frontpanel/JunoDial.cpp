@@ -87,6 +87,14 @@ void JunoDial::resized()
 
 void JunoDial::paint(juce::Graphics& g)
 {
+    const auto readout = look_.readout ? readoutText() : juce::String();
+    layer_.draw(g, getLocalBounds(),
+                layerState(faceState(*this), static_cast<std::uint64_t>(readout.hashCode64())),
+                [&](juce::Graphics& layer) { paintDial(layer, readout); });
+}
+
+void JunoDial::paintDial(juce::Graphics& g, const juce::String& readout) const
+{
     const auto f = face();
     if (label_.isNotEmpty())
     {
@@ -100,7 +108,7 @@ void JunoDial::paint(juce::Graphics& g)
     {
         g.setColour(Palette::accentSoft());
         g.setFont(readoutFont());
-        g.drawText(readoutText(),
+        g.drawText(readout,
                    juce::Rectangle<float>(f.getX() - 4.0f, area.getBottom() + readoutGap, f.getWidth() + 8.0f,
                                           readoutFont().getHeight()),
                    juce::Justification::centred, false);

@@ -42,12 +42,14 @@ public:
 private:
     float captionHeight() const;
     float captionGap() const;
+    void paintDial(juce::Graphics& g, const juce::String& readout) const;
 
     juce::String label_;
     std::function<double()> value_;
     float size_;
     Look look_;
     std::unique_ptr<MiniKnob> knob_;
+    LayerCache layer_; // caption, scale and readout; drawn again when the readout changes
 };
 
 } // namespace q51

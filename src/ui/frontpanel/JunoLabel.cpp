@@ -29,10 +29,17 @@ JunoLabel::Style JunoLabel::smallCaption()
 
 void JunoLabel::paint(juce::Graphics& g)
 {
-    g.setColour(style_.colour);
-    // A little room either side, so that a readout a hair wider than its sizing text still shows.
-    frontPaint::fittedText(g, text(), style_.font, face().expanded(2.0f, 0.0f), style_.justification,
-                           style_.minScale);
+    const auto shown = text();
+    look_.draw(g, getLocalBounds(),
+               layerState(faceState(*this), static_cast<std::uint64_t>(shown.hashCode64())),
+               [&](juce::Graphics& layer)
+               {
+                   layer.setColour(style_.colour);
+                   // A little room either side, so that a readout a hair wider than its sizing
+                   // text still shows.
+                   frontPaint::fittedText(layer, shown, style_.font, face().expanded(2.0f, 0.0f),
+                                          style_.justification, style_.minScale);
+               });
 }
 
 } // namespace q51

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "ui/frontpanel/PanelWidget.h"
+#include "ui/support/LayerCache.h"
 
 namespace q51
 {
@@ -37,6 +38,7 @@ private:
     std::function<juce::String()> text_;
     Style style_;
     juce::Point<float> size_;
+    LayerCache look_; // drawn again when the text changes
 };
 
 } // namespace q51

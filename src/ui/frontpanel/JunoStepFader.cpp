@@ -7,6 +7,8 @@
 #include "ui/support/PanelFonts.h"
 #include "ui/support/ShownOnScreen.h"
 
+#include <bit>
+
 namespace q51
 {
 namespace
@@ -60,6 +62,19 @@ float JunoStepFader::capOffset()
 
 void JunoStepFader::paint(juce::Graphics& g)
 {
+    frameLayer_.draw(g, getLocalBounds(), faceState(*this),
+                     [this](juce::Graphics& layer) { paintFrame(layer); });
+
+    const auto t = track();
+    const juce::Rectangle<float> cap(t.getCentreX() - 13.0f, t.getY() + capOffset(), 26.0f, 14.0f);
+    // The cap with its shadow, which reaches two points out and four below.
+    capLayer_.draw(g, cap.expanded(4.0f).withTrimmedBottom(-2.0f).getSmallestIntegerContainer(),
+                   std::bit_cast<std::uint64_t>(cap.getPosition()),
+                   [&](juce::Graphics& layer) { paintCap(layer, cap); });
+}
+
+void JunoStepFader::paintFrame(juce::Graphics& g) const
+{
     const auto f = face();
     g.setColour(Palette::label());
     frontPaint::fittedText(g, label_, captionFont(), f.withHeight(captionHeight()),
@@ -80,8 +95,10 @@ void JunoStepFader::paint(juce::Graphics& g)
         g.drawText(juce::String(steps_ - 1 - i),
                    juce::Rectangle<float>(numeralX, t.getY() + share * i, numeralWidth, share),
                    juce::Justification::centred, false);
+}
 
-    const juce::Rectangle<float> cap(t.getCentreX() - 13.0f, t.getY() + capOffset(), 26.0f, 14.0f);
+void JunoStepFader::paintCap(juce::Graphics& g, juce::Rectangle<float> cap) const
+{
     const auto capShape = frontPaint::rounded(cap, 2.0f);
     frontPaint::shadow(g, capShape, juce::Colours::black.withAlpha(0.7f), 2.0f, {0.0f, 2.0f});
     frontPaint::fillVertical(g, capShape, cap, {Palette::capTop(), Palette::capMid(), Palette::capLow()});

@@ -36,6 +36,8 @@ public:
 private:
     float captionHeight() const;
     void dragAt(float y);
+    void paintFrame(juce::Graphics& g) const;
+    void paintCap(juce::Graphics& g, juce::Rectangle<float> cap) const;
 
     juce::String label_;
     int steps_;
@@ -45,6 +47,8 @@ private:
     std::optional<double> dragFraction_;
     bool dragging_ = false;
     EaseOut cap_;
+    // Caption, slot and numerals stay put; the cap is drawn again when it moves.
+    LayerCache frameLayer_, capLayer_;
 };
 
 } // namespace q51

@@ -15,11 +15,15 @@ ArrowButton::ArrowButton(juce::String arrow, std::function<void()> action)
 
 void ArrowButton::paint(juce::Graphics& g)
 {
-    const auto f = face();
-    frontPaint::innerOutline(g, frontPaint::rounded(f, 3.0f), Palette::chipEdge());
-    g.setColour(Palette::label());
-    frontPaint::fittedText(g, arrow_, PanelFonts::condensed(11.0f, FontWeight::bold), f,
-                           juce::Justification::centred);
+    look_.draw(g, getLocalBounds(), faceState(*this),
+               [this](juce::Graphics& layer)
+               {
+                   const auto f = face();
+                   frontPaint::innerOutline(layer, frontPaint::rounded(f, 3.0f), Palette::chipEdge());
+                   layer.setColour(Palette::label());
+                   frontPaint::fittedText(layer, arrow_, PanelFonts::condensed(11.0f, FontWeight::bold), f,
+                                          juce::Justification::centred);
+               });
 }
 
 void ArrowButton::mouseUp(const juce::MouseEvent& e)
@@ -37,15 +41,24 @@ NameBox::NameBox(float width, std::function<juce::String()> text, std::function<
 
 void NameBox::paint(juce::Graphics& g)
 {
-    const auto f = face();
     const bool lit = isLit();
+    const auto name = text();
+    look_.draw(g, getLocalBounds(),
+               layerState(layerState(faceState(*this), static_cast<std::uint64_t>(name.hashCode64())),
+                          lit ? 1u : 0u),
+               [&](juce::Graphics& layer) { paintBox(layer, name, lit); });
+}
+
+void NameBox::paintBox(juce::Graphics& g, const juce::String& name, bool lit) const
+{
+    const auto f = face();
     const auto shape = frontPaint::rounded(f, 3.0f);
     g.setColour(lit ? Palette::brass() : Palette::track());
     g.fillPath(shape);
     frontPaint::innerOutline(g, shape, lit ? Palette::brass() : Palette::slate());
     g.setColour(lit ? Palette::brassText() : Palette::label());
     // The text fits inside the corners, so the longest name ("HARMONIC MINOR") stays off the outline.
-    frontPaint::fittedText(g, text(), PanelFonts::mono(9.0f, FontWeight::bold), f.reduced(textInset, 0.0f),
+    frontPaint::fittedText(g, name, PanelFonts::mono(9.0f, FontWeight::bold), f.reduced(textInset, 0.0f),
                            juce::Justification::centred, 0.6f);
 }
 

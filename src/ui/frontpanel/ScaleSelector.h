@@ -20,6 +20,7 @@ public:
 private:
     juce::String arrow_;
     std::function<void()> action_;
+    LayerCache look_;
 };
 
 class NameBox final : public PanelWidget
@@ -35,10 +36,13 @@ public:
     void mouseUp(const juce::MouseEvent& e) override;
 
 private:
+    void paintBox(juce::Graphics& g, const juce::String& name, bool lit) const;
+
     float width_;
     std::function<juce::String()> text_;
     std::function<bool()> lit_;
     std::function<void()> action_;
+    LayerCache look_; // drawn again when the name or its light changes
 };
 
 } // namespace q51

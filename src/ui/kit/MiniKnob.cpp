@@ -6,6 +6,8 @@
 #include "ui/support/PanelReadout.h"
 #include "ui/support/PanelShapes.h"
 
+#include <bit>
+
 namespace q51
 {
 
@@ -26,6 +28,14 @@ juce::Rectangle<float> MiniKnob::disc() const
 
 void MiniKnob::paint(juce::Graphics& g)
 {
+    const double v = value_.get ? value_.get() : 0.0;
+    look_.draw(g, getLocalBounds(),
+               layerState(std::bit_cast<std::uint64_t>(v), std::bit_cast<std::uint32_t>(size_)),
+               [&](juce::Graphics& layer) { paintKnob(layer, v); });
+}
+
+void MiniKnob::paintKnob(juce::Graphics& g, double v) const
+{
     const auto d = disc();
     const juce::Colour& light = FixedColours::miniKnobLight();
     const juce::Colour& shade = FixedColours::miniKnobShade();
@@ -41,7 +51,6 @@ void MiniKnob::paint(juce::Graphics& g)
     const auto centre = d.getCentre();
     const auto pointer =
         juce::Rectangle<float>(2.0f, 0.3f * size_).withCentre(centre.translated(0.0f, -0.24f * size_));
-    const double v = value_.get ? value_.get() : 0.0;
     g.setColour(Palette::bright());
     g.fillPath(roundedRect(pointer, 1.0f),
                juce::AffineTransform::rotation(juce::degreesToRadians(pointerAngle(v)), centre.x, centre.y));

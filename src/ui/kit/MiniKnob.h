@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/support/LayerCache.h"
 #include "ui/support/SizedView.h"
 
 namespace q51
@@ -43,11 +44,13 @@ public:
 
 private:
     juce::Rectangle<float> disc() const;
+    void paintKnob(juce::Graphics& g, double value) const;
 
     Binding value_;
     float size_;
     std::optional<double> home_;
     std::optional<double> dragStart_;
+    LayerCache look_; // drawn again when the value moves
 };
 
 } // namespace q51

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "FrontPanelTestSupport.h"
 #include "ui/frontpanel/JunoDial.h"
 #include "ui/frontpanel/JunoKey.h"
+#include "ui/frontpanel/JunoLabel.h"
 #include "ui/frontpanel/JunoStepFader.h"
 #include "ui/frontpanel/JunoToggle.h"
 #include "ui/frontpanel/ScaleSelector.h"
@@ -221,4 +223,98 @@ TEST(JunoDialWidget, ReadoutRoundsThePercentage)
         bench.root.getLocalArea(&bench.widget->knob(), bench.widget->knob().getLocalBounds().toFloat());
     mouseDrag(bench.root, knob.getCentre(), knob.getCentre().translated(0, -70));
     EXPECT_NEAR(value, 0.8, 1e-6);
+}
+
+TEST(FrontPanelWidgets, AfterAChangeEachShowsWhatAFreshOneShows)
+{
+    // Widgets keep their look as a layer: one that has shown another value must now look exactly as
+    // a new one showing this value, at a fractional scale too.
+    struct Shown
+    {
+        double value = 0.2;
+        juce::String text = "ONE";
+        bool lit = false;
+        int step = 0;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<juce::Component>(Shown&)> make;
+    };
+    const auto place = [](std::unique_ptr<PanelWidget> w) -> std::unique_ptr<juce::Component>
+    {
+        const auto size = w->faceSize();
+        w->place({10.0f, 10.0f, size.x, size.y});
+        return w;
+    };
+    const Case cases[] = {
+        {"knob",
+         [](Shown& s)
+         {
+             auto knob = std::make_unique<MiniKnob>(MiniKnob::Binding{[&s] { return s.value; }, {}}, 26.0f,
+                                                    std::nullopt);
+             knob->setBounds(10, 10, 30, 30);
+             return knob;
+         }},
+        {"dial",
+         [&](Shown& s)
+         {
+             return place(std::make_unique<JunoDial>(
+                 "TIME", [&s] { return s.value; }, 26.0f, [](double) {}));
+         }},
+        {"label",
+         [&](Shown& s) {
+             return place(
+                 std::make_unique<JunoLabel>([&s] { return s.text; }, JunoLabel::smallCaption(), "WWWW"));
+         }},
+        {"name box",
+         [&](Shown& s)
+         {
+             return place(std::make_unique<NameBox>(
+                 64.0f, [&s] { return s.text; }, [&s] { return s.lit; }));
+         }},
+        {"step fader",
+         [&](Shown& s)
+         {
+             return place(std::make_unique<JunoStepFader>(
+                 "HPF", 4, 100.0f, [&s] { return s.step; }, [](int) {}));
+         }},
+    };
+    const auto change = [](Shown& s)
+    {
+        s.value = 0.9;
+        s.text = "TWO";
+        s.lit = true;
+        s.step = 3;
+    };
+    for (const auto& c : cases)
+        for (const float scale : {1.0f, 1.5f, 1.8f})
+        {
+            const auto picture = [scale](juce::Component& widget)
+            {
+                juce::Component root;
+                root.setSize(120, 160);
+                root.addAndMakeVisible(widget);
+                auto image = paintToImage(root, scale);
+                root.removeChildComponent(&widget);
+                return image;
+            };
+            Shown before, after;
+            change(after);
+            auto changed = c.make(before);
+            const auto first = picture(*changed);
+            change(before);
+            const auto again = picture(*changed);
+            auto fresh = c.make(after);
+            const auto expected = picture(*fresh);
+            int differing = 0, changedPixels = 0;
+            for (int y = 0; y < expected.getHeight(); ++y)
+                for (int x = 0; x < expected.getWidth(); ++x)
+                {
+                    differing += again.getPixelAt(x, y) != expected.getPixelAt(x, y);
+                    changedPixels += first.getPixelAt(x, y) != expected.getPixelAt(x, y);
+                }
+            EXPECT_GT(changedPixels, 0) << c.name << " at " << scale; // the change shows at all
+            EXPECT_EQ(differing, 0) << c.name << " at " << scale;
+        }
 }
