@@ -11,6 +11,9 @@ namespace q51
 {
 namespace
 {
+// Rows this far ahead of the copy are fetched into the cache while it works.
+constexpr int prefetchRows = 4;
+
 // Two maps place a layer's pixels alike when they differ by far less than a pixel's 1/256 steps.
 bool samePlace(const juce::AffineTransform& a, const juce::AffineTransform& b)
 {
@@ -183,6 +186,23 @@ void copyRun(std::uint8_t* target, int targetStride, const juce::PixelARGB* sour
 }
 } // namespace
 
+void LayerCache::prefetchRow(std::uint8_t* target, int targetStride, const std::uint8_t* source, int row,
+                             int left, int right) const
+{
+    constexpr int line = 64;
+    for (auto run = rowRuns_[static_cast<std::size_t>(row)];
+         run < rowRuns_[static_cast<std::size_t>(row) + 1]; ++run)
+    {
+        const auto& r = runs_[run];
+        const int start = std::max(r.start, left), end = std::min(r.end, right);
+        for (int at = (start - left) * targetStride; at < (end - left) * targetStride; at += line)
+            __builtin_prefetch(target + at, 1);
+        if (r.kind != RunKind::solid)
+            for (int at = start * 4; at < end * 4; at += line)
+                __builtin_prefetch(source + at, 0);
+    }
+}
+
 bool LayerCache::copyByRuns(juce::Graphics& g, const Placement& placement) const
 {
     auto device = devicePixels(g);
@@ -202,6 +222,12 @@ bool LayerCache::copyByRuns(juce::Graphics& g, const Placement& placement) const
         if (part.isEmpty()) continue;
         for (int y = part.getY(); y < part.getBottom(); ++y)
         {
+            if (const int ahead = y + prefetchRows; ahead < part.getBottom())
+                prefetchRow(into.getLinePointer(ahead - target.getY()) +
+                                (part.getX() - target.getX()) * into.pixelStride,
+                            into.pixelStride, from.getLinePointer(ahead - placement.pixels.getY()),
+                            ahead - placement.pixels.getY(), part.getX() - placement.pixels.getX(),
+                            part.getRight() - placement.pixels.getX());
             const int row = y - placement.pixels.getY();
             auto* targetRow = into.getLinePointer(y - target.getY());
             const auto* sourceRow = reinterpret_cast<const juce::PixelARGB*>(from.getLinePointer(row));

@@ -78,6 +78,11 @@ private:
     // when it can't (JUCE's own copy does).
     bool copyByRuns(juce::Graphics& g, const Placement& placement) const;
     void findRuns();
+    // Asks the cache for the pixels a row's copy will write between the layer's columns `left` and
+    // `right` (`target` at column `left`), and the layer's own pixels it reads (all but
+    // the filled stretches), so that the copy does not wait on memory row after row.
+    void prefetchRow(std::uint8_t* target, int targetStride, const std::uint8_t* source, int row, int left,
+                     int right) const;
 
     // The image's rows as runs of clear pixels (skipped by the copy), opaque ones (copied) and
     // translucent ones (blended, as JUCE blends them): most of a layer is clear or opaque. Short
