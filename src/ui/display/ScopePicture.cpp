@@ -221,6 +221,8 @@ void writePixels(const juce::Image::BitmapData& pixels, juce::Point<int> origin,
 {
     const auto pixelAt = [&](int x, int y)
     { return reinterpret_cast<Pixel*>(pixels.getPixelPointer(x - origin.x, y - origin.y)); };
+    const bool fillsWords =
+        std::is_same_v<Pixel, juce::PixelARGB> && pixels.pixelStride == sizeof(std::uint32_t);
     const auto fillRow = [&](int left, int right, int y)
     {
         const auto ground = picture.ground->getPixelARGB();
@@ -228,7 +230,7 @@ void writePixels(const juce::Image::BitmapData& pixels, juce::Point<int> origin,
         if (!picture.ground->isOpaque())
             for (int x = left; x < right; ++x, p += pixels.pixelStride)
                 reinterpret_cast<Pixel*>(p)->blend(ground);
-        else if (std::is_same_v<Pixel, juce::PixelARGB> && pixels.pixelStride == sizeof(std::uint32_t))
+        else if (fillsWords)
             fillWords(p, right - left, ground.getNativeARGB());
         else
             for (int x = left; x < right; ++x, p += pixels.pixelStride)
@@ -254,11 +256,28 @@ void writePixels(const juce::Image::BitmapData& pixels, juce::Point<int> origin,
             for (const auto& row : grid)
             {
                 if (row.y < top || row.y >= bottom) continue;
-                const int left = std::max(r.getX(), gridLeft), right = std::min(r.getRight(), gridRight);
-                for (int x = left; x < right; ++x)
+                int left = std::max(r.getX(), gridLeft), right = std::min(r.getRight(), gridRight);
+                const auto blendAt = [&](int x)
+                {
                     pixelAt(x, row.y)->blend(row.colour, x == gridLeft        ? row.left
                                                          : x == gridRight - 1 ? row.right
                                                                               : row.middle);
+                };
+                if (fillsWords && picture.ground->isOpaque())
+                {
+                    // Over an opaque ground the row's middle is one colour, filled as the ground
+                    // is; only its end pixels take blends of their own.
+                    if (left == gridLeft) blendAt(left++);
+                    if (right == gridRight && right > left) blendAt(--right);
+                    auto middle = picture.ground->getPixelARGB();
+                    middle.blend(row.colour, row.middle);
+                    if (left < right)
+                        fillWords(reinterpret_cast<std::uint8_t*>(pixelAt(left, row.y)), right - left,
+                                  middle.getNativeARGB());
+                    continue;
+                }
+                for (int x = left; x < right; ++x)
+                    blendAt(x);
             }
 
             for (const int index : trace.reaching(top))

@@ -96,6 +96,18 @@ void storeInts(std::int32_t* p, Ints v)
     std::memcpy(p, &v, sizeof v);
 }
 
+// Whether every lane is −1 (its sign bit set).
+bool allNone(Ints v)
+{
+#if defined(__SSE2__)
+    __m128 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return _mm_movemask_ps(bits) == 0xf;
+#else
+    return v[0] < 0 && v[1] < 0 && v[2] < 0 && v[3] < 0;
+#endif
+}
+
 // √x, four at a time (one instruction where SSE is there).
 Floats squareRoot(Floats x)
 {
@@ -127,10 +139,17 @@ int ceilOf(float x)
 // the length of [d − h, d + h] within the pixel's [−½, ½] across the line (d ≥ 0: the band's far
 // edge lies past the pixel's unless the whole band fits inside it); a whole pixel's worth and more
 // is 255. For a group of rows and for one.
-template <class Value> Value coverLevel(Value d, float h, Value bevel = Value{} + INFINITY)
+template <class Value> Value levelOf(Value share)
 {
-    const Value share = min(min(h + 0.5f - d, Value{} + 2.0f * h), bevel);
     return max(Value{} + 0.0f, min(Value{} + 255.0f, share * 256.0f + 0.5f));
+}
+template <class Value> Value coverLevel(Value d, float h)
+{
+    return levelOf(min(h + 0.5f - d, Value{} + 2.0f * h));
+}
+float coverLevel(float d, float h, float bevel)
+{
+    return levelOf(min(min(h + 0.5f - d, 2.0f * h), bevel));
 }
 
 // No joint's bevel reaches this far: rows nearest a segment's inside are not cut.
@@ -264,13 +283,14 @@ TraceStroke::Column TraceStroke::column(int x, int top, int bottom)
     if (from >= to) return {};
     const auto rows = static_cast<std::size_t>(to - from);
     // Whole groups of four, and room for a segment's last group to run past the column's rows.
-    const std::size_t room = rows + 2 * lanes;
+    const std::size_t room = (rows + lanes - 1) / lanes * lanes + 2 * lanes;
     if (distances_.size() < room)
     {
         distances_.resize(room);
         joints_.resize(room);
     }
-    std::fill_n(distances_.begin(), room, INFINITY);
+    for (std::size_t r = 0; r < room; r += lanes)
+        store(&distances_[r], splat(INFINITY));
 
     // Each row's squared distance to the nearest segment, and the joint whose bevel may cut the
     // row when that point is a joint (−1 where none does). A segment's last group of rows may run
@@ -301,7 +321,9 @@ TraceStroke::Column TraceStroke::column(int x, int top, int bottom)
             const Floats squared = ex * ex + ey * ey;
             const Floats distance = load(&distances_[at]);
             const Ints closer = squared < distance;
-            const Ints joint = along <= 0.0f ? startJoint : along >= 1.0f ? endJoint : splatInt(-1);
+            // −1 has every bit set: rows beyond neither end take it whole.
+            const Ints atStart = along <= 0.0f, atEnd = along >= 1.0f;
+            const Ints joint = (atStart & startJoint) | (atEnd & endJoint) | ~(atStart | atEnd);
             store(&distances_[at], closer ? squared : distance);
             storeInts(&joints_[at], closer ? joint : loadInts(&joints_[at]));
         }
@@ -322,16 +344,18 @@ TraceStroke::Column TraceStroke::column(int x, int top, int bottom)
 
     for (auto& cover : cover_)
         if (cover.size() < room) cover.resize(room);
+    // The half widths held apart from the members: a byte stored may be any object's, so a member
+    // would be read again after each store.
+    const auto [glowHalf, coreHalf] = halfWidths_;
     for (std::size_t r = 0; r < rows; r += lanes)
     {
         const Floats d = squareRoot(load(&distances_[r]));
-        std::array<Ints, 2> levels;
-        for (std::size_t k = 0; k < 2; ++k)
-            levels[k] = __builtin_convertvector(coverLevel(d, halfWidths_[k]), Ints);
-        storeBytes(cover_[0].data() + r, cover_[1].data() + r, levels[0], levels[1]);
+        storeBytes(cover_[0].data() + r, cover_[1].data() + r,
+                   __builtin_convertvector(coverLevel(d, glowHalf), Ints),
+                   __builtin_convertvector(coverLevel(d, coreHalf), Ints));
         // The few rows whose nearest point is a joint that turns, one at a time.
         const Ints joint = loadInts(&joints_[r]);
-        if (joint[0] >= 0 || joint[1] >= 0 || joint[2] >= 0 || joint[3] >= 0)
+        if (!allNone(joint))
             for (std::size_t lane = 0; lane < lanes && r + lane < rows; ++lane)
                 if (joint[lane] >= 0)
                     cutByBevel(static_cast<std::size_t>(joint[lane]), r + lane, cx,
