@@ -242,7 +242,15 @@ void writePixels(const juce::Image::BitmapData& pixels, juce::Point<int> origin,
     const int gridLeft = static_cast<int>(std::floor(area.getX())),
               gridRight = static_cast<int>(std::ceil(area.getRight()));
     const auto& trace = TraceCover::of(picture, device, clip.getBounds());
-    const StrokePixels strokes(glowColour().getPixelARGB(), Palette::accentSoft().getPixelARGB());
+    // Over an opaque ground, away from the grid's rows, the trace's pixels follow from its covers.
+    const bool overGround = fillsWords && picture.ground && picture.ground->isOpaque();
+    const StrokePixels strokes(glowColour().getPixelARGB(), Palette::accentSoft().getPixelARGB(),
+                               overGround ? std::optional(picture.ground->getPixelARGB()) : std::nullopt);
+    const auto crossesGrid = [&grid](int from, int to)
+    {
+        return std::any_of(grid.begin(), grid.end(),
+                           [&](const GridRow& row) { return row.y >= from && row.y < to; });
+    };
 
     constexpr int band = TraceCover::band;
     for (const auto& r : clip)
@@ -280,6 +288,7 @@ void writePixels(const juce::Image::BitmapData& pixels, juce::Point<int> origin,
                     blendAt(x);
             }
 
+            const bool gridInBand = crossesGrid(top, bottom);
             for (const int index : trace.reaching(top))
             {
                 const int x = trace.left + index;
@@ -288,8 +297,13 @@ void writePixels(const juce::Image::BitmapData& pixels, juce::Point<int> origin,
                 const int from = std::max(column.top, top), to = std::min(column.bottom, bottom);
                 if (from >= to) continue;
                 const auto at = column.at + static_cast<std::size_t>(from - column.top);
-                strokes.blendDown(pixels, reinterpret_cast<std::uint8_t*>(pixelAt(x, from)), to - from,
-                                  trace.glow.data() + at, trace.core.data() + at);
+                auto* first = reinterpret_cast<std::uint8_t*>(pixelAt(x, from));
+                if (overGround && !(gridInBand && crossesGrid(from, to)))
+                    strokes.writeOverGround(pixels, first, to - from, trace.glow.data() + at,
+                                            trace.core.data() + at);
+                else
+                    strokes.blendDown(pixels, first, to - from, trace.glow.data() + at,
+                                      trace.core.data() + at);
             }
         }
 }

@@ -61,9 +61,15 @@ __m128i blendFour(__m128i beneath, __m128i colour)
 #endif
 } // namespace
 
-StrokePixels::StrokePixels(juce::PixelARGB glow, juce::PixelARGB core)
+StrokePixels::StrokePixels(juce::PixelARGB glow, juce::PixelARGB core, std::optional<juce::PixelARGB> ground)
     : glow_(atEveryCover(glow)), core_(atEveryCover(core))
 {
+    if (ground)
+        for (std::size_t cover = 0; cover < glowOverGround_.size(); ++cover)
+        {
+            glowOverGround_[cover] = *ground;
+            glowOverGround_[cover].blend(glow_[cover]);
+        }
 }
 
 StrokePixels::AtEveryCover StrokePixels::atEveryCover(juce::PixelARGB colour)
@@ -94,6 +100,29 @@ void StrokePixels::blendDown(const juce::Image::BitmapData& pixels, std::uint8_t
     const int done = blendFours(pixels, first, count, glowCover, coreCover);
     blendEach<juce::PixelARGB>(pixels, first + done * pixels.lineStride, count - done, glowCover + done,
                                coreCover + done);
+}
+
+void StrokePixels::writeOverGround(const juce::Image::BitmapData& pixels, std::uint8_t* first, int count,
+                                   const std::uint8_t* glowCover, const std::uint8_t* coreCover) const
+{
+    int y = 0;
+#if defined(__SSE2__)
+    for (; y + 4 <= count; y += 4)
+    {
+        __m128i four = fourOf(glowOverGround_, glowCover + y);
+        // Most of the glow lies off the core line, and blending at no cover changes nothing.
+        std::uint32_t core;
+        std::memcpy(&core, coreCover + y, sizeof core);
+        if (core != 0) four = blendFour(four, fourOf(core_, coreCover + y));
+        FourDown{first + y * pixels.lineStride, pixels.lineStride}.store(four);
+    }
+#endif
+    for (std::uint8_t* pixel = first + y * pixels.lineStride; y < count; ++y, pixel += pixels.lineStride)
+    {
+        auto colour = glowOverGround_[glowCover[y]];
+        colour.blend(core_[coreCover[y]]);
+        reinterpret_cast<juce::PixelARGB*>(pixel)->set(colour);
+    }
 }
 
 template <class Pixel>

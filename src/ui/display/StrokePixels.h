@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -13,13 +14,18 @@ namespace q51
 class StrokePixels
 {
 public:
-    // The glow's and the core line's colours (premultiplied, as the renderer keeps them).
-    StrokePixels(juce::PixelARGB glow, juce::PixelARGB core);
+    // The glow's and the core line's colours (premultiplied, as the renderer keeps them), and
+    // the opaque ground they are mostly drawn over, when there is one.
+    StrokePixels(juce::PixelARGB glow, juce::PixelARGB core, std::optional<juce::PixelARGB> ground = {});
 
     // Blends the glow, then the core line, at each pixel's cover (0 … 255) onto `count` pixels
     // down a column of an ARGB or RGB image, from `first` on.
     void blendDown(const juce::Image::BitmapData& pixels, std::uint8_t* first, int count,
                    const std::uint8_t* glowCover, const std::uint8_t* coreCover) const;
+    // The same onto pixels known to hold the ground given at construction, in an ARGB image of
+    // 4-byte pixels: their colours follow from the covers alone, so none is read.
+    void writeOverGround(const juce::Image::BitmapData& pixels, std::uint8_t* first, int count,
+                         const std::uint8_t* glowCover, const std::uint8_t* coreCover) const;
 
 private:
     // A colour at each cover, as the renderer scales it before blending it onto a pixel.
@@ -33,6 +39,7 @@ private:
                    const std::uint8_t* glowCover, const std::uint8_t* coreCover) const;
 
     AtEveryCover glow_, core_;
+    AtEveryCover glowOverGround_{}; // the ground with the glow blended at each cover
 };
 
 } // namespace q51
