@@ -10,28 +10,24 @@ stage "format (clang-format)" bash "$root/scripts/format-check.sh"
 stage "colours only from the tables" bash "$root/scripts/colour-check.sh"
 stage "view families in order" bash "$root/scripts/family-check.sh"
 
-# The sanitizer builds with line tables only: reports still name file and line. The thread pass
-# is built at -O1, the address pass at -Og, which compiles its layers markedly faster and runs its
-# tests as fast (at -O0, no faster to build, GCC's undefined-behaviour check reports a null load in
-# std::bit_cast of vector types that is not there). GCC's maybe-uninitialized check guesses wrong
-# below -O2 (the Release build keeps it).
-sanitizer_flags() {
-  printf '%s\n' -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$1 -g1 -DNDEBUG -Wno-maybe-uninitialized" \
-    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$1 -g1 -DNDEBUG"
-}
+# The sanitizer builds at -Og with line tables only: reports still name file and line, they compile
+# markedly faster than at -O1 (JUCE's modules by about a quarter) and their tests run as fast. At
+# -O0, no faster to build, GCC's undefined-behaviour check reports a null load in std::bit_cast of
+# vector types that is not there. GCC's maybe-uninitialized check guesses wrong below -O2 (the
+# Release build keeps it).
+sanitizer_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG -Wno-maybe-uninitialized"
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG")
 
 # The layers without JUCE, under AddressSanitizer and UndefinedBehaviorSanitizer.
-mapfile -t asan < <(sanitizer_flags -Og)
-asan+=(-DQ51_WITH_JUCE=OFF -DQ51_BENCH=OFF -DQ51_SANITIZE=address,undefined)
+asan=("${sanitizer_flags[@]}" -DQ51_WITH_JUCE=OFF -DQ51_BENCH=OFF -DQ51_SANITIZE=address,undefined)
 stage "sanitizer build (address, undefined)" configure_build build-asan "${asan[@]}"
 stage "sanitizer tests (address, undefined)" run_tests build-asan -LE gui
 
 # The tests that start threads, under ThreadSanitizer: only those are built. JUCE is on, so the
 # plugin's and the views' threads are seen too (JUCE itself is built with the sanitizer); the views
 # that follow the screen get a virtual X display, as in the release tests.
-mapfile -t tsan < <(sanitizer_flags -O1)
-tsan+=(-DQ51_WITH_JUCE=ON -DQ51_BENCH=OFF -DQ51_SANITIZE=thread)
+tsan=("${sanitizer_flags[@]}" -DQ51_WITH_JUCE=ON -DQ51_BENCH=OFF -DQ51_SANITIZE=thread)
 configure build-tsan "${tsan[@]}"
 stage "sanitizer build (thread)" build build-tsan q51_threads_tests
 TSAN_OPTIONS="halt_on_error=1" stage "sanitizer tests (thread)" xvfb-run -a -s "-screen 0 1280x800x24" \
