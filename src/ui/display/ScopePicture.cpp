@@ -242,7 +242,8 @@ void writePixels(const juce::Image::BitmapData& pixels, juce::Point<int> origin,
     const int gridLeft = static_cast<int>(std::floor(area.getX())),
               gridRight = static_cast<int>(std::ceil(area.getRight()));
     const auto& trace = TraceCover::of(picture, device, clip.getBounds());
-    // Over an opaque ground, away from the grid's rows, the trace's pixels follow from its covers.
+    // Over an opaque ground the grid's rows and, away from them, the trace's pixels follow from
+    // their covers.
     const bool overGround = fillsWords && picture.ground && picture.ground->isOpaque();
     const StrokePixels strokes(glowColour().getPixelARGB(), Palette::accentSoft().getPixelARGB(),
                                overGround ? std::optional(picture.ground->getPixelARGB()) : std::nullopt);
@@ -271,7 +272,7 @@ void writePixels(const juce::Image::BitmapData& pixels, juce::Point<int> origin,
                                                          : x == gridRight - 1 ? row.right
                                                                               : row.middle);
                 };
-                if (fillsWords && picture.ground->isOpaque())
+                if (overGround)
                 {
                     // Over an opaque ground the row's middle is one colour, filled as the ground
                     // is; only its end pixels take blends of their own.

@@ -175,6 +175,20 @@ TEST(ScopePicture, NarrowFormAndNoGroundMatchToo)
     }
 }
 
+TEST(ScopePicture, APictureWithoutAGroundNeverReadsOne)
+{
+    // A ground taken away leaves its colour behind in the optional's storage: the grid's rows must
+    // still be blended over what lies beneath, not filled from that colour.
+    auto picture = ScopePicture::of(area, waves()[1].samples, true, Palette::accentSoft());
+    picture.ground.reset();
+    for (const float scale : {1.0f, 1.8f})
+    {
+        const auto d = difference(drawn(picture, scale, false), drawn(picture, scale, true));
+        EXPECT_LE(d.largest, 48) << scale;
+        EXPECT_LE(d.marked, 60) << scale;
+    }
+}
+
 TEST(ScopePicture, WritesOnlyInsideTheClipAndIntoRgbImages)
 {
     const auto picture = ScopePicture::of(area, waves()[4].samples, true, Palette::track());
