@@ -249,7 +249,17 @@ TraceStroke::Column TraceStroke::column(int x, int top, int bottom)
     const float cx = static_cast<float>(x) + 0.5f;
     const auto [first, last] = segmentsNear(cx);
     if (first >= last) return {};
+    const auto [from, to] = rowsReached(first, last, cx, top, bottom);
+    if (from >= to) return {};
+    measureDistances(first, last, cx, from, to);
+    coverRows(cx, from, to);
+    if (nearEnd(cx)) cutByCaps(cx, from, to);
+    return {from, to, {cover_[0].data(), cover_[1].data()}};
+}
 
+std::pair<int, int> TraceStroke::rowsReached(std::size_t first, std::size_t last, float cx, int top,
+                                             int bottom)
+{
     // The rows each segment can reach: those within reach of its part within reach of cx, no
     // further up or down than the reach left after the way across to it, and inside the band of
     // the reach around the segment's own line (a steep segment's is far narrower than its span).
@@ -280,17 +290,27 @@ TraceStroke::Column TraceStroke::column(int x, int top, int bottom)
             to = std::max(to, high);
         }
     }
-    if (from >= to) return {};
-    const auto rows = static_cast<std::size_t>(to - from);
+    return {from, to};
+}
+
+void TraceStroke::measureDistances(std::size_t first, std::size_t last, float cx, int from, int to)
+{
     // Whole groups of four, and room for a segment's last group to run past the column's rows.
+    const auto rows = static_cast<std::size_t>(to - from);
     const std::size_t room = (rows + lanes - 1) / lanes * lanes + 2 * lanes;
     if (distances_.size() < room)
     {
         distances_.resize(room);
         joints_.resize(room);
+        for (auto& cover : cover_)
+            cover.resize(room);
     }
+    // No row is near the line, nor cut by a joint, until a segment reaches it.
     for (std::size_t r = 0; r < room; r += lanes)
+    {
         store(&distances_[r], splat(INFINITY));
+        storeInts(&joints_[r], splatInt(-1));
+    }
 
     // Each row's squared distance to the nearest segment, and the joint whose bevel may cut the
     // row when that point is a joint (−1 where none does). A segment's last group of rows may run
@@ -328,22 +348,11 @@ TraceStroke::Column TraceStroke::column(int x, int top, int bottom)
             storeInts(&joints_[at], closer ? joint : loadInts(&joints_[at]));
         }
     }
+}
 
-    // Near either end the butt cap, square to the end segment, cuts the stroke: only there, as
-    // further on the trace may pass behind the cap's line.
-    const bool nearEnd =
-        std::abs(cx - line_.front().x) < reach_ + 1.0f || std::abs(cx - line_.back().x) < reach_ + 1.0f;
-    if (nearEnd)
-    {
-        caps_.assign(rows, 1.0f);
-        for (const std::size_t end : {std::size_t{0}, line_.size() - 1})
-            if (std::abs(cx - line_[end].x) < reach_ + 1.0f)
-                for (std::size_t r = 0; r < rows; ++r)
-                    caps_[r] *= capShare(end, cx, static_cast<float>(from + static_cast<int>(r)) + 0.5f);
-    }
-
-    for (auto& cover : cover_)
-        if (cover.size() < room) cover.resize(room);
+void TraceStroke::coverRows(float cx, int from, int to)
+{
+    const auto rows = static_cast<std::size_t>(to - from);
     // The half widths held apart from the members: a byte stored may be any object's, so a member
     // would be read again after each store.
     const auto [glowHalf, coreHalf] = halfWidths_;
@@ -361,11 +370,26 @@ TraceStroke::Column TraceStroke::column(int x, int top, int bottom)
                     cutByBevel(static_cast<std::size_t>(joint[lane]), r + lane, cx,
                                static_cast<float>(from + static_cast<int>(r + lane)) + 0.5f);
     }
-    if (nearEnd)
+}
+
+bool TraceStroke::nearEnd(float cx) const
+{
+    return std::abs(cx - line_.front().x) < reach_ + 1.0f || std::abs(cx - line_.back().x) < reach_ + 1.0f;
+}
+
+void TraceStroke::cutByCaps(float cx, int from, int to)
+{
+    // Near either end the butt cap, square to the end segment, cuts the stroke: only there, as
+    // further on the trace may pass behind the cap's line.
+    for (std::size_t r = 0; r < static_cast<std::size_t>(to - from); ++r)
+    {
+        const float y = static_cast<float>(from + static_cast<int>(r)) + 0.5f;
+        float share = 1.0f;
+        for (const std::size_t end : {std::size_t{0}, line_.size() - 1})
+            if (std::abs(cx - line_[end].x) < reach_ + 1.0f) share *= capShare(end, cx, y);
         for (auto& cover : cover_)
-            for (std::size_t r = 0; r < rows; ++r)
-                cover[r] = static_cast<std::uint8_t>(static_cast<float>(cover[r]) * caps_[r] + 0.5f);
-    return {from, to, {cover_[0].data(), cover_[1].data()}};
+            cover[r] = static_cast<std::uint8_t>(static_cast<float>(cover[r]) * share + 0.5f);
+    }
 }
 
 } // namespace q51::traces

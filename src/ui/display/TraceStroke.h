@@ -74,13 +74,22 @@ private:
     std::pair<std::size_t, std::size_t> near_{0, 0}; // the last column's segments, walked on from
     float nearX_ = 0;
 
+    // The steps of a column at pixel centre cx: the rows [from, to) its segments reach (each
+    // segment's own kept in rowsOfSegments_); each row's squared distance to the line and the
+    // joint whose bevel may cut it; both strokes' cover of each row; the butt caps' cut, where the
+    // column lies near an end.
+    std::pair<int, int> rowsReached(std::size_t first, std::size_t last, float cx, int top, int bottom);
+    void measureDistances(std::size_t first, std::size_t last, float cx, int from, int to);
+    void coverRows(float cx, int from, int to);
+    bool nearEnd(float cx) const;
+    void cutByCaps(float cx, int from, int to);
     // Takes a joint's bevel off a row's cover, the joint being the row's nearest point.
     void cutByBevel(std::size_t joint, std::size_t row, float cx, float y);
 
     // Per row of the column: the squared distance to the line, and the joint whose bevel may cut
     // it when that is the nearest point (−1 for none).
     std::vector<std::pair<int, int>> rowsOfSegments_;
-    std::vector<float> distances_, caps_;
+    std::vector<float> distances_;
     std::vector<std::int32_t> joints_;
     std::array<std::vector<std::uint8_t>, 2> cover_;
 };
