@@ -115,13 +115,14 @@ struct TraceCover
     struct Column
     {
         int top = 0, bottom = 0;
-        std::size_t at = 0; // where its rows start in glow and core
+        std::size_t at = 0; // where its rows' covers start in glow and core
     };
     static constexpr int band = 16; // rows written together
 
     int left = 0;
     std::vector<Column> columns;
-    std::vector<std::uint8_t> glow, core;
+    const std::uint8_t* glow = nullptr; // the stroke's covers of each width, kept for the frame
+    const std::uint8_t* core = nullptr;
     // The columns that reach each band of rows (band b holds rows 16 b … 16 b + 15 from the
     // first band's), listed band after band: a band visits only those.
     int firstBand = 0;
@@ -153,8 +154,6 @@ private:
                  juce::Rectangle<int> bounds)
     {
         columns.clear();
-        glow.clear();
-        core.clear();
         vertices.clear();
         if (picture.trace.size() < 2) return;
         for (const auto& p : picture.trace)
@@ -170,10 +169,10 @@ private:
         {
             const auto column = stroke.column(x, bounds.getY(), bounds.getBottom());
             const auto rows = static_cast<std::size_t>(std::max(0, column.bottom - column.top));
-            columns.push_back({column.top, column.top + static_cast<int>(rows), glow.size()});
-            glow.insert(glow.end(), column.cover[0], column.cover[0] + rows);
-            core.insert(core.end(), column.cover[1], column.cover[1] + rows);
+            columns.push_back({column.top, column.top + static_cast<int>(rows), column.at});
         }
+        glow = stroke.covers(0);
+        core = stroke.covers(1);
         sortIntoBands(bounds);
     }
 
@@ -300,11 +299,9 @@ void writePixels(const juce::Image::BitmapData& pixels, juce::Point<int> origin,
                 const auto at = column.at + static_cast<std::size_t>(from - column.top);
                 auto* first = reinterpret_cast<std::uint8_t*>(pixelAt(x, from));
                 if (overGround && !(gridInBand && crossesGrid(from, to)))
-                    strokes.writeOverGround(pixels, first, to - from, trace.glow.data() + at,
-                                            trace.core.data() + at);
+                    strokes.writeOverGround(pixels, first, to - from, trace.glow + at, trace.core + at);
                 else
-                    strokes.blendDown(pixels, first, to - from, trace.glow.data() + at,
-                                      trace.core.data() + at);
+                    strokes.blendDown(pixels, first, to - from, trace.glow + at, trace.core + at);
             }
         }
 }

@@ -165,6 +165,7 @@ void TraceStroke::reset(std::span<const Vertex> line, std::array<float, 2> width
     halfWidths_ = {widths[0] / 2.0f, widths[1] / 2.0f};
     reach_ = std::max(widths[0], widths[1]) / 2.0f + 0.5f;
     near_ = {0, 0};
+    kept_ = 0;
     left_ = right_ = 0;
     if (line_.size() < 2) return;
     left_ = floorOf(line_.front().x - reach_);
@@ -239,7 +240,7 @@ void TraceStroke::cutByBevel(std::size_t joint, std::size_t row, float cx, float
     for (std::size_t k = 0; k < 2; ++k)
     {
         const float h = halfWidths_[k];
-        cover_[k][row] = static_cast<std::uint8_t>(coverLevel(d, h, h * bevel.reach - out + 0.5f));
+        cover_[k][kept_ + row] = static_cast<std::uint8_t>(coverLevel(d, h, h * bevel.reach - out + 0.5f));
     }
 }
 
@@ -254,7 +255,9 @@ TraceStroke::Column TraceStroke::column(int x, int top, int bottom)
     measureDistances(first, last, cx, from, to);
     coverRows(cx, from, to);
     if (nearEnd(cx)) cutByCaps(cx, from, to);
-    return {from, to, {cover_[0].data(), cover_[1].data()}};
+    const Column kept{from, to, kept_};
+    kept_ += static_cast<std::size_t>(to - from);
+    return kept;
 }
 
 std::pair<int, int> TraceStroke::rowsReached(std::size_t first, std::size_t last, float cx, int top,
@@ -302,9 +305,9 @@ void TraceStroke::measureDistances(std::size_t first, std::size_t last, float cx
     {
         distances_.resize(room);
         joints_.resize(room);
-        for (auto& cover : cover_)
-            cover.resize(room);
     }
+    for (auto& cover : cover_)
+        if (cover.size() < kept_ + room) cover.resize(std::max(kept_ + room, 2 * cover.size()));
     // No row is near the line, nor cut by a joint, until a segment reaches it.
     for (std::size_t r = 0; r < room; r += lanes)
     {
@@ -359,7 +362,7 @@ void TraceStroke::coverRows(float cx, int from, int to)
     for (std::size_t r = 0; r < rows; r += lanes)
     {
         const Floats d = squareRoot(load(&distances_[r]));
-        storeBytes(cover_[0].data() + r, cover_[1].data() + r,
+        storeBytes(cover_[0].data() + kept_ + r, cover_[1].data() + kept_ + r,
                    __builtin_convertvector(coverLevel(d, glowHalf), Ints),
                    __builtin_convertvector(coverLevel(d, coreHalf), Ints));
         // The few rows whose nearest point is a joint that turns, one at a time.
@@ -388,7 +391,7 @@ void TraceStroke::cutByCaps(float cx, int from, int to)
         for (const std::size_t end : {std::size_t{0}, line_.size() - 1})
             if (std::abs(cx - line_[end].x) < reach_ + 1.0f) share *= capShare(end, cx, y);
         for (auto& cover : cover_)
-            cover[r] = static_cast<std::uint8_t>(static_cast<float>(cover[r]) * share + 0.5f);
+            cover[kept_ + r] = static_cast<std::uint8_t>(static_cast<float>(cover[kept_ + r]) * share + 0.5f);
     }
 }
 

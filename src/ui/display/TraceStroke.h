@@ -29,11 +29,11 @@ public:
     // Takes another line, keeping the memory of the last (a frame allocates nothing once warm).
     void reset(std::span<const Vertex> line, std::array<float, 2> widths);
 
-    // One column's cover, 0 (none) … 255 (all), for rows top … bottom − 1 of each width.
+    // One column's rows top … bottom − 1, whose covers start at `at` in covers(k).
     struct Column
     {
         int top = 0, bottom = 0;
-        std::array<const std::uint8_t*, 2> cover{};
+        std::size_t at = 0;
     };
 
     // The columns any pixel of the stroke lies in: left … right − 1.
@@ -41,8 +41,12 @@ public:
     int right() const { return right_; }
 
     // Column x within rows [top, bottom): only the rows the stroke reaches, so it may be empty.
-    // The returned cover stays valid until the next call. Fastest when asked left to right.
+    // Its covers are kept after those of the columns asked before it since the last reset.
+    // Fastest when asked left to right.
     Column column(int x, int top, int bottom);
+    // The covers kept, 0 (none) … 255 (all), of width k (0 or 1): valid until the next column or
+    // reset.
+    const std::uint8_t* covers(std::size_t k) const { return cover_[k].data(); }
 
 private:
     // The segments whose x-range comes within reach of column x's pixel centres.
@@ -91,7 +95,9 @@ private:
     std::vector<std::pair<int, int>> rowsOfSegments_;
     std::vector<float> distances_;
     std::vector<std::int32_t> joints_;
+    // Each width's covers of the columns asked since the last reset, the next column's from kept_.
     std::array<std::vector<std::uint8_t>, 2> cover_;
+    std::size_t kept_ = 0;
 };
 
 } // namespace q51::traces
