@@ -272,8 +272,10 @@ std::pair<int, int> TraceStroke::rowsReached(std::size_t first, std::size_t last
     {
         const auto a = line_[i], b = line_[i + 1];
         const auto& s = segments_[i];
-        const float y0 = a.y + s.slope * std::clamp(cx - reach_ - a.x, 0.0f, s.dx);
-        const float y1 = s.slope == 0.0f ? b.y : a.y + s.slope * std::clamp(cx + reach_ - a.x, 0.0f, s.dx);
+        // Along the segment to cx ∓ reach, clamped to it (by min and max: no branch to mispredict).
+        const auto within = [&s](float x) { return min(max(x, 0.0f), s.dx); };
+        const float y0 = a.y + s.slope * within(cx - reach_ - a.x);
+        const float y1 = s.slope == 0.0f ? b.y : a.y + s.slope * within(cx + reach_ - a.x);
         const float across = std::max({a.x - cx, cx - b.x, 0.0f});
         const float upDown =
             across > 0.0f ? std::sqrt(std::max(0.0f, reach_ * reach_ - across * across)) : reach_;
@@ -318,7 +320,10 @@ void TraceStroke::measureDistances(std::size_t first, std::size_t last, float cx
     // Each row's squared distance to the nearest segment, and the joint whose bevel may cut the
     // row when that point is a joint (−1 where none does). A segment's last group of rows may run
     // past its own rows: a distance to any segment is a distance to the line, so the nearest stays
-    // the nearest.
+    // the nearest. The buffers are held as plain pointers: the vectors' own would be read again
+    // after each store.
+    float* const distances = distances_.data();
+    std::int32_t* const joints = joints_.data();
     for (std::size_t i = first; i < last; ++i)
     {
         const auto [low, high] = rowsOfSegments_[i - first];
@@ -342,13 +347,13 @@ void TraceStroke::measureDistances(std::size_t first, std::size_t last, float cx
             const Floats t = max(splat(0.0f), min(splat(1.0f), along));
             const Floats ex = ax - t * dx, ey = ay - t * dy;
             const Floats squared = ex * ex + ey * ey;
-            const Floats distance = load(&distances_[at]);
+            const Floats distance = load(distances + at);
             const Ints closer = squared < distance;
             // −1 has every bit set: rows beyond neither end take it whole.
             const Ints atStart = along <= 0.0f, atEnd = along >= 1.0f;
             const Ints joint = (atStart & startJoint) | (atEnd & endJoint) | ~(atStart | atEnd);
-            store(&distances_[at], closer ? squared : distance);
-            storeInts(&joints_[at], closer ? joint : loadInts(&joints_[at]));
+            store(distances + at, closer ? squared : distance);
+            storeInts(joints + at, closer ? joint : loadInts(joints + at));
         }
     }
 }
@@ -356,17 +361,20 @@ void TraceStroke::measureDistances(std::size_t first, std::size_t last, float cx
 void TraceStroke::coverRows(float cx, int from, int to)
 {
     const auto rows = static_cast<std::size_t>(to - from);
-    // The half widths held apart from the members: a byte stored may be any object's, so a member
-    // would be read again after each store.
+    // The half widths and buffers held apart from the members: a byte stored may be any object's,
+    // so a member would be read again after each store.
     const auto [glowHalf, coreHalf] = halfWidths_;
+    const float* const distances = distances_.data();
+    const std::int32_t* const joints = joints_.data();
+    std::uint8_t* const glow = cover_[0].data() + kept_;
+    std::uint8_t* const core = cover_[1].data() + kept_;
     for (std::size_t r = 0; r < rows; r += lanes)
     {
-        const Floats d = squareRoot(load(&distances_[r]));
-        storeBytes(cover_[0].data() + kept_ + r, cover_[1].data() + kept_ + r,
-                   __builtin_convertvector(coverLevel(d, glowHalf), Ints),
+        const Floats d = squareRoot(load(distances + r));
+        storeBytes(glow + r, core + r, __builtin_convertvector(coverLevel(d, glowHalf), Ints),
                    __builtin_convertvector(coverLevel(d, coreHalf), Ints));
         // The few rows whose nearest point is a joint that turns, one at a time.
-        const Ints joint = loadInts(&joints_[r]);
+        const Ints joint = loadInts(joints + r);
         if (!allNone(joint))
             for (std::size_t lane = 0; lane < lanes && r + lane < rows; ++lane)
                 if (joint[lane] >= 0)
