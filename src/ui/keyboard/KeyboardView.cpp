@@ -277,7 +277,13 @@ bool KeyboardView::keyPressed(const juce::KeyPress& key)
 bool KeyboardView::keyStateChanged(bool)
 {
     if (!player_.typing()) return false;
-    return followKeys();
+    if (followKeys()) return true;
+    // A held typing key's repeats are used up here too: each would otherwise go on to the window's
+    // key listeners (its title bar's shortcut asks the X server whether the window is minimised).
+    // A change with a modifier down goes on, for the shortcuts.
+    const auto mods = juce::ModifierKeys::currentModifiers;
+    return !down_.empty() && !mods.isCtrlDown() && !mods.isAltDown() && !mods.isCommandDown() &&
+           !typingKeys().modifiersDown();
 }
 
 bool KeyboardView::followKeys()

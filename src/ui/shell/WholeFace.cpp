@@ -6,6 +6,7 @@
 #include "ui/keyboard/TypeKeysSetting.h"
 #include "ui/shell/PanelHeader.h"
 #include "ui/support/Palette.h"
+#include "ui/support/ShownOnScreen.h"
 
 namespace q51
 {
@@ -81,7 +82,7 @@ void WholeFace::paint(juce::Graphics& g)
     // JUCE leaves out only what opaque children cover; the scope, opaque and repainted 30 times a
     // second, lies deeper, so its frames would fill its area here first for nothing.
     if (panel_ != nullptr)
-        if (const auto& scope = panel_->display().scope(); scope.isOpaque() && scope.isShowing())
+        if (const auto& scope = panel_->display().scope(); scope.isOpaque() && shownOnScreen(scope))
             g.excludeClipRegion(getLocalArea(&scope, scope.getLocalBounds()));
     g.fillAll(Palette::background());
 }

@@ -275,6 +275,22 @@ TEST_F(KeyboardViewTest, AHeldKeyPlaysOneNoteThroughItsRepeats)
     }
 }
 
+TEST_F(KeyboardViewTest, AHeldKeysRepeatsStopAtTheViewUnlessAModifierIsDown)
+{
+    // A repeat changes no key: while a typing key is held it is used up here rather than handed on
+    // to the window's key listeners; with a modifier down it goes on, for the window's shortcuts.
+    build(13, 0, true);
+    EXPECT_FALSE(view->keyStateChanged(true)); // nothing held
+    press(U'a');
+    EXPECT_TRUE(view->keyStateChanged(true));
+    press(U'q', juce::ModifierKeys::ctrlModifier);
+    EXPECT_FALSE(view->keyStateChanged(true));
+    release(U'q');
+    release(U'a');
+    EXPECT_FALSE(view->keyStateChanged(false));
+    EXPECT_EQ(queued, (std::vector<std::pair<int, bool>>{{48, true}, {48, false}}));
+}
+
 TEST_F(KeyboardViewTest, HeldControlKeysActOncePerPress)
 {
     build(13, 0, true);
