@@ -1,5 +1,6 @@
 #include "ui/display/StrokePixels.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -16,6 +17,7 @@ struct FourDown
 {
     std::uint8_t* first;
     int stride;
+    int count = 4; // how many to write back, from the first
 
     __m128i load() const
     {
@@ -29,7 +31,7 @@ struct FourDown
     }
     void store(__m128i four) const
     {
-        for (int i = 0; i < 4; ++i, four = _mm_srli_si128(four, 4))
+        for (int i = 0; i < count; ++i, four = _mm_srli_si128(four, 4))
         {
             const std::int32_t word = _mm_cvtsi128_si32(four);
             std::memcpy(first + i * stride, &word, sizeof word);
@@ -107,14 +109,16 @@ void StrokePixels::writeOverGround(const juce::Image::BitmapData& pixels, std::u
 {
     int y = 0;
 #if defined(__SSE2__)
-    for (; y + 4 <= count; y += 4)
+    // Four at a time, the last four perhaps fewer: their covers may run past the run (see covers in
+    // TraceStroke), but only the run's pixels are written.
+    for (; y < count; y += 4)
     {
         __m128i four = fourOf(glowOverGround_, glowCover + y);
         // Most of the glow lies off the core line, and blending at no cover changes nothing.
         std::uint32_t core;
         std::memcpy(&core, coreCover + y, sizeof core);
         if (core != 0) four = blendFour(four, fourOf(core_, coreCover + y));
-        FourDown{first + y * pixels.lineStride, pixels.lineStride}.store(four);
+        FourDown{first + y * pixels.lineStride, pixels.lineStride, std::min(4, count - y)}.store(four);
     }
 #endif
     for (std::uint8_t* pixel = first + y * pixels.lineStride; y < count; ++y, pixel += pixels.lineStride)

@@ -23,7 +23,8 @@ public:
     void blendDown(const juce::Image::BitmapData& pixels, std::uint8_t* first, int count,
                    const std::uint8_t* glowCover, const std::uint8_t* coreCover) const;
     // The same onto pixels known to hold the ground given at construction, in an ARGB image of
-    // 4-byte pixels: their colours follow from the covers alone, so none is read.
+    // 4-byte pixels: their colours follow from the covers alone, so none is read. The covers must
+    // be readable three bytes past the run (their values there unused).
     void writeOverGround(const juce::Image::BitmapData& pixels, std::uint8_t* first, int count,
                          const std::uint8_t* glowCover, const std::uint8_t* coreCover) const;
 

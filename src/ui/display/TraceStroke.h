@@ -44,8 +44,8 @@ public:
     // Its covers are kept after those of the columns asked before it since the last reset.
     // Fastest when asked left to right.
     Column column(int x, int top, int bottom);
-    // The covers kept, 0 (none) … 255 (all), of width k (0 or 1): valid until the next column or
-    // reset.
+    // The covers kept, 0 (none) … 255 (all), of width k (0 or 1), readable at least four bytes
+    // past the last column's: valid until the next column or reset.
     const std::uint8_t* covers(std::size_t k) const { return cover_[k].data(); }
 
 private:
