@@ -211,100 +211,125 @@ void fillWords(std::uint8_t* first, int count, std::uint32_t word)
 }
 
 // Writes the picture into one image format's pixels, as JUCE's renderer blends a colour at each
-// pixel's cover; only inside the clip's rectangles. Sixteen rows at a time: the ground, the grid
+// pixel's cover; only inside the clip's rectangles. A band of rows at a time: the ground, the grid
 // and the trace's pixels of those rows, while they are in the cache.
-template <class Pixel>
-void writePixels(const juce::Image::BitmapData& pixels, juce::Point<int> origin,
-                 const juce::RectangleList<int>& clip, const ScopePicture& picture,
-                 const juce::AffineTransform& device)
+template <class Pixel> class PixelWriter
 {
-    const auto pixelAt = [&](int x, int y)
-    { return reinterpret_cast<Pixel*>(pixels.getPixelPointer(x - origin.x, y - origin.y)); };
-    const bool fillsWords =
-        std::is_same_v<Pixel, juce::PixelARGB> && pixels.pixelStride == sizeof(std::uint32_t);
-    const auto fillRow = [&](int left, int right, int y)
+public:
+    PixelWriter(const juce::Image::BitmapData& pixels, juce::Point<int> origin,
+                const juce::RectangleList<int>& clip, const ScopePicture& picture,
+                const juce::AffineTransform& device)
+        : pixels_(pixels), origin_(origin), picture_(picture), grid_(gridRows(picture, device)),
+          trace_(TraceCover::of(picture, device, clip.getBounds())),
+          strokes_(glowColour().getPixelARGB(), Palette::accentSoft().getPixelARGB(),
+                   overGround_ ? std::optional(picture.ground->getPixelARGB()) : std::nullopt)
     {
-        const auto ground = picture.ground->getPixelARGB();
+        const auto area = picture.area.transformedBy(device);
+        gridLeft_ = static_cast<int>(std::floor(area.getX()));
+        gridRight_ = static_cast<int>(std::ceil(area.getRight()));
+    }
+
+    void write(const juce::RectangleList<int>& clip)
+    {
+        constexpr int band = TraceCover::band;
+        for (const auto& r : clip)
+            for (int top = r.getY(); top < r.getBottom(); top = (TraceCover::floorDiv(top, band) + 1) * band)
+            {
+                const int bottom = std::min((TraceCover::floorDiv(top, band) + 1) * band, r.getBottom());
+                if (picture_.ground)
+                    for (int y = top; y < bottom; ++y)
+                        fillRow(r.getX(), r.getRight(), y);
+                for (const auto& row : grid_)
+                    if (row.y >= top && row.y < bottom) writeGridRow(row, r);
+                writeTrace(r, top, bottom);
+            }
+    }
+
+private:
+    Pixel* pixelAt(int x, int y) const
+    {
+        return reinterpret_cast<Pixel*>(pixels_.getPixelPointer(x - origin_.x, y - origin_.y));
+    }
+
+    void fillRow(int left, int right, int y) const
+    {
+        const auto ground = picture_.ground->getPixelARGB();
         auto* p = reinterpret_cast<std::uint8_t*>(pixelAt(left, y));
-        if (!picture.ground->isOpaque())
-            for (int x = left; x < right; ++x, p += pixels.pixelStride)
+        if (!picture_.ground->isOpaque())
+            for (int x = left; x < right; ++x, p += pixels_.pixelStride)
                 reinterpret_cast<Pixel*>(p)->blend(ground);
-        else if (fillsWords)
+        else if (fillsWords_)
             fillWords(p, right - left, ground.getNativeARGB());
         else
-            for (int x = left; x < right; ++x, p += pixels.pixelStride)
+            for (int x = left; x < right; ++x, p += pixels_.pixelStride)
                 reinterpret_cast<Pixel*>(p)->set(ground);
-    };
+    }
 
-    const auto grid = gridRows(picture, device);
-    const auto area = picture.area.transformedBy(device);
-    const int gridLeft = static_cast<int>(std::floor(area.getX())),
-              gridRight = static_cast<int>(std::ceil(area.getRight()));
-    const auto& trace = TraceCover::of(picture, device, clip.getBounds());
+    void writeGridRow(const GridRow& row, const juce::Rectangle<int>& r) const
+    {
+        int left = std::max(r.getX(), gridLeft_), right = std::min(r.getRight(), gridRight_);
+        const auto blendAt = [&](int x)
+        {
+            pixelAt(x, row.y)->blend(row.colour, x == gridLeft_        ? row.left
+                                                 : x == gridRight_ - 1 ? row.right
+                                                                       : row.middle);
+        };
+        if (!overGround_)
+        {
+            for (int x = left; x < right; ++x)
+                blendAt(x);
+            return;
+        }
+        // Over an opaque ground the row's middle is one colour, filled as the ground is; only its
+        // end pixels take blends of their own.
+        if (left == gridLeft_) blendAt(left++);
+        if (right == gridRight_ && right > left) blendAt(--right);
+        auto middle = picture_.ground->getPixelARGB();
+        middle.blend(row.colour, row.middle);
+        if (left < right)
+            fillWords(reinterpret_cast<std::uint8_t*>(pixelAt(left, row.y)), right - left,
+                      middle.getNativeARGB());
+    }
+
+    // The trace's pixels in rows [top, bottom) of r, column by column.
+    void writeTrace(const juce::Rectangle<int>& r, int top, int bottom) const
+    {
+        const bool gridInBand = crossesGrid(top, bottom);
+        for (const int index : trace_.reaching(top))
+        {
+            const int x = trace_.left + index;
+            if (x < r.getX() || x >= r.getRight()) continue;
+            const auto& column = trace_.columns[static_cast<std::size_t>(index)];
+            const int from = std::max(column.top, top), to = std::min(column.bottom, bottom);
+            if (from >= to) continue;
+            const auto at = column.at + static_cast<std::size_t>(from - column.top);
+            auto* first = reinterpret_cast<std::uint8_t*>(pixelAt(x, from));
+            if (overGround_ && !(gridInBand && crossesGrid(from, to)))
+                strokes_.writeOverGround(pixels_, first, to - from, trace_.glow + at, trace_.core + at);
+            else
+                strokes_.blendDown(pixels_, first, to - from, trace_.glow + at, trace_.core + at);
+        }
+    }
+
+    bool crossesGrid(int from, int to) const
+    {
+        return std::any_of(grid_.begin(), grid_.end(),
+                           [&](const GridRow& row) { return row.y >= from && row.y < to; });
+    }
+
+    const juce::Image::BitmapData& pixels_;
+    juce::Point<int> origin_;
+    const ScopePicture& picture_;
+    const bool fillsWords_ =
+        std::is_same_v<Pixel, juce::PixelARGB> && pixels_.pixelStride == sizeof(std::uint32_t);
     // Over an opaque ground the grid's rows and, away from them, the trace's pixels follow from
     // their covers.
-    const bool overGround = fillsWords && picture.ground && picture.ground->isOpaque();
-    const StrokePixels strokes(glowColour().getPixelARGB(), Palette::accentSoft().getPixelARGB(),
-                               overGround ? std::optional(picture.ground->getPixelARGB()) : std::nullopt);
-    const auto crossesGrid = [&grid](int from, int to)
-    {
-        return std::any_of(grid.begin(), grid.end(),
-                           [&](const GridRow& row) { return row.y >= from && row.y < to; });
-    };
-
-    constexpr int band = TraceCover::band;
-    for (const auto& r : clip)
-        for (int top = r.getY(); top < r.getBottom(); top = (TraceCover::floorDiv(top, band) + 1) * band)
-        {
-            const int bottom = std::min((TraceCover::floorDiv(top, band) + 1) * band, r.getBottom());
-            if (picture.ground)
-                for (int y = top; y < bottom; ++y)
-                    fillRow(r.getX(), r.getRight(), y);
-
-            for (const auto& row : grid)
-            {
-                if (row.y < top || row.y >= bottom) continue;
-                int left = std::max(r.getX(), gridLeft), right = std::min(r.getRight(), gridRight);
-                const auto blendAt = [&](int x)
-                {
-                    pixelAt(x, row.y)->blend(row.colour, x == gridLeft        ? row.left
-                                                         : x == gridRight - 1 ? row.right
-                                                                              : row.middle);
-                };
-                if (overGround)
-                {
-                    // Over an opaque ground the row's middle is one colour, filled as the ground
-                    // is; only its end pixels take blends of their own.
-                    if (left == gridLeft) blendAt(left++);
-                    if (right == gridRight && right > left) blendAt(--right);
-                    auto middle = picture.ground->getPixelARGB();
-                    middle.blend(row.colour, row.middle);
-                    if (left < right)
-                        fillWords(reinterpret_cast<std::uint8_t*>(pixelAt(left, row.y)), right - left,
-                                  middle.getNativeARGB());
-                    continue;
-                }
-                for (int x = left; x < right; ++x)
-                    blendAt(x);
-            }
-
-            const bool gridInBand = crossesGrid(top, bottom);
-            for (const int index : trace.reaching(top))
-            {
-                const int x = trace.left + index;
-                if (x < r.getX() || x >= r.getRight()) continue;
-                const auto& column = trace.columns[static_cast<std::size_t>(index)];
-                const int from = std::max(column.top, top), to = std::min(column.bottom, bottom);
-                if (from >= to) continue;
-                const auto at = column.at + static_cast<std::size_t>(from - column.top);
-                auto* first = reinterpret_cast<std::uint8_t*>(pixelAt(x, from));
-                if (overGround && !(gridInBand && crossesGrid(from, to)))
-                    strokes.writeOverGround(pixels, first, to - from, trace.glow + at, trace.core + at);
-                else
-                    strokes.blendDown(pixels, first, to - from, trace.glow + at, trace.core + at);
-            }
-        }
-}
+    const bool overGround_ = fillsWords_ && picture_.ground && picture_.ground->isOpaque();
+    const std::vector<GridRow> grid_;
+    const TraceCover& trace_;
+    const StrokePixels strokes_;
+    int gridLeft_ = 0, gridRight_ = 0;
+};
 } // namespace
 
 ScopePicture ScopePicture::of(juce::Rectangle<float> area, std::span<const float> s, bool wide,
@@ -344,9 +369,10 @@ bool ScopePicture::drawOnDevice(juce::Graphics& g) const
     const juce::Image::BitmapData pixels(image, bounds.getX(), bounds.getY(), bounds.getWidth(),
                                          bounds.getHeight(), juce::Image::BitmapData::readWrite);
     if (format == juce::Image::ARGB)
-        writePixels<juce::PixelARGB>(pixels, bounds.getPosition(), clip, *this, device->transform);
+        PixelWriter<juce::PixelARGB>(pixels, bounds.getPosition(), clip, *this, device->transform)
+            .write(clip);
     else
-        writePixels<juce::PixelRGB>(pixels, bounds.getPosition(), clip, *this, device->transform);
+        PixelWriter<juce::PixelRGB>(pixels, bounds.getPosition(), clip, *this, device->transform).write(clip);
     return true;
 }
 
