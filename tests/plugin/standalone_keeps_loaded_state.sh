@@ -45,7 +45,13 @@ xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   start() {
     "$app" >>"$home/app.log" 2>&1 &
     pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Q-51\$" | head -n 1)
+    # Polled for, as in await_window: the app makes and drops windows while it starts.
+    window=""
+    for _ in $(seq 200); do
+      window=$(xdotool search --onlyvisible --name "^Q-51\$" 2>/dev/null | head -n 1)
+      [ -n "$window" ] && break
+      sleep 0.1
+    done
     [ -n "$window" ] || fail "no window"
     sleep 2
     geometry=$(xdotool getwindowgeometry --shell "$window") || fail "the window went"

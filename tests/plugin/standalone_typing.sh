@@ -36,7 +36,14 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   await() { n=0; while [ "$(grep -c "$1" "$log" || true)" -lt "$2" ]; do
       n=$((n + 1)); [ "$n" -gt "$3" ] && return 1; sleep 0.1; done; return 0; }
 
-  win="$(timeout 30 xdotool search --sync --onlyvisible --name "^Q-51\$" | head -n 1)" || fail "no window"
+  # Polled for rather than --sync: a window that goes while xdotool walks the tree (the app makes
+  # and drops some while it starts) makes it quit on BadWindow.
+  win=""
+  for _ in $(seq 300); do
+    win="$(xdotool search --onlyvisible --name "^Q-51\$" 2>/dev/null | head -n 1)"
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
   [ -n "$win" ] || fail "no window"
   xdotool windowfocus --sync "$win" 2>/dev/null || true
   eval "$(xdotool getwindowgeometry --shell "$win")"
