@@ -31,7 +31,7 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   timeout 15 jack_wait -w -t 10 >/dev/null || fail "no JACK server"
   jalv.gtk3 --no-menu "$uri" >"$home/jalv.log" 2>&1 &
   host=$!
-  win="$(timeout 30 xdotool search --sync --onlyvisible --name "^Q-51\$" | head -n 1)" || fail "no editor window"
+  win="$(sh "$Q51_VISIBLE_WINDOW" "^Q-51\$" 300)" || fail "no editor window"
   sleep 2
   eval "$(xdotool getwindowgeometry --shell "$win")"
   # A point of the face, scaled to fit the window and centred (jalv puts no frame of its own).
@@ -62,7 +62,7 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   # another client while it is up.
   click $(face 600 470)
   click $(face 600 470) 3
-  menu="$(timeout 5 xdotool search --sync --onlyvisible --name "^menu\$" | head -n 1)" || fail "no panel menu"
+  menu="$(sh "$Q51_VISIBLE_WINDOW" "^menu\$" 50)" || fail "no panel menu"
   eval "$(xdotool getwindowgeometry --shell "$menu" | sed "s/^/M/")"
   click $((MX + 40)) $((MY + 12))
   xdotool type --delay 30 ab

@@ -18,3 +18,7 @@ scratch_home() {
   home="$(mktemp -d "$scratch/$1-XXXXXX")"
   export HOME="$home" Q51_HOME="$home/q51" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
 }
+
+# The scripts' inner shells wait for the app's windows through this one poll.
+Q51_VISIBLE_WINDOW="$(cd "$(dirname "$0")" && pwd)/visible_window.sh"
+export Q51_VISIBLE_WINDOW

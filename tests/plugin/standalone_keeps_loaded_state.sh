@@ -45,14 +45,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   start() {
     "$app" >>"$home/app.log" 2>&1 &
     pid=$!
-    # Polled for, as in await_window: the app makes and drops windows while it starts.
-    window=""
-    for _ in $(seq 200); do
-      window=$(xdotool search --onlyvisible --name "^Q-51\$" 2>/dev/null | head -n 1)
-      [ -n "$window" ] && break
-      sleep 0.1
-    done
-    [ -n "$window" ] || fail "no window"
+    window=$(sh "$Q51_VISIBLE_WINDOW" "^Q-51\$") || fail "no window"
     sleep 2
     geometry=$(xdotool getwindowgeometry --shell "$window") || fail "the window went"
     eval "$geometry"
@@ -78,15 +71,8 @@ xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
     return 1
   }
 
-  # Waits up to 5 s for a visible window named $1. Polls rather than --sync: a window that goes
-  # while xdotool walks the tree makes it quit on BadWindow, which is not an answer.
-  await_window() {
-    for _ in $(seq 50); do
-      [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
-      sleep 0.1
-    done
-    return 1
-  }
+  # Waits up to 5 s for a visible window named $1.
+  await_window() { sh "$Q51_VISIBLE_WINDOW" "$1" 50 >/dev/null; }
 
   # Options, at the left of the title bar, opens its menu where it is pressed; the mouse then
   # leaves it, so only the keys choose: the third item is "Load a saved state...". Waits for the

@@ -20,15 +20,7 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   run_and_close() {
     "$app" >>"$home/app.log" 2>&1 &
     pid=$!
-    # Polled for rather than --sync: a window that goes while xdotool walks the tree (the app
-    # makes and drops some while it starts) makes it quit on BadWindow.
-    window=""
-    for _ in $(seq 200); do
-      window=$(xdotool search --onlyvisible --name "Q-51" 2>/dev/null | head -n 1)
-      [ -n "$window" ] && break
-      sleep 0.1
-    done
-    [ -n "$window" ] || { echo "no window"; cat "$home/app.log"; kill "$pid"; exit 1; }
+    window=$(sh "$Q51_VISIBLE_WINDOW" "Q-51") || { echo "no window"; cat "$home/app.log"; kill "$pid"; exit 1; }
     sleep 2
     eval "$(xdotool getwindowgeometry --shell "$window")"
     # The close button is the rightmost of the title bar.

@@ -36,15 +36,7 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   await() { n=0; while [ "$(grep -c "$1" "$log" || true)" -lt "$2" ]; do
       n=$((n + 1)); [ "$n" -gt "$3" ] && return 1; sleep 0.1; done; return 0; }
 
-  # Polled for rather than --sync: a window that goes while xdotool walks the tree (the app makes
-  # and drops some while it starts) makes it quit on BadWindow.
-  win=""
-  for _ in $(seq 300); do
-    win="$(xdotool search --onlyvisible --name "^Q-51\$" 2>/dev/null | head -n 1)"
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
-  [ -n "$win" ] || fail "no window"
+  win="$(sh "$Q51_VISIBLE_WINDOW" "^Q-51\$" 300)" || fail "no window"
   xdotool windowfocus --sync "$win" 2>/dev/null || true
   eval "$(xdotool getwindowgeometry --shell "$win")"
   # A point of the face, $1 right and $2 down on its 1224-wide layout, $3 high (676, taller while
@@ -96,7 +88,7 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   # 3 PATCH SHEET, 4 PATTERN EDITOR) clicked with the mouse.
   menu_item() {
     click $(face 600 470) 3
-    menu="$(timeout 5 xdotool search --sync --onlyvisible --name "^menu\$" | head -n 1)" || fail "no panel menu"
+    menu="$(sh "$Q51_VISIBLE_WINDOW" "^menu\$" 50)" || fail "no panel menu"
     eval "$(xdotool getwindowgeometry --shell "$menu" | sed "s/^/M/")"
     click $((MX + 40)) $((MY + 12 + 21 * ($1 - 1)))
   }
@@ -185,7 +177,7 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   # Options, then Escape | yes | the keyboard (Return does not reopen the menu)
   case_options_escape() {
     click $((X + 37)) $((Y + 14))
-    timeout 5 xdotool search --sync --onlyvisible --name "^menu\$" >/dev/null || fail "$1: no Options menu"
+    sh "$Q51_VISIBLE_WINDOW" "^menu\$" 50 >/dev/null || fail "$1: no Options menu"
     xdotool key Escape; sleep 0.4
     plays "$1"
     xdotool key Return; sleep 0.4
@@ -195,10 +187,10 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   # Options > Audio/MIDI Settings..., then Escape | yes | the keyboard
   case_settings_escape() {
     click $((X + 37)) $((Y + 14))
-    menu="$(timeout 5 xdotool search --sync --onlyvisible --name "^menu\$" | head -n 1)" || fail "$1: no Options menu"
+    menu="$(sh "$Q51_VISIBLE_WINDOW" "^menu\$" 50)" || fail "$1: no Options menu"
     eval "$(xdotool getwindowgeometry --shell "$menu" | sed "s/^/M/")"
     click $((MX + 40)) $((MY + 12))
-    timeout 5 xdotool search --sync --onlyvisible --name "^Audio/MIDI Settings\$" >/dev/null || fail "$1: no settings window"
+    sh "$Q51_VISIBLE_WINDOW" "^Audio/MIDI Settings\$" 50 >/dev/null || fail "$1: no settings window"
     xdotool key Escape; sleep 0.5
     ! xdotool search --onlyvisible --name "^Audio/MIDI Settings\$" >/dev/null 2>&1 || fail "$1: Escape left the window"
     plays "$1"
@@ -210,7 +202,7 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   case_dismissing_click() {
     freq="$(value vcfFreq)"
     click $(face 600 470) 3
-    timeout 5 xdotool search --sync --onlyvisible --name "^menu\$" >/dev/null || fail "$1: no panel menu"
+    sh "$Q51_VISIBLE_WINDOW" "^menu\$" 50 >/dev/null || fail "$1: no panel menu"
     click $(face 1000 110)
     menu_gone || fail "$1: the menu stayed"
     [ "$(value vcfFreq)" = "$freq" ] || fail "$1: the click moved FREQ from $freq to $(value vcfFreq)"
