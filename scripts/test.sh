@@ -8,7 +8,7 @@ stage "setup" bash "$root/scripts/setup.sh"
 # Checks of the sources themselves, before anything is built (clang-format comes from setup).
 stage "format (clang-format)" bash "$root/scripts/format-check.sh"
 stage "colours only from the tables" bash "$root/scripts/colour-check.sh"
-stage "view families in order" bash "$root/scripts/family-check.sh"
+stage "layers in order" python3 "$root/scripts/layer_check.py"
 
 # The sanitizer builds at -Og with line tables only: reports still name file and line, they compile
 # markedly faster than at -O1 (JUCE's modules by about a quarter) and their tests run as fast. At

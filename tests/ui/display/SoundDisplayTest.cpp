@@ -3,7 +3,7 @@
 #include <array>
 
 #include "DesktopWindow.h"
-#include "FrontPanelTestSupport.h"
+#include "UiTestSupport.h"
 #include "dsp/SynthEngine.h"
 #include "ui/display/SoundDisplay.h"
 #include "ui/support/LayerCache.h"

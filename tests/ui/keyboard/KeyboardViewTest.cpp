@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "FrontPanelTestSupport.h"
+#include "UiTestSupport.h"
 #include "XKeyFeed.h"
 #include "ui/keyboard/FocusReclaim.h"
 #include "ui/keyboard/KeyboardView.h"
