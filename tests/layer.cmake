@@ -5,7 +5,8 @@
 # Programs that start threads are labelled "threads" and run under ThreadSanitizer in CI, and that
 # pass builds only them: a name ending in ThreadsTest, and the programs named in
 # q51_layer_thread_tests, whose objects start threads of their own (a settings suite, the unit, the
-# controller and its workers). A program that starts none stays out of that build.
+# controller and its workers). A program that starts none stays out of that build; one that starts a
+# thread without the label fails (tests/support/ThreadCensus.cpp), so the list cannot fall behind.
 #
 # Each test gets Q51_TEST_TMP, a scratch folder in the build tree, and a time limit, so that a hang
 # fails its test instead of holding the whole run.
@@ -27,6 +28,8 @@ foreach(src ${q51_layer_tests})
   if(name MATCHES "ThreadsTest$" OR name IN_LIST q51_layer_thread_tests)
     set(label threads)
     set_property(GLOBAL APPEND PROPERTY q51_threads_tests ${target})
+  else()
+    target_link_libraries(${target} PRIVATE q51_thread_census)
   endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label} TIMEOUT ${q51_test_timeout}
     ENVIRONMENT "Q51_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
