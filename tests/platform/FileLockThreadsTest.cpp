@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -48,6 +52,16 @@ TEST(FileLock, HoldersOnThreadsOfOneProcessTakeTurns)
     EXPECT_EQ(most.load(), 1);
 }
 
+// Whether the kernel lists `pid` as waiting for a lock (a "->" line of /proc/locks).
+bool waitingForALock(pid_t pid)
+{
+    std::ifstream locks("/proc/locks");
+    const std::string tag = " " + std::to_string(pid) + " ";
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("->") != std::string::npos && line.find(tag) != std::string::npos) return true;
+    return false;
+}
+
 TEST(FileLock, AnotherProcessWaitsUntilItIsLetGo)
 {
     const auto file = scratch("process.lock");
@@ -70,9 +84,17 @@ TEST(FileLock, AnotherProcessWaitsUntilItIsLetGo)
     ASSERT_TRUE(held->locked());
     char c = 'g';
     ASSERT_EQ(::write(go[1], &c, 1), 1);
-    // However far the child got, it can't have the lock while the parent holds it.
+    // The child must come to wait on the held lock, and must not get past it meanwhile: a lock
+    // that excluded nothing would let it through and never list it as waiting.
     ::fcntl(done[0], F_SETFL, O_NONBLOCK);
-    EXPECT_EQ(::read(done[0], &c, 1), -1) << "the child took a held lock";
+    bool waited = false;
+    for (int i = 0; i < 1000 && !waited; ++i)
+    {
+        ASSERT_EQ(::read(done[0], &c, 1), -1) << "the child took a held lock";
+        waited = waitingForALock(child);
+        if (!waited) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(waited) << "the child never waited on the held lock";
     held.reset();
     ::fcntl(done[0], F_SETFL, 0);
     ASSERT_EQ(::read(done[0], &c, 1), 1);

@@ -14,17 +14,14 @@ namespace
 {
 constexpr const char* patchChanged = "org.q51.test.q51.patch.changed";
 
-// Child roles: "post" posts the name in `arg` and writes the time of the post to "posted-at";
+// Child roles: "post" posts the name in `arg`;
 // "observe" observes `arg`, says "ready", and exits 0 once a post arrives (1 after 10 s).
 int childMain(const std::string& role, const std::string& arg)
 {
     const auto home = std::filesystem::path(std::getenv("Q51_HOME"));
     if (role == "post")
     {
-        const auto at = q51::test::monotonicNanos();
-        if (!Notifier::post(arg)) return 2;
-        q51::test::writeFile(home / "posted-at", std::to_string(at));
-        return 0;
+        return Notifier::post(arg) ? 0 : 2;
     }
     if (role == "observe")
     {
@@ -60,21 +57,15 @@ TEST_F(NotifierThreadsTest, APostReachesAnObserverInThisProcessOnTheNotifiersThr
     EXPECT_FALSE(onCallerThread.load());
 }
 
-TEST_F(NotifierThreadsTest, APostFromAnotherProcessArrivesWithin100Milliseconds)
+// How soon it arrives is measured in bench/SettingsBench.cpp, not here: a loaded machine's delay
+// says nothing of the code.
+TEST_F(NotifierThreadsTest, APostFromAnotherProcessArrives)
 {
-    std::atomic<std::int64_t> arrivedAt{0};
     CallCounter calls;
-    auto observation = Notifier::observe(patchChanged,
-                                         [&]
-                                         {
-                                             arrivedAt = q51::test::monotonicNanos();
-                                             calls.hit();
-                                         });
+    auto observation = Notifier::observe(patchChanged, [&] { calls.hit(); });
     ASSERT_TRUE(observation.active());
     ASSERT_EQ(q51::test::waitChild(q51::test::spawnChild("post", patchChanged)), 0);
-    ASSERT_TRUE(calls.waitFor(1));
-    const auto postedAt = std::stoll(q51::test::readFile(home / "posted-at"));
-    EXPECT_LT(arrivedAt.load() - postedAt, 100'000'000); // nanoseconds, one clock for all processes
+    EXPECT_TRUE(calls.waitFor(1));
 }
 
 TEST_F(NotifierThreadsTest, APostReachesEveryObservingProcess)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -101,18 +102,30 @@ TEST_F(ProcessorThreadsTest, AutomationOnTheRenderThreadMeetsReadsAndWritesOnThe
         RenderThread render(*processor, [&](int block) { cutoff.setValue(float(block % 100) / 100.0f); });
         ASSERT_TRUE(pumpUntil([&] { return render.blocks > 20; }));
         const int until = render.blocks + 200;
+        float written = 0.0f;
+        juce::MemoryBlock state;
         while (render.blocks < until)
         {
             // Meanwhile the message thread reads every value, writes another and saves the state.
             for (auto* p : processor->getParameters())
-                EXPECT_GE(p->getValue(), 0.0f);
-            resonance.setValue(float(render.blocks % 10) / 10.0f);
-            juce::MemoryBlock state;
+            {
+                const float value = p->getValue();
+                EXPECT_TRUE(value >= 0.0f && value <= 1.0f) << p->getName(40) << " reads " << value;
+            }
+            // The cut-off reads only values the host wrote (hundredths), never a torn or stale mix.
+            const float hundredths = cutoff.getValue() * 100.0f;
+            EXPECT_NEAR(hundredths, std::round(hundredths), 1e-3f);
+            written = float(render.blocks % 10) / 10.0f;
+            resonance.setValue(written);
+            EXPECT_NEAR(resonance.getValue(), written, 1e-4f) << "a write the next read does not see";
             processor->getStateInformation(state);
-            EXPECT_GT(state.getSize(), 0u);
             pumpMessages(1);
         }
         render.stop = true;
+        // The state saved after a write holds it.
+        auto restored = std::make_unique<Q51Processor>(Q51AudioUnit::create());
+        restored->setStateInformation(state.getData(), int(state.getSize()));
+        EXPECT_NEAR(restored->getParameters()[resonance.getParameterIndex()]->getValue(), written, 1e-4f);
     }
     // The last automated value is the unit's, and the state a host saves now holds it.
     cutoff.setValue(0.25f);
