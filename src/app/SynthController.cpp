@@ -2,6 +2,7 @@
 
 #include "dsp/SynthEngine.h"
 #include "platform/SettingsSuite.h"
+#include "platform/WorkerPool.h"
 #include "unit/SharedDefaults.h"
 
 namespace q51
@@ -41,7 +42,9 @@ SynthController::SynthController(std::shared_ptr<SynthEngine> engine, bool isPlu
 
     recorded_.pushToEngine();
     engine_->setMetronome(performance_.metronome());
-    engine_->allocateTape(engine_->sampleRate());
+    // The tape's ring is zeroed by the megabyte (46 MB at 48 kHz): a worker makes it, not the
+    // message thread; the engine records into it from the first block after.
+    services.workers.async([engine = engine_] { engine->allocateTape(engine->sampleRate()); });
     sound_.applyToEngine();
     sound_.setSpeakerOut(services.shared.boolValue(speakerOutKey));
     library_.importPresetFolder(services.mainThread, services.workers);

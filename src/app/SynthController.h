@@ -192,6 +192,8 @@ public:
     {
         return recorded_.lay(pattern, transpose);
     }
+    // Called right after a record or play command is posted to the engine; no control of this
+    // panel posts one (see EventKind::record), so only the tests start the timer.
     void startPatternTimer() { recorded_.startTimer(); }
     void patternTimerTick() { recorded_.timerTick(); }
     void recallPatternSlot(int index) { sequence_.recall(index); }

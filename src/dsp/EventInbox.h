@@ -20,6 +20,8 @@ enum class EventKind : std::uint8_t
     externalStep = 2,
     externalStop = 3,
     releaseAll = 4,
+    // The pattern recorder's REC and PLAY: no control of this panel posts them (the field manual's
+    // pattern figure draws those chips, the panel has none); the tests post them to drive the player.
     record = 5, // idle → count-in → recording ⇄ playing; count-in → idle cancels
     playStop = 6,
     patternClear = 7,

@@ -91,7 +91,9 @@ public:
     void setMetronome(bool on) { metroRaw.store(on ? 1 : 0, std::memory_order_relaxed); }
 
     // The tape: read by anyone; its ring is made once by allocateTape; a note played while it is
-    // reviewing takes it back to recording (noteOnPlayed). Any thread.
+    // reviewing takes it back to recording (noteOnPlayed). Any thread. It records every block while a
+    // panel exists, but nothing here plays, reviews or exports it: the header's tape button would
+    // open the view that reads it, and opens nothing yet.
     const TapeCore& tape() const { return tape_; }
     void allocateTape(double sampleRate) { tape_.allocate(sampleRate); }
     void noteOnPlayed() { tape_.noteOnPlayed(); }

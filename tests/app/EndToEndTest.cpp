@@ -101,6 +101,7 @@ TEST(EndToEnd, PlayRecordSaveExchangeAndStartAgain)
         auto& unit = host.unit();
         auto c =
             std::make_unique<SynthController>(unit.sharedEngine(), true, controllerServices(main, workers));
+        workers.drain();                  // the tape, which the checks below read, is made there
         c->setPatch(unit.currentPatch()); // as the panel's embedding does
         c->importFromICloudAsync();
         auto& engine = c->engine();
@@ -202,6 +203,7 @@ TEST(EndToEnd, PlayRecordSaveExchangeAndStartAgain)
     Host host(Q51AudioUnit::create());
     auto c = std::make_unique<SynthController>(host.unit().sharedEngine(), true,
                                                controllerServices(main, workers));
+    workers.drain();
     c->setPatch(host.unit().currentPatch());
     EXPECT_EQ(c->patch().name, "MY LEAD");
     EXPECT_EQ(c->patch().vcfFreq, 0.3);

@@ -42,7 +42,8 @@ TEST_F(StartUp, FirstStartWithEmptySuites)
     EXPECT_EQ(*shared->get("q51.speakerOut"), SettingsValue(false));
     EXPECT_EQ(c.patDisplayStep(), -1);
     EXPECT_FALSE(c.patDisplayRunning());
-    EXPECT_GT(engine->tape().cap(), 0) << "the tape records once a controller exists";
+    workers.drain();
+    EXPECT_GT(engine->tape().cap(), 0) << "the tape records once a controller's workers made it";
     EXPECT_EQ(engine->params.masterVol.load(), 1.0f);
 }
 

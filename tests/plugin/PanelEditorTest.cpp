@@ -142,6 +142,7 @@ TEST_F(PanelEditorTest, ReopeningKeepsTheControllerAndTheSound)
     ASSERT_NE(cutoff, nullptr);
     cutoff->setValue(0.77f);
     EXPECT_TRUE(pumpUntil([&] { return std::abs(controller->patch().vcfRes - 0.77) < 1e-6; }));
+    ASSERT_TRUE(pumpUntil([&] { return processor->unit().engine().tape().cap() > 0; }));
     const auto recorded = processor->unit().engine().tape().total.load();
     render(20);
     EXPECT_GT(processor->unit().engine().tape().total.load(), recorded);
