@@ -8,7 +8,7 @@
 //                                    server has it, and prints the steady clock then (µs, as the
 //                                    app's note log writes it)
 //   FocusProbe focus root|none|pointerroot  puts the X input focus there, as window managers do
-//   FocusProbe getfocus              prints the focused window's id, or none or pointerroot
+//   FocusProbe getfocus              prints the focused window's id, or root, none or pointerroot
 // Usage: FocusProbe [seconds]
 #include <poll.h>
 
@@ -66,6 +66,8 @@ int printFocus(Display* display)
         std::printf("none\n");
     else if (focused == PointerRoot)
         std::printf("pointerroot\n");
+    else if (focused == DefaultRootWindow(display))
+        std::printf("root\n");
     else
         std::printf("%lu\n", focused);
     return 0;

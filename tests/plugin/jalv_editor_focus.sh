@@ -3,7 +3,7 @@
 # the editor never takes the key focus from the host's other windows. A press on the editor gives
 # it the focus, as on any desktop; another X client then given the focus keeps it 0.5 s later and
 # gets the keys typed there, also after the panel's menu, save dialog and manual were used and
-# while the manual is up; with the host's window focused and the pointer over the editor, the
+# while the manual is up; the focus put on no window stays there; with the host's window focused and the pointer over the editor, the
 # host's own shortcut (Ctrl+S) reaches the host. Every wait is bounded. Exits 77 (skipped) when a tool is missing.
 # Usage: jalv_editor_focus.sh <LV2 bundle folder's parent> <plugin URI> <FocusProbe>
 set -eu
@@ -72,6 +72,16 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   give_away "after the save dialog"
   click $(face 36 21)
   give_away "with the manual up"
+  # The X focus put on the root window, on none and on the window under the pointer while the
+  # editor has it, as window managers do: the editor does not take it back.
+  xdotool key Escape; sleep 0.4
+  for where in root none pointerroot; do
+    click $(face 640 300)
+    "$probe" focus "$where"
+    sleep 0.5
+    [ "$("$probe" getfocus)" = "$where" ] || fail "the editor took the focus from $where"
+  done
+  echo "ok: the focus stays on root, none and pointerroot"
 
   # The host with its menu: its window has the focus and the pointer lies over the editor, whose
   # window X hands the keys; Ctrl+S reaches the host, which opens its Save State dialog.

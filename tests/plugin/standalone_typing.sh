@@ -340,10 +340,10 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
       xdotool mousemove 100 60; sleep 0.2
       "$probe" focus "$where"
       sleep 0.5
-      [ "$("$probe" getfocus)" != "$win" ] || fail "$1: Q-51 took the focus from $where"
+      [ "$("$probe" getfocus)" = "$where" ] || fail "$1: the focus went from $where to $("$probe" getfocus)"
       ons="$(ons)"; xdotool type --delay 30 as; sleep 0.5
       [ "$(ons)" -eq "$ons" ] || fail "$1: typing with the focus on $where played notes"
-      [ "$("$probe" getfocus)" != "$win" ] || fail "$1: Q-51 took the focus from $where after typing"
+      [ "$("$probe" getfocus)" = "$where" ] || fail "$1: the focus went from $where after typing"
       stop_probe
     done
     xdotool windowfocus --sync "$win"; sleep 0.3
@@ -385,10 +385,11 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   # another client, the on-screen C5 pressed with the mouse, the focus moved between them. Then,
   # with every key and the mouse up: each note was queued on and off in turn and ends off, every
   # press at the keyboard played, and no key that went down anywhere else sounded while it was
-  # down. Seeds from Q51_TYPING_WALK_SEEDS (default 1 2 3).
+  # down. Seeds from Q51_TYPING_WALK_SEEDS (default 4, which once failed: a key pressed under the
+  # menu sounded, then 1 and 2).
   case_walk() {
-    for seed in ${Q51_TYPING_WALK_SEEDS:-1 2 3}; do walk_seed "$1" "$seed"; done
-    echo "ok: $1: seeds ${Q51_TYPING_WALK_SEEDS:-1 2 3} hold"
+    for seed in ${Q51_TYPING_WALK_SEEDS:-4 1 2}; do walk_seed "$1" "$seed"; done
+    echo "ok: $1: seeds ${Q51_TYPING_WALK_SEEDS:-4 1 2} hold"
   }
   walk_seed() {
     rnd=$2; steps="$home/walk-$2.steps"; : >"$steps"; : >"$log"

@@ -352,8 +352,9 @@ protected:
 TEST_F(TypingWalk, EveryNoteOnHasOneNoteOffAndKeysFromElsewhereNeverSound)
 {
     std::vector<std::string> failures;
-    // Seeds that once failed come first.
-    std::vector<unsigned> seeds = {};
+    // Seeds that once failed come first: 56 (a key and a finger on one note queued two note-ons)
+    // and 308 (a key pressed in another application sounded when the focus came back).
+    std::vector<unsigned> seeds = {56, 308};
     for (unsigned s = 1; s <= 400; ++s)
         seeds.push_back(s);
     for (const unsigned seed : seeds)
