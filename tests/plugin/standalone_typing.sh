@@ -7,7 +7,10 @@
 #   2. s and d pressed together queue their two note-ons within one 512-frame block at 48 kHz;
 #   3. a table of cases, each an action and then: does the next key play, and where does typed
 #      text land (the keyboard, the save dialog's name field, a step of the pattern, the manual's
-#      search field, another application, nowhere);
+#      search field, another application, nowhere); then where a held note ends (at its key-up
+#      under either menu, within one block), what keys held or released in another client do when
+#      the focus comes back, that the X focus put on no window stays there, and a seeded random
+#      walk over all of it (Q51_TYPING_WALK_SEEDS);
 #   4. with a German and then a French layout the keys play the same places (where setxkbmap is
 #      installed).
 # Every wait is bounded. Exits 77 (skipped) when Xvfb or xdotool is missing. Settings go to a
