@@ -3,6 +3,7 @@
 #include "app/Q51AUViewController.h"
 #include "ui/shell/ContentView.h"
 #include "ui/shell/FaceSwitch.h"
+#include "ui/support/KeysToHost.h"
 #include "unit/SharedDefaults.h"
 
 namespace q51
@@ -25,10 +26,12 @@ PanelEditor::PanelEditor(juce::AudioProcessor& processor, Q51AUViewController& v
     setResizable(true, true);
     setResizeLimits(ContentView::smallestWidth, ContentView::smallestHeight, 4096, 4096);
     setSize(Q51AUViewController::preferredWidth, Q51AUViewController::preferredHeight);
+    if (!containerApp) keysToHost_ = std::make_unique<KeysToHost>(*this);
 }
 
 PanelEditor::~PanelEditor()
 {
+    keysToHost_.reset();
     root_.reset();
     content_.reset();
 }

@@ -8,6 +8,7 @@ namespace q51
 {
 class ContentView;
 class FaceSwitch;
+class KeysToHost;
 class Q51AUViewController;
 
 // The instrument's window: the view of the view controller that the processor keeps. Opening it
@@ -35,6 +36,8 @@ private:
     bool containerApp_;
     std::unique_ptr<ContentView> content_;
     std::unique_ptr<FaceSwitch> root_;
+    // In a host: the keys typed over the editor reach the host unless the editor has the focus.
+    std::unique_ptr<KeysToHost> keysToHost_;
 };
 
 } // namespace q51

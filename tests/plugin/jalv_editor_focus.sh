@@ -3,7 +3,8 @@
 # the editor never takes the key focus from the host's other windows. A press on the editor gives
 # it the focus, as on any desktop; another X client then given the focus keeps it 0.5 s later and
 # gets the keys typed there, also after the panel's menu, save dialog and manual were used and
-# while the manual is up. Every wait is bounded. Exits 77 (skipped) when a tool is missing.
+# while the manual is up; the focus put on no window stays there; with the host's window focused and the pointer over the editor, the
+# host's own shortcut (Ctrl+S) reaches the host. Every wait is bounded. Exits 77 (skipped) when a tool is missing.
 # Usage: jalv_editor_focus.sh <LV2 bundle folder's parent> <plugin URI> <FocusProbe>
 set -eu
 . "$(dirname "$0")/scratch_home.sh"
@@ -71,5 +72,33 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   give_away "after the save dialog"
   click $(face 36 21)
   give_away "with the manual up"
+  # The X focus put on the root window, on none and on the window under the pointer while the
+  # editor has it, as window managers do: the editor does not take it back.
+  xdotool key Escape; sleep 0.4
+  for where in root none pointerroot; do
+    click $(face 640 300)
+    "$probe" focus "$where"
+    sleep 0.5
+    [ "$("$probe" getfocus)" = "$where" ] || fail "the editor took the focus from $where"
+  done
+  echo "ok: the focus stays on root, none and pointerroot"
+
+  # The host with its menu: its window has the focus and the pointer lies over the editor, whose
+  # window X hands the keys; Ctrl+S reaches the host, which opens its Save State dialog.
+  kill "$host"; wait "$host" 2>/dev/null || true
+  jalv.gtk3 "$uri" >"$home/jalv.log" 2>&1 &
+  host=$!
+  win="$(sh "$Q51_VISIBLE_WINDOW" "^Q-51\$" 300)" || fail "no host window"
+  sleep 2
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  xdotool windowfocus --sync "$win"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)); sleep 0.5
+  xdotool key ctrl+s
+  dialog="$(sh "$Q51_VISIBLE_WINDOW" "^Save State\$" 50)" || fail "the host did not get Ctrl+S over the editor"
+  echo "ok: the host gets its Ctrl+S with the pointer over the editor"
+  # The dialog runs a loop of its own, which would hold the host past its signal.
+  xdotool windowfocus --sync "$dialog" key Escape 2>/dev/null || true
+  n=0; while xdotool search --onlyvisible --name "^Save State\$" >/dev/null 2>&1; do
+    n=$((n + 1)); [ "$n" -gt 30 ] && break; sleep 0.1; done
   exit 0
 ' jalv-focus "$home" "$uri" "$probe"

@@ -7,7 +7,10 @@
 #   2. s and d pressed together queue their two note-ons within one 512-frame block at 48 kHz;
 #   3. a table of cases, each an action and then: does the next key play, and where does typed
 #      text land (the keyboard, the save dialog's name field, a step of the pattern, the manual's
-#      search field, another application, nowhere);
+#      search field, another application, nowhere); then where a held note ends (at its key-up
+#      under either menu, within one block), what keys held or released in another client do when
+#      the focus comes back, that the X focus put on no window stays there, and a seeded random
+#      walk over all of it (Q51_TYPING_WALK_SEEDS);
 #   4. with a German and then a French layout the keys play the same places (where setxkbmap is
 #      installed).
 # Every wait is bounded. Exits 77 (skipped) when Xvfb or xdotool is missing. Settings go to a
@@ -237,8 +240,233 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
     sleep 0.3
   }
 
+  # The key focus moved by the probe, and keys pressed and released through XTest by it, which
+  # prints when the server had the key (on the clock of the note log).
+  xkey() { "$probe" key "$1" "$2"; }
+  start_probe() {
+    "$probe" 30 >"$home/probe.log" 2>&1 &
+    probe_pid=$!
+    other="$(timeout 5 xdotool search --sync --name "^focus-probe\$" | head -n 1)" || fail "$1: no probe window"
+  }
+  stop_probe() { kill "$probe_pid" 2>/dev/null; wait "$probe_pid" 2>/dev/null || true; probe_pid=""; }
+  # Waits for note-off number $3 of note $1 and checks that it came within one 512-frame block at
+  # 48 kHz of the key-up at $2.
+  off_in_block() {
+    await " off $1\$" "$3" 20 || fail "$4: no note-off of $1 after the key-up"
+    at="$(grep " off $1\$" "$log" | sed -n "$3p" | cut -d " " -f 1)"
+    late=$((at - $2))
+    [ "$late" -le 10667 ] || fail "$4: the note-off of $1 came $late µs after the key-up"
+    echo "  $4: note-off $late µs after the key-up"
+  }
+  # Holds $1 (note $2) until it sounds.
+  hold() { before="$(count on "$2")"; xkey down "$1" >/dev/null
+    await " on $2\$" $((before + 1)) 30 || fail "$3: $1 did not play"; }
+
+  # g held, a menu opened (the panel menu, the Options menu), g released | the note ends at the
+  # key-up; a key pressed under the menu plays nothing | the keyboard after Escape
+  case_menu_keyup() {
+    for which in panel options; do
+      hold g 67 "$1"
+      offs="$(count off 67)"
+      if [ "$which" = panel ]; then click $(face 600 470) 3; else click $((X + 37)) $((Y + 14)); fi
+      sh "$Q51_VISIBLE_WINDOW" "^menu\$" 50 >/dev/null || fail "$1: no $which menu"
+      sleep 0.3
+      [ "$(count off 67)" -eq "$offs" ] || fail "$1: the $which menu ended the note"
+      up="$(xkey up g)"
+      off_in_block 67 "$up" $((offs + 1)) "$1 ($which menu)"
+      ons="$(ons)"
+      xkey down h >/dev/null; sleep 0.8; xkey up h >/dev/null
+      xdotool key Escape; sleep 0.4
+      menu_gone || fail "$1: Escape left the $which menu"
+      xdotool key h; sleep 0.3
+      [ "$(ons)" -eq $((ons + 1)) ] || fail "$1: a key pressed under the $which menu played ($(ons) notes)"
+    done
+    echo "ok: $1: a key-up under either menu ends its note; a press under it plays nothing"
+  }
+  # g held, PATTERN EDITOR chosen from the menu | the note lasts until g is released
+  case_menu_choice_keeps_note() {
+    hold g 67 "$1"
+    offs="$(count off 67)"
+    menu_item 4
+    sleep 0.5
+    [ "$(count off 67)" -eq "$offs" ] || fail "$1: choosing PATTERN EDITOR ended the held note"
+    up="$(xkey up g)"
+    off_in_block 67 "$up" $((offs + 1)) "$1"
+    menu_item 4
+    sleep 0.3
+    plays "$1"
+    echo "ok: $1: the held note outlasts the menu and ends at its key-up"
+  }
+  # d held, another client focused, d released there, Q-51 focused again (the pointer stays over
+  # the other client, so no pointer crossing tells Q-51 the keys) | the next press plays
+  case_focus_round_trip() {
+    start_probe "$1"
+    xdotool mousemove 100 60; sleep 0.2
+    for k in d:64 f:65 g:67 h:69 j:71; do
+      key="${k%:*}"; note="${k#*:}"
+      hold "$key" "$note" "$1"
+      xdotool windowfocus --sync "$other"; sleep 0.2
+      xkey up "$key" >/dev/null; sleep 0.1
+      xdotool windowfocus --sync "$win"; sleep 0.3
+      before="$(count on "$note")"
+      xkey down "$key" >/dev/null; xkey up "$key" >/dev/null
+      await " on $note\$" $((before + 1)) 20 || fail "$1: the first press of $key after coming back was lost"
+    done
+    stop_probe
+    echo "ok: $1: the first press after a focus round trip plays (d f g h j)"
+  }
+  # a and s pressed in another client and held while Q-51 gets the focus | they play nothing, at
+  # their repeats nor at another key; pressed again they do
+  case_held_from_elsewhere() {
+    start_probe "$1"
+    xdotool mousemove 100 60; sleep 0.2
+    xdotool windowfocus --sync "$other"; sleep 0.2
+    xkey down a >/dev/null; xkey down s >/dev/null
+    a_ons="$(count on 60)"; s_ons="$(count on 62)"
+    xdotool windowfocus --sync "$win"
+    sleep 1.2
+    before="$(count on 64)"; xdotool key d
+    await " on 64\$" $((before + 1)) 20 || fail "$1: d did not play"
+    sleep 0.5
+    [ "$(count on 60)" -eq "$a_ons" ] && [ "$(count on 62)" -eq "$s_ons" ] || fail "$1: a key held from elsewhere played"
+    xkey up a >/dev/null; xkey up s >/dev/null
+    [ "$(count on 60)" -eq "$a_ons" ] || fail "$1: a played"
+    stop_probe
+    plays "$1"
+    echo "ok: $1: keys held from another client play nothing until pressed again"
+  }
+  # the X focus put on the root window, on none and on the window under the pointer, the pointer over
+  # another client | Q-51 does not take the focus back, and the keys play nothing here
+  case_focus_nowhere() {
+    for where in root none pointerroot; do
+      start_probe "$1"
+      xdotool mousemove 100 60; sleep 0.2
+      "$probe" focus "$where"
+      sleep 0.5
+      [ "$("$probe" getfocus)" = "$where" ] || fail "$1: the focus went from $where to $("$probe" getfocus)"
+      ons="$(ons)"; xdotool type --delay 30 as; sleep 0.5
+      [ "$(ons)" -eq "$ons" ] || fail "$1: typing with the focus on $where played notes"
+      [ "$("$probe" getfocus)" = "$where" ] || fail "$1: the focus went from $where after typing"
+      stop_probe
+    done
+    xdotool windowfocus --sync "$win"; sleep 0.3
+    plays "$1"
+    echo "ok: $1: the focus stays on root, none and pointerroot"
+  }
+  # the manual up, s pressed, another client focused with s held | s never plays
+  case_manual_press_away() {
+    click $(face 36 21)
+    start_probe "$1"
+    xdotool mousemove $(face 600 300); sleep 0.2
+    ons="$(count on 62)"
+    xkey down s >/dev/null; sleep 0.08
+    xdotool windowfocus --sync "$other"; sleep 0.5
+    xkey up s >/dev/null; sleep 0.2
+    stop_probe
+    [ "$(count on 62)" -eq "$ons" ] || fail "$1: s pressed under the manual played"
+    xdotool windowfocus --sync "$win"; sleep 0.3
+    xdotool key Escape; sleep 0.4
+    plays "$1"
+    echo "ok: $1: a press under the manual plays nothing, also when the focus leaves"
+  }
+  # f held and the on-screen F4 pressed, released in either order | one note-off per note-on
+  case_key_and_mouse() {
+    for first in key mouse; do
+      hold f 65 "$1"
+      xdotool mousemove $(face 595 650); sleep 0.1; xdotool mousedown 1; sleep 0.3
+      if [ "$first" = key ]; then xkey up f >/dev/null; sleep 0.2; xdotool mouseup 1
+      else xdotool mouseup 1; sleep 0.2; xkey up f >/dev/null; fi
+      sleep 0.4
+      [ "$(count on 65)" -eq "$(count off 65)" ] ||
+        fail "$1 ($first up first): $(count on 65) note-ons and $(count off 65) note-offs of 65"
+    done
+    echo "ok: $1: a note held by a key and the mouse ends once per strike"
+  }
+
+  # A seeded random walk, as in the unit suite but through the real window, menus and X focus:
+  # keys pressed and released at the keyboard, under the panel menu, under the manual and in
+  # another client, the on-screen C5 pressed with the mouse, the focus moved between them. Then,
+  # with every key and the mouse up: each note was queued on and off in turn and ends off, every
+  # press at the keyboard played, and no key that went down anywhere else sounded while it was
+  # down. Seeds from Q51_TYPING_WALK_SEEDS (default 4, which once failed: a key pressed under the
+  # menu sounded, then 1 and 2).
+  case_walk() {
+    for seed in ${Q51_TYPING_WALK_SEEDS:-4 1 2}; do walk_seed "$1" "$seed"; done
+    echo "ok: $1: seeds ${Q51_TYPING_WALK_SEEDS:-4 1 2} hold"
+  }
+  walk_seed() {
+    rnd=$2; steps="$home/walk-$2.steps"; : >"$steps"; : >"$log"
+    down=""; where=keyboard; base=keyboard; mouse=up
+    rand() { rnd=$(( (rnd * 1103515245 + 12345) % 2147483648 )); r=$(( rnd / 65536 % $1 )); }
+    note_of() { case $1 in a) echo 60;; s) echo 62;; d) echo 64;; f) echo 65;; g) echo 67;; h) echo 69;; j) echo 71;; esac; }
+    to_base() { # back from a menu or another client to the keyboard or the manual
+      case $where in
+        menu) xdotool key Escape; sleep 0.3;;
+        outside) stop_probe; xdotool windowfocus --sync "$win"; sleep 0.3;;
+      esac
+      where=$base; echo "focus $where" >>"$steps"
+    }
+    i=0
+    while [ "$i" -lt 30 ]; do
+      i=$((i + 1)); rand 100
+      if [ "$r" -lt 35 ]; then
+        rand 7; k="$(echo a s d f g h j | cut -d " " -f $((r + 1)))"
+        case " $down " in *" $k "*) continue;; esac
+        t="$(xkey down "$k")"; down="$down $k"; echo "press $k $t $where" >>"$steps"
+      elif [ "$r" -lt 65 ]; then
+        [ -n "$down" ] || continue
+        n=$(echo $down | wc -w); rand "$n"; k="$(echo $down | cut -d " " -f $((r + 1)))"
+        t="$(xkey up "$k")"; down="$(echo " $down " | sed "s/ $k / /; s/^ *//; s/ *\$//")"
+        echo "release $k $t $where" >>"$steps"
+      elif [ "$r" -lt 75 ]; then
+        [ "$where" = keyboard ] || continue
+        if [ "$mouse" = up ]; then xdotool mousemove $(face 729 650); sleep 0.05; xdotool mousedown 1; mouse=down
+        else xdotool mouseup 1; mouse=up; fi
+        echo "mouse $mouse" >>"$steps"
+      else
+        [ "$mouse" = up ] || continue
+        rand 3
+        case "$where:$r" in
+          keyboard:0) click $(face 600 470) 3; sh "$Q51_VISIBLE_WINDOW" "^menu\$" 50 >/dev/null || fail "walk $2: no menu"
+            where=menu;;
+          keyboard:1) click $(face 36 21); base=manual; where=manual;;
+          manual:0|manual:1) xdotool key Escape; sleep 0.4; base=keyboard; where=keyboard;;
+          menu:*|outside:*) to_base;;
+          *) start_probe "walk $2"; xdotool windowfocus --sync "$other"; sleep 0.2; where=outside;;
+        esac
+        echo "focus $where" >>"$steps"
+      fi
+      rand 3; sleep "0.$((r + 1))"
+    done
+    # Everything let go, at the keyboard.
+    [ "$where" = keyboard ] || { [ "$where" = manual ] || to_base; }
+    [ "$where" = manual ] && { xdotool key Escape; sleep 0.4; where=keyboard; base=keyboard; echo "focus keyboard" >>"$steps"; }
+    [ "$mouse" = up ] || { xdotool mouseup 1; echo "mouse up" >>"$steps"; }
+    for k in $down; do t="$(xkey up "$k")"; echo "release $k $t keyboard" >>"$steps"; done
+    sleep 0.6
+    verdict="$(awk -v steps="$steps" "
+      BEGIN { split(\"a 60 s 62 d 64 f 65 g 67 h 69 j 71\", m, \" \"); for (i = 1; i < 14; i += 2) note[m[i]] = m[i + 1]
+        n = 0; while ((getline line < steps) > 0) { split(line, f, \" \")
+          if (f[1] == \"press\") { from[f[2]] = f[3]; at[f[2]] = f[4]; pressed[++n] = f[2] \" \" f[3] \" \" f[4] }
+          if (f[1] == \"release\" && at[f[2]] != \"keyboard\" && at[f[2]] != \"\") foreign[++nf] = note[f[2]] \" \" from[f[2]] \" \" f[3] \" \" f[2] } }
+      { t[NR] = \$1; kind[NR] = \$2; nn[NR] = \$3
+        if (\$2 == \"on\") { if (on[\$3]) bad = bad \"note \" \$3 \" on twice; \"; on[\$3] = 1 }
+        else { if (!on[\$3]) bad = bad \"note \" \$3 \" off without on; \"; on[\$3] = 0 } }
+      END { for (x in on) if (on[x]) bad = bad \"note \" x \" still sounds; \"
+        for (i = 1; i <= nf; i++) { split(foreign[i], f, \" \")
+          for (j = 1; j <= NR; j++) if (kind[j] == \"on\" && nn[j] == f[1] && t[j] >= f[2] && t[j] <= f[3])
+            bad = bad \"key \" f[4] \" from elsewhere sounded; \" }
+        for (i = 1; i <= n; i++) { split(pressed[i], p, \" \"); if (p[3] != \"keyboard\") continue; ok = 0
+          for (j = 1; j <= NR; j++) if (kind[j] == \"on\" && nn[j] == note[p[1]] && t[j] >= p[2] - 20000 && t[j] <= p[2] + 300000) ok = 1
+          if (!ok) bad = bad \"press of \" p[1] \" at the keyboard did not play; \" }
+        print bad }" "$log")"
+    [ -z "$verdict" ] || { echo "-- walk $2 steps:"; cat "$steps"; fail "walk $2: $verdict"; }
+  }
+
   for c in ${Q51_TYPING_CASES:-save_clicked step_then_note ctrl_s_under_manual escape_manual escape_save \
-      escape_library escape_sheet options_escape settings_escape dismissing_click other_client}; do
+      escape_library escape_sheet options_escape settings_escape dismissing_click other_client \
+      menu_keyup menu_choice_keeps_note focus_round_trip held_from_elsewhere focus_nowhere \
+      manual_press_away key_and_mouse walk}; do
     "case_$c" "$c"
   done
 

@@ -23,7 +23,9 @@ void KeyboardPlayer::setKeyCount(int count)
 
 void KeyboardPlayer::start(int note, float velocity)
 {
-    heldNotes_.insert(note);
+    // A note struck again while another finger or key holds it ends first, so that every note-on
+    // sent has its one note-off.
+    if (!heldNotes_.insert(note).second && noteOff) noteOff(note);
     if (noteOn) noteOn(note, velocity);
     changed();
 }

@@ -12,8 +12,9 @@ namespace q51
 
 // What the playing keyboard does with touches and typed keys: which note each finger and each
 // computer key holds, the notes shown as held, and the note-on and note-off calls that follow.
-// A note sounds while anything holding it is down: each new press on it strikes it again, and it
-// ends when the last finger or key on it lets go. Notes outside 0 … 127 are never sent. Main thread
+// A note sounds while anything holding it is down: each new press on it strikes it again (a
+// note-off, then a note-on), and it ends when the last finger or key on it lets go, so every
+// note-on sent has exactly one note-off. Notes outside 0 … 127 are never sent. Main thread
 // only; the view feeds it events.
 class KeyboardPlayer
 {

@@ -36,6 +36,8 @@ KeyboardView::KeyboardView(const PanelContext& context, int keyCount, int baseOf
 KeyboardView::~KeyboardView()
 {
     juce::Desktop::getInstance().removeFocusChangeListener(this);
+    listenTo(nullptr, nullptr);
+    frames_.reset();
     if (keys_) keys_->detach();
     player_.redraw = nullptr;
     player_.releaseAllHeld();
@@ -95,12 +97,17 @@ void KeyboardView::setTyping(bool on)
         juce::Desktop::getInstance().removeFocusChangeListener(this);
         juce::Desktop::getInstance().addFocusChangeListener(this);
         typingKeys().attach(*this);
+        // Keys already down play nothing until released.
         down_ = typingKeys().keysDown();
+        frames_ = std::make_unique<juce::VBlankAttachment>(this, [this] { frame(); });
+        listenTo(getTopLevelComponent(), nullptr);
         claimFocus();
     }
     else
     {
         reclaim_.cancel();
+        frames_.reset();
+        listenTo(nullptr, nullptr);
         if (keys_) keys_->detach();
         if (hasKeyboardFocus(false)) giveAwayKeyboardFocus();
     }
@@ -265,7 +272,7 @@ void KeyboardView::mouseUp(const juce::MouseEvent& e)
 bool KeyboardView::keyPressed(const juce::KeyPress& key)
 {
     if (!player_.typing()) return false;
-    followKeys(); // the state change that came with this press, if it came on its own
+    followKeys(true); // the state change that came with this press, if it came on its own
     const auto mods = key.getModifiers();
     if (mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown() || typingKeys().modifiersDown())
         return false;
@@ -277,7 +284,7 @@ bool KeyboardView::keyPressed(const juce::KeyPress& key)
 bool KeyboardView::keyStateChanged(bool)
 {
     if (!player_.typing()) return false;
-    if (followKeys()) return true;
+    if (followKeys(true)) return true;
     // A held typing key's repeats are used up here too: each would otherwise go on to the window's
     // key listeners (its title bar's shortcut asks the X server whether the window is minimised).
     // A change with a modifier down goes on, for the shortcuts.
@@ -286,7 +293,7 @@ bool KeyboardView::keyStateChanged(bool)
            !typingKeys().modifiersDown();
 }
 
-bool KeyboardView::followKeys()
+bool KeyboardView::followKeys(bool heardHere)
 {
     const auto now = typingKeys().keysDown();
     bool used = false;
@@ -301,20 +308,96 @@ bool KeyboardView::followKeys()
         at = down_.erase(at);
     }
     for (const char32_t key : now)
-        if (down_.insert(key).second) used = player_.keyDown(key, typingKeys().modifiersDown()) || used;
+        if (down_.insert(key).second && heardHere)
+            used = player_.keyDown(key, typingKeys().modifiersDown()) || used;
     return used;
+}
+
+void KeyboardView::takeKeysOnArrival()
+{
+    const auto now = typingKeys().keysDownOnArrival();
+    for (auto at = down_.begin(); at != down_.end();)
+    {
+        if (now.contains(*at))
+        {
+            ++at;
+            continue;
+        }
+        player_.keyUp(*at);
+        at = down_.erase(at);
+    }
+    down_.insert(now.begin(), now.end());
 }
 
 void KeyboardView::focusGained(FocusChangeType)
 {
-    // Keys already down when the focus comes belong to whoever had it: they play nothing.
-    if (player_.typing()) down_ = typingKeys().keysDown();
+    if (player_.typing()) takeKeysOnArrival();
 }
 
 void KeyboardView::focusLost(FocusChangeType)
 {
-    // Keys released while another component has the focus never reach this view.
-    player_.releaseTyped();
+    // Within the window (an overlay's field, the manual) or in another window of ours (a menu, an
+    // alert, a chooser) the keys' releases are still heard: the notes last until them. Elsewhere
+    // they are not, and the notes end now.
+    if (juce::Component::getCurrentlyFocusedComponent() == nullptr && !typingKeys().focusInOwnWindow())
+        player_.releaseTyped();
+}
+
+void KeyboardView::parentHierarchyChanged()
+{
+    if (player_.typing()) listenTo(getTopLevelComponent(), modalHeard_);
+    claimFocus();
+}
+
+void KeyboardView::listenTo(juce::Component* top, juce::Component* modal)
+{
+    if (top == this) top = nullptr;
+    if (modal == top) modal = nullptr;
+    if (topHeard_ != top)
+    {
+        if (topHeard_ != nullptr) topHeard_->removeKeyListener(&ear_);
+        topHeard_ = top;
+        if (top != nullptr) top->addKeyListener(&ear_);
+    }
+    if (modalHeard_ != modal)
+    {
+        if (modalHeard_ != nullptr) modalHeard_->removeKeyListener(&ear_);
+        modalHeard_ = modal;
+        if (modal != nullptr) modal->addKeyListener(&ear_);
+    }
+}
+
+bool KeyboardView::Ear::keyStateChanged(bool, juce::Component*)
+{
+    view.heardElsewhere();
+    return false;
+}
+
+void KeyboardView::frame()
+{
+    juce::Component* modal =
+        isCurrentlyBlockedByAnotherModalComponent() ? juce::Component::getCurrentlyModalComponent() : nullptr;
+    if (modal != modalHeard_.getComponent())
+    {
+        listenTo(topHeard_, modal);
+        if (modal != nullptr) heardElsewhere(); // what changed before the listener came
+    }
+    followKeysAway();
+}
+
+void KeyboardView::followKeysAway()
+{
+    if (!player_.typing() || down_.empty() ||
+        (hasKeyboardFocus(false) && !isCurrentlyBlockedByAnotherModalComponent()))
+        return;
+    heardElsewhere();
+    if (player_.typedKeys().empty() || juce::Component::getCurrentlyFocusedComponent() != nullptr ||
+        typingKeys().focusInOwnWindow())
+        return;
+    // The focus left for no window: taken back when a window of ours left it there (a menu that
+    // closed), else the notes end, their releases unheard.
+    claimFocus();
+    if (!hasKeyboardFocus(false)) player_.releaseTyped();
 }
 
 void KeyboardView::globalFocusChanged(juce::Component* focused)
@@ -323,6 +406,7 @@ void KeyboardView::globalFocusChanged(juce::Component* focused)
     if (lastWasEditing_ && focused != lastFocused_ && player_.typing()) textEditingEnded();
     lastFocused_ = focused;
     lastWasEditing_ = dynamic_cast<juce::TextEditor*>(focused) != nullptr;
+    if (focused == nullptr) followKeysAway();
 }
 
 void KeyboardView::claimFocus()

@@ -68,15 +68,35 @@ public:
     bool keyStateChanged(bool isKeyDown) override;
     void focusGained(FocusChangeType cause) override;
     void focusLost(FocusChangeType cause) override;
-    void parentHierarchyChanged() override { claimFocus(); }
+    void parentHierarchyChanged() override;
     void visibilityChanged() override { claimFocus(); }
+
+    // A key went down or up where this view is not the key target (another view of the window has
+    // the focus, or a menu or an alert is up): a release ends its note at once; a press plays
+    // nothing, now or at its repeats, until the key is released. Told by the key listeners this
+    // view keeps on its window and on the modal component that blocks it.
+    void heardElsewhere() { followKeys(false); }
+    // While this view is not the key target and keys are down: follows them (releases that no key
+    // listener heard end their notes) and, once the focus has left this application's windows,
+    // takes it back when one of them left it on no window (a menu that closed), else ends the typed
+    // notes, whose releases go unheard. Runs on every frame and focus change.
+    void followKeysAway();
 
 private:
     void globalFocusChanged(juce::Component* focused) override;
     TypingKeyState& typingKeys();
-    // Brings the typing keys in line with the keys down: each new press acts once, each release
-    // ends its note; a key that stays down (repeating) does nothing more. True when a key was used.
-    bool followKeys();
+    // Brings the typing keys in line with the keys down: each release ends its note; a key that went
+    // down at this view (`heardHere`: it got the key event) acts once, one that went down elsewhere
+    // plays nothing until it is released; a key that stays down (repeating) does nothing more.
+    // True when a key was used.
+    bool followKeys(bool heardHere);
+    // The focus came: the keys down at that moment (the server's record, where JUCE's may lag) are
+    // the keys held. Releases made meanwhile end their notes; presses made meanwhile play nothing.
+    void takeKeysOnArrival();
+    // Each frame while typing: keeps the key listener on the modal component that blocks this view,
+    // then followKeysAway().
+    void frame();
+    void listenTo(juce::Component* top, juce::Component* modal);
     void requestRepaint();
     // Repaints what changed since the last request: only the keys whose light or tint changed
     // when the keys themselves stayed (a played note costs one key's paint, not the keyboard's),
@@ -110,7 +130,18 @@ private:
     std::vector<ShownKey> shown_;
 
     std::unique_ptr<TypingKeyState> keys_;
-    std::set<char32_t> down_; // the typing keys down, as last seen
+    std::set<char32_t> down_; // the typing keys down, as last seen (typed or not)
+    // Hears the key changes that reach the window's top component or a modal component.
+    struct Ear final : juce::KeyListener
+    {
+        explicit Ear(KeyboardView& v) : view(v) {}
+        bool keyPressed(const juce::KeyPress&, juce::Component*) override { return false; }
+        bool keyStateChanged(bool, juce::Component*) override;
+        KeyboardView& view;
+    };
+    Ear ear_{*this};
+    juce::Component::SafePointer<juce::Component> topHeard_, modalHeard_;
+    std::unique_ptr<juce::VBlankAttachment> frames_;
     FocusReclaim reclaim_;
     std::function<bool()> focusGate_;
     // Identity only (it may be gone): the last focused component and whether it edited text.

@@ -19,6 +19,14 @@ public:
 
     // The typing keys down now, as far as the key events delivered so far tell.
     virtual std::set<char32_t> keysDown() const = 0;
+    // The same, while the focus comes to a window of ours: JUCE's record learns of the keys pressed
+    // and released while another window had the focus only after it handled the focus change, so
+    // the server's own record of that moment counts here when it is at hand.
+    virtual std::set<char32_t> keysDownOnArrival() const { return keysDown(); }
+    // Whether the key focus is in one of this application's windows, where the keys' releases
+    // still arrive (an alert, a menu, a chooser of ours); false when another application or no
+    // window has it. May ask the window system (a round trip).
+    virtual bool focusInOwnWindow() const { return true; }
     // The typing key that types this key press's character, if any.
     virtual std::optional<char32_t> keyOf(const juce::KeyPress& press) const = 0;
     virtual bool modifiersDown() const = 0;

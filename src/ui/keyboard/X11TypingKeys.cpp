@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "ui/keyboard/TypingKeys.h"
+#include "ui/support/WindowFocus.h"
 #include "ui/support/X11Display.h"
 #include "ui/support/XEventDrain.h"
 
@@ -20,24 +21,26 @@ namespace q51
 {
 namespace
 {
-// The XKB calls JUCE does not load, from the same libX11 it loaded.
-struct XkbCalls
+// The calls JUCE does not load, from the same libX11 it loaded.
+struct ExtraXCalls
 {
     using SetDetectableAutoRepeat = Bool (*)(Display*, Bool, Bool*);
     using GetMap = XkbDescPtr (*)(Display*, unsigned int, unsigned int);
     using GetNames = Status (*)(Display*, unsigned int, XkbDescPtr);
     using FreeKeyboard = void (*)(XkbDescPtr, unsigned int, Bool);
+    using CheckIfEvent = Bool (*)(Display*, XEvent*, Bool (*)(Display*, XEvent*, XPointer), XPointer);
 
     SetDetectableAutoRepeat setDetectableAutoRepeat = nullptr;
+    CheckIfEvent checkIfEvent = nullptr;
     GetMap getMap = nullptr;
     GetNames getNames = nullptr;
     FreeKeyboard freeKeyboard = nullptr;
 
-    static const XkbCalls& get()
+    static const ExtraXCalls& get()
     {
-        static const XkbCalls calls = []
+        static const ExtraXCalls calls = []
         {
-            XkbCalls c;
+            ExtraXCalls c;
             if (void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL))
             {
                 c.setDetectableAutoRepeat =
@@ -45,6 +48,7 @@ struct XkbCalls
                 c.getMap = reinterpret_cast<GetMap>(dlsym(lib, "XkbGetMap"));
                 c.getNames = reinterpret_cast<GetNames>(dlsym(lib, "XkbGetNames"));
                 c.freeKeyboard = reinterpret_cast<FreeKeyboard>(dlsym(lib, "XkbFreeKeyboard"));
+                c.checkIfEvent = reinterpret_cast<CheckIfEvent>(dlsym(lib, "XCheckIfEvent"));
             }
             return c;
         }();
@@ -61,7 +65,7 @@ std::array<KeyCode, typing::keyCount> placeCodes(::Display* display)
     for (std::size_t i = 0; i < places.size(); ++i)
         codes[i] = static_cast<KeyCode>(places[i].evdevCode);
 
-    const auto& xkb = XkbCalls::get();
+    const auto& xkb = ExtraXCalls::get();
     if (xkb.getMap == nullptr || xkb.getNames == nullptr || xkb.freeKeyboard == nullptr) return codes;
     XkbDescPtr desc = xkb.getMap(display, 0, XkbUseCoreKbd);
     if (desc == nullptr) return codes;
@@ -90,17 +94,32 @@ public:
     std::set<char32_t> keysDown() const override
     {
         std::set<char32_t> down;
-        auto* x = juce::X11Symbols::getInstance();
+        const auto& places = typing::places();
+        for (std::size_t i = 0; i < places.size(); ++i)
+            if (const auto sym = symbolOf(i);
+                sym && juce::KeyPress::isKeyCurrentlyDown(static_cast<int>(*sym)))
+                down.insert(places[i].key);
+        return down;
+    }
+
+    std::set<char32_t> keysDownOnArrival() const override
+    {
+        // The server follows each FocusIn with a KeymapNotify, the keys down at that moment; JUCE
+        // copies it into its record only when it gets to it, after the focus change is handled.
+        XKeymapEvent keymap{};
+        if (!waitingKeymap(keymap)) return keysDown();
+        std::set<char32_t> down;
         const auto& places = typing::places();
         for (std::size_t i = 0; i < places.size(); ++i)
         {
-            const KeySym sym = x->xkbKeycodeToKeysym(display_, codes_[i], 0, 0);
-            if (sym == NoSymbol || sym >= 0x10000000 || x->xKeysymToKeycode(display_, sym) != codes_[i])
-                continue;
-            if (juce::KeyPress::isKeyCurrentlyDown(static_cast<int>(sym))) down.insert(places[i].key);
+            const int code = codes_[i];
+            if (symbolOf(i) && (keymap.key_vector[code / 8] & (1 << (code % 8))) != 0)
+                down.insert(places[i].key);
         }
         return down;
     }
+
+    bool focusInOwnWindow() const override { return keyFocusInOwnWindow(); }
 
     std::optional<char32_t> keyOf(const juce::KeyPress& press) const override
     {
@@ -131,7 +150,7 @@ public:
     void attach(juce::Component& view) override
     {
         // A held key then repeats as presses alone, with no release between them.
-        if (const auto& xkb = XkbCalls::get(); xkb.setDetectableAutoRepeat != nullptr)
+        if (const auto& xkb = ExtraXCalls::get(); xkb.setDetectableAutoRepeat != nullptr)
         {
             Bool supported = False;
             xkb.setDetectableAutoRepeat(display_, True, &supported);
@@ -144,6 +163,55 @@ public:
 
 private:
     static constexpr int extended = 0x10000000; // JUCE's flag for key symbols 0xffxx
+    static constexpr int keyPressType = 2;      // X's KeyPress, whose name JUCE's headers take away
+
+    // The symbol by which JUCE's record is asked about a place's key: the key's symbol in the first
+    // group, when it leads back to the same key code; none otherwise (JUCE could not tell the key).
+    std::optional<KeySym> symbolOf(std::size_t place) const
+    {
+        auto* x = juce::X11Symbols::getInstance();
+        const KeySym sym = x->xkbKeycodeToKeysym(display_, codes_[place], 0, 0);
+        if (sym == NoSymbol || sym >= 0x10000000 || x->xKeysymToKeycode(display_, sym) != codes_[place])
+            return std::nullopt;
+        return sym;
+    }
+
+    // The KeymapNotify that waits in the connection's queue ahead of any key event, read without
+    // taking it from the queue (JUCE still handles it) and without blocking.
+    bool waitingKeymap(XKeymapEvent& keymap) const
+    {
+        struct Search
+        {
+            enum class State
+            {
+                looking,
+                found,
+                keyFirst, // a key event comes first: JUCE's record is the one to read
+            } state = State::looking;
+            XKeymapEvent keymap{};
+        } search;
+        const auto look = [](::Display*, XEvent* e, XPointer arg) -> Bool
+        {
+            auto& s = *reinterpret_cast<Search*>(arg);
+            if (s.state != Search::State::looking) return False;
+            if (e->type == KeymapNotify)
+            {
+                s.keymap = e->xkeymap;
+                s.state = Search::State::found;
+            }
+            else if (e->type == keyPressType || e->type == KeyRelease)
+                s.state = Search::State::keyFirst;
+            return False; // never taken: the queue stays as it was
+        };
+        const auto checkIfEvent = ExtraXCalls::get().checkIfEvent;
+        if (checkIfEvent == nullptr) return false;
+        XEvent unused;
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        checkIfEvent(display_, &unused, look, reinterpret_cast<XPointer>(&search));
+        if (search.state != Search::State::found) return false;
+        keymap = search.keymap;
+        return true;
+    }
     ::Display* display_;
     std::array<KeyCode, typing::keyCount> codes_;
     std::unique_ptr<XEventDrain> drain_;

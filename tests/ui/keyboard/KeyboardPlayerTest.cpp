@@ -68,8 +68,9 @@ TEST_F(PlayerFixture, SlidingPlaysEachKeyInTurnAndKeepsTheLastOffTheKeys)
                                               "off 50"}));
 }
 
-// A note sounds while any finger or key holding it is down: each new press strikes it again and
-// only the last one to let go ends it. Each case is a list of steps, each with what it sends.
+// A note sounds while any finger or key holding it is down: each new press strikes it again (its
+// note-off first, so every note-on has one note-off) and only the last one to let go ends it. Each case is a
+// list of steps, each with what it sends.
 TEST_F(PlayerFixture, ANoteEndsWithTheLastFingerOrKeyHoldingIt)
 {
     using Step = std::pair<std::function<void()>, std::vector<std::string>>;
@@ -84,18 +85,23 @@ TEST_F(PlayerFixture, ANoteEndsWithTheLastFingerOrKeyHoldingIt)
     } cases[] = {
         {"two fingers on C",
          {{[this] { down(0, 50, 50); }, {"on 48 675"}},
-          {[this] { down(1, 40, 90); }, {"on 48 935"}},
+          {[this] { down(1, 40, 90); }, {"off 48", "on 48 935"}},
           {lift(1), {}},
           {lift(0), {"off 48"}}}},
-        {"a key and a finger on C",
+        {"a key and a finger on C, the key up first",
          {{press(U"a"), {"on 48 800"}},
-          {[this] { down(0, 50, 50); }, {"on 48 675"}},
+          {[this] { down(0, 50, 50); }, {"off 48", "on 48 675"}},
           {up(U'a'), {}},
           {lift(0), {"off 48"}}}},
+        {"a key and a finger on C, the finger up first",
+         {{press(U"a"), {"on 48 800"}},
+          {[this] { down(0, 50, 50); }, {"off 48", "on 48 675"}},
+          {lift(0), {}},
+          {up(U'a'), {"off 48"}}}},
         {"a finger sliding off the key another finger holds",
          {{[this] { down(0, 50, 50); }, {"on 48 675"}},
           {[this] { down(1, 100, 30); }, {"on 49 665"}},
-          {[this] { move(1, 50, 80); }, {"off 49", "on 48 870"}},
+          {[this] { move(1, 50, 80); }, {"off 49", "off 48", "on 48 870"}},
           {[this] { move(1, 150, 80); }, {"on 50 870"}},
           {lift(0), {"off 48"}},
           {lift(1), {"off 50"}}}},

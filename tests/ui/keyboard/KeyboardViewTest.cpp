@@ -386,20 +386,110 @@ TEST_F(KeyboardViewTest, TypingOffPassesEverythingOn)
     EXPECT_EQ(queued.size(), 4u);
 }
 
-TEST_F(KeyboardViewTest, AKeyHeldAcrossAFocusChangePlaysNothing)
+TEST_F(KeyboardViewTest, AKeyHeldAcrossAFocusChangeWithinTheWindowSoundsUntilItsRelease)
 {
-    // An overlay takes the focus while a is down and goes away before a is released.
+    // An overlay takes the focus while a is down and goes away before a is released: the note
+    // lasts from the key's press to its release, and the repeats start nothing.
     build(13, 0, true);
     press(U'a');
     view->focusLost(juce::Component::focusChangedDirectly);
-    EXPECT_TRUE(held().empty());
-    repeat(U'a', true, 2); // went to the overlay
-    view->focusGained(juce::Component::focusChangedDirectly);
+    EXPECT_EQ(held(), (std::set<int>{48}));
+    for (int i = 0; i < 2; ++i) // repeats that went to the overlay
+        x.elsewhere(codeOf(U'a'), true);
+    x.arrive(*view);
     repeat(U'a', true, 2);
     release(U'a');
     EXPECT_EQ(queued, (std::vector<std::pair<int, bool>>{{48, true}, {48, false}}));
     press(U'a'); // a new press plays again
     EXPECT_EQ(held(), (std::set<int>{48}));
+}
+
+// The focus goes to another application with d down, d is released there and the focus comes
+// back: JUCE's record of the keys still has d down until it reads the server's after the focus
+// change. The next press of d plays.
+TEST_F(KeyboardViewTest, AKeyReleasedInAnotherApplicationPlaysAtItsNextPress)
+{
+    build(13, 0, true);
+    press(U'd');
+    x.focusInApp = false;
+    view->focusLost(juce::Component::focusChangedDirectly);
+    x.outside(codeOf(U'd'), false);
+    x.focusInApp = true;
+    x.arrive(*view);
+    press(U'd');
+    EXPECT_EQ(queued, (std::vector<std::pair<int, bool>>{{52, true}, {52, false}, {52, true}}));
+}
+
+// Keys pressed in another application and still down when the focus comes play nothing: not at
+// their repeats, not at another key's event; once released and pressed again they do.
+TEST_F(KeyboardViewTest, KeysHeldFromAnotherApplicationPlayNothingUntilPressedAgain)
+{
+    build(13, 0, true);
+    x.focusInApp = false;
+    view->focusLost(juce::Component::focusChangedDirectly);
+    x.outside(codeOf(U'a'), true);
+    x.outside(codeOf(U's'), true);
+    x.focusInApp = true;
+    x.arrive(*view);
+    repeat(U'a', true, 3);
+    press(U'd');
+    EXPECT_EQ(queued, (std::vector<std::pair<int, bool>>{{52, true}}));
+    release(U'a');
+    release(U's');
+    press(U'a');
+    EXPECT_EQ(held(), (std::set<int>{48, 52}));
+}
+
+// A menu blocks the keyboard: the keys go to the menu, whose key listener tells the keyboard. A
+// release ends its note then; a press made under the menu plays nothing, also after it closed.
+TEST_F(KeyboardViewTest, UnderAMenuReleasesEndNotesAndPressesPlayNothing)
+{
+    build(13, 0, true);
+    press(U'g');
+    x.elsewhere(codeOf(U'g'), false);
+    view->heardElsewhere();
+    EXPECT_EQ(queued, (std::vector<std::pair<int, bool>>{{55, true}, {55, false}}));
+    x.elsewhere(codeOf(U'h'), true);
+    view->heardElsewhere();
+    repeat(U'h', true, 2); // the menu closed, h still down
+    release(U'h');
+    EXPECT_EQ(queued.size(), 2u);
+}
+
+// An overlay (or the manual) takes the focus while s is held: the note lasts until its key-up,
+// heard by the window; a key pressed in the overlay's field never plays, also when the focus
+// leaves the application with it still down and comes back.
+TEST_F(KeyboardViewTest, AnOverlayLeavesHeldNotesToTheirKeyUpsAndItsKeysSilent)
+{
+    build(13, 0, true);
+    press(U's');
+    view->focusLost(juce::Component::focusChangedDirectly); // to a view of the window
+    x.elsewhere(codeOf(U'd'), true);                        // typed into the field
+    EXPECT_EQ(held(), (std::set<int>{50}));
+    x.elsewhere(codeOf(U's'), false);
+    view->heardElsewhere();
+    EXPECT_TRUE(held().empty());
+    x.focusInApp = false; // another application, d still down
+    view->followKeysAway();
+    x.focusInApp = true;
+    x.arrive(*view);
+    repeat(U'd', true, 2);
+    release(U'd');
+    EXPECT_EQ(queued, (std::vector<std::pair<int, bool>>{{50, true}, {50, false}}));
+}
+
+// The focus leaves the application from a field of ours with a typed note held: its release will
+// not be heard, so the note ends when the focus goes.
+TEST_F(KeyboardViewTest, TheFocusLeavingFromAFieldEndsTheTypedNotes)
+{
+    build(13, 0, true);
+    press(U'a');
+    view->focusLost(juce::Component::focusChangedDirectly);
+    view->followKeysAway();
+    EXPECT_EQ(held(), (std::set<int>{48}));
+    x.focusInApp = false;
+    view->followKeysAway();
+    EXPECT_TRUE(held().empty());
 }
 
 TEST(FocusReclaimTest, ReclaimsOnceAfterTheDelay)

@@ -58,7 +58,9 @@ inline XLayout frenchLayout()
 // keeps the key state JUCE keeps (by key code) for the keyboard's questions: a release followed
 // in the same run by a press of the same key at the same time is a key repeat and is dropped;
 // any other release clears the key and tells keyStateChanged(false); a press sets it, tells
-// keyStateChanged(true), then keyPressed with the character the layout types.
+// keyStateChanged(true), then keyPressed with the character the layout types. Also keeps the
+// server's own record, which differs from JUCE's while the keys go to another application, and
+// the focus moves that JUCE's record follows only late.
 class XKeyFeed
 {
 public:
@@ -75,16 +77,50 @@ public:
                                     events[i + 1].code == e.code && events[i + 1].time == e.time;
                 if (repeat) continue;
                 down_.erase(e.code);
+                server_.erase(e.code);
                 target.keyStateChanged(false);
                 continue;
             }
             down_.insert(e.code);
+            server_.insert(e.code);
             modifiers_ = mods;
             target.keyStateChanged(true);
             const char32_t c = layout_.contains(e.code) ? layout_.at(e.code) : U'?';
             target.keyPressed(juce::KeyPress(static_cast<int>(c), mods, static_cast<juce::juce_wchar>(c)));
         }
     }
+
+    // A key event JUCE handles for another target than the keyboard (a view with the focus, a menu):
+    // its record follows, and nothing is told here.
+    void elsewhere(int code, bool press)
+    {
+        outside(code, press);
+        if (press)
+            down_.insert(code);
+        else
+            down_.erase(code);
+    }
+    // A key event that goes to another application: only the server knows.
+    void outside(int code, bool press)
+    {
+        if (press)
+            server_.insert(code);
+        else
+            server_.erase(code);
+    }
+    // The focus comes back to the component: JUCE tells it, then reads the server's KeymapNotify
+    // into its record.
+    void arrive(juce::Component& target)
+    {
+        arriving_ = true;
+        target.focusGained(juce::Component::focusChangedDirectly);
+        arriving_ = false;
+        down_ = server_;
+    }
+    // The focus comes back to another view of the window: only JUCE's record follows.
+    void arriveElsewhere() { down_ = server_; }
+    bool focusInApp = true; // what the key state tells of where the focus is
+    bool isServerDown(int code) const { return server_.contains(code); }
 
     // The key state the keyboard reads, backed by this feed (which must outlive it).
     std::unique_ptr<TypingKeyState> keyState() { return std::make_unique<State>(*this); }
@@ -97,11 +133,17 @@ private:
     {
     public:
         explicit State(XKeyFeed& feed) : feed_(feed) {}
-        std::set<char32_t> keysDown() const override
+        std::set<char32_t> keysDown() const override { return keysIn(feed_.down_); }
+        std::set<char32_t> keysDownOnArrival() const override
+        {
+            return keysIn(feed_.arriving_ ? feed_.server_ : feed_.down_);
+        }
+        bool focusInOwnWindow() const override { return feed_.focusInApp; }
+        static std::set<char32_t> keysIn(const std::set<int>& codes)
         {
             std::set<char32_t> down;
             for (const auto& place : typing::places())
-                if (feed_.down_.contains(place.evdevCode)) down.insert(place.key);
+                if (codes.contains(place.evdevCode)) down.insert(place.key);
             return down;
         }
         std::optional<char32_t> keyOf(const juce::KeyPress& press) const override
@@ -123,7 +165,9 @@ private:
     };
 
     XLayout layout_;
-    std::set<int> down_;
+    std::set<int> down_;   // JUCE's record
+    std::set<int> server_; // the server's
+    bool arriving_ = false;
     juce::ModifierKeys modifiers_;
 
 public:
