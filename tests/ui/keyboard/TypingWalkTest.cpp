@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "FrontPanelTestSupport.h"
+#include "UiTestSupport.h"
 #include "XKeyFeed.h"
 #include "ui/keyboard/KeyboardView.h"
 #include "ui/keyboard/TypingKeys.h"
