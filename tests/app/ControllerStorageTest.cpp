@@ -4,8 +4,16 @@
 #include <cerrno>
 #include <fstream>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "ControllerFixture.h"
+#include "FullDiskVfs.h"
+#include "app/CloudFiles.h"
 #include "app/FileIO.h"
+#include "app/PresetFiles.h"
 #include "app/StorageNotices.h"
 #include "platform/Folders.h"
 
@@ -127,6 +135,127 @@ TEST_F(Storage, SettingsThatCantBeOpenedAreToldAtStart)
     auto& c = make();
     EXPECT_EQ(c.storageNotice(), std::string(StorageNotices::settingsUnavailable));
     EXPECT_FALSE(make().storageNotice() == std::nullopt) << "every start tells it";
+}
+
+// A fader moved on a full disk: the sound's own store fails on the settings' writer thread. Told
+// once for the drag, as what it is (no save was asked for), and again once it failed anew after
+// landing.
+TEST_F(Storage, TheSoundsBackgroundStoreOnAFullDiskIsToldOncePerRun)
+{
+    auto& disk = FullDiskVfs::installed();
+    shared = SettingsSuite::openGroup(); // opened on the switchable file system
+    auto& c = make();
+    const auto soundNotice = [&]
+    {
+        shared->waitForWrites();
+        main.runPending();
+        return c.takeStorageNotice();
+    };
+    disk.full = true;
+    c.setParam("vcfFreq", 0.2);
+    EXPECT_EQ(soundNotice(), std::string(StorageNotices::soundDiskFull));
+    for (int i = 0; i < 5; ++i)
+        c.setParam("vcfFreq", 0.3 + 0.1 * i);
+    EXPECT_EQ(soundNotice(), std::nullopt) << "a drag on a full disk is told once";
+    disk.full = false;
+    c.setParam("vcfFreq", 0.5);
+    EXPECT_EQ(soundNotice(), std::nullopt);
+    disk.full = true;
+    c.setParam("vcfFreq", 0.6);
+    EXPECT_EQ(soundNotice(), std::string(StorageNotices::soundDiskFull)) << "failing again is told again";
+    disk.full = false;
+    EXPECT_NEAR(c.patch().vcfFreq, 0.6, 1e-9) << "the panel keeps the sound";
+}
+
+// A cloud file whose patch name is longer than a file name can be: its local copy gets a shortened
+// file name, and nothing tells of a save the player never made.
+TEST_F(Storage, AnImportedNameTooLongForAFileIsKeptWithoutANotice)
+{
+    Patch patch;
+    patch.name = std::string(300, 'L');
+    ASSERT_EQ(cloud::writeICloudPatch(cloud::containerFolder(home.cloud.string()), "long.q51patch",
+                                      *patch.encode()),
+              cloud::filed);
+    auto& c = make();
+    c.importFromICloudAsync();
+    settle();
+    EXPECT_EQ(notice(), std::nullopt);
+    ASSERT_EQ(c.userLibrary().size(), 1u);
+    const auto file = presets::presetFile(presets::patchesFolderURL(), patch.name);
+    EXPECT_LE(file.filename().string().size(), 255u);
+    EXPECT_TRUE(fs::exists(file));
+    Patch other = patch;
+    other.name.back() = 'M';
+    EXPECT_NE(presets::presetFile(presets::patchesFolderURL(), other.name), file)
+        << "names alike, files apart";
+}
+
+// Runs `check` in a child process that sees `folder` mounted read-only: 0 when it passed, 77 when
+// this system can't make such a mount (no mount namespace for this user), else what failed.
+template <class Check> int inReadOnlyFolder(const fs::path& folder, Check check)
+{
+    const pid_t child = ::fork();
+    if (child < 0) return 77;
+    if (child == 0)
+    {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            ::_exit(77);
+        ::_exit(check());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+// Settings in a folder that can't be written: the stored sound still shows, the start says the
+// settings can't be written (not that something could not be saved), and so does every later save.
+TEST_F(Storage, ReadOnlySettingsShowTheStoredSoundAndEverySaveSaysTheyCantBeWritten)
+{
+    Patch stored;
+    stored.name = "STORED SOUND";
+    storeText(*shared, SynthController::currentKey, *stored.encode());
+    shared->waitForWrites();
+    shared.reset();
+    standard.reset();
+    const int outcome = inReadOnlyFolder(
+        folders::config(),
+        []
+        {
+            auto group = SettingsSuite::openGroup();
+            auto own = SettingsSuite::openStandard();
+            if (!group->isAvailable() || !group->isReadOnly()) return 10;
+            ManualMainThread thread;
+            WorkerPool pool{1};
+            int result = 0;
+            {
+                SynthController c(std::make_shared<SynthEngine>(), true, {thread, pool, *group, *own});
+                pool.drain();
+                c.flushWrites();
+                thread.runPending();
+                if (c.patch().name != "STORED SOUND")
+                    result = 11;
+                else if (c.takeStorageNotice() != std::string(StorageNotices::settingsReadOnly))
+                    result = 12;
+                else
+                {
+                    c.setSaveName("LATER");
+                    c.saveCurrentPatch();
+                    c.flushWrites();
+                    thread.runPending();
+                    if (c.takeStorageNotice() != std::string(StorageNotices::settingsReadOnly)) result = 13;
+                }
+            }
+            pool.drain();
+            return result;
+        });
+    if (outcome == 77) GTEST_SKIP() << "no read-only mount on this system";
+    EXPECT_EQ(outcome, 0) << "10: not opened read-only, 11: stored sound not shown, 12: start notice, "
+                             "13: a later save's notice";
+    shared = SettingsSuite::openGroup();
+    standard = SettingsSuite::openStandard();
 }
 
 TEST_F(Storage, AStartWithHealthySettingsTellsNothing)
