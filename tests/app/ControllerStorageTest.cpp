@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include <sched.h>
+#include <spawn.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,8 @@
 #include "app/PresetFiles.h"
 #include "app/StorageNotices.h"
 #include "platform/Folders.h"
+
+extern char** environ;
 
 namespace q51::test
 {
@@ -190,24 +193,38 @@ TEST_F(Storage, AnImportedNameTooLongForAFileIsKeptWithoutANotice)
         << "names alike, files apart";
 }
 
-// Runs `check` in a child process that sees `folder` mounted read-only: 0 when it passed, 77 when
-// this system can't make such a mount (no mount namespace for this user), else what failed.
-template <class Check> int inReadOnlyFolder(const fs::path& folder, Check check)
+// In a process of its own (this program again, run by the test below): `folder` mounted
+// read-only, then the start of a controller over settings stored there. Exits 77 when this system
+// can't make such a mount (no mount namespace for this user).
+TEST(ReadOnlySettingsChild, DISABLED_Start)
 {
-    const pid_t child = ::fork();
-    if (child < 0) return 77;
-    if (child == 0)
+    const auto folder = folders::config();
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        ::_exit(77);
+    auto group = SettingsSuite::openGroup();
+    auto own = SettingsSuite::openStandard();
+    ASSERT_TRUE(group->isAvailable());
+    EXPECT_TRUE(group->isReadOnly());
+    ManualMainThread thread;
+    WorkerPool pool{1};
     {
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-            ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-            ::_exit(77);
-        ::_exit(check());
+        SynthController c(std::make_shared<SynthEngine>(), true, {thread, pool, *group, *own});
+        pool.drain();
+        c.flushWrites();
+        thread.runPending();
+        EXPECT_EQ(c.patch().name, "STORED SOUND") << "the stored sound shows";
+        EXPECT_EQ(c.takeStorageNotice(), std::string(StorageNotices::settingsReadOnly));
+        c.setSaveName("LATER");
+        c.saveCurrentPatch();
+        c.flushWrites();
+        group->waitForWrites();
+        thread.runPending();
+        EXPECT_EQ(c.takeStorageNotice(), std::string(StorageNotices::settingsReadOnly))
+            << "a later save says it again";
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    pool.drain();
 }
 
 // Settings in a folder that can't be written: the stored sound still shows, the start says the
@@ -220,40 +237,17 @@ TEST_F(Storage, ReadOnlySettingsShowTheStoredSoundAndEverySaveSaysTheyCantBeWrit
     shared->waitForWrites();
     shared.reset();
     standard.reset();
-    const int outcome = inReadOnlyFolder(
-        folders::config(),
-        []
-        {
-            auto group = SettingsSuite::openGroup();
-            auto own = SettingsSuite::openStandard();
-            if (!group->isAvailable() || !group->isReadOnly()) return 10;
-            ManualMainThread thread;
-            WorkerPool pool{1};
-            int result = 0;
-            {
-                SynthController c(std::make_shared<SynthEngine>(), true, {thread, pool, *group, *own});
-                pool.drain();
-                c.flushWrites();
-                thread.runPending();
-                if (c.patch().name != "STORED SOUND")
-                    result = 11;
-                else if (c.takeStorageNotice() != std::string(StorageNotices::settingsReadOnly))
-                    result = 12;
-                else
-                {
-                    c.setSaveName("LATER");
-                    c.saveCurrentPatch();
-                    c.flushWrites();
-                    thread.runPending();
-                    if (c.takeStorageNotice() != std::string(StorageNotices::settingsReadOnly)) result = 13;
-                }
-            }
-            pool.drain();
-            return result;
-        });
-    if (outcome == 77) GTEST_SKIP() << "no read-only mount on this system";
-    EXPECT_EQ(outcome, 0) << "10: not opened read-only, 11: stored sound not shown, 12: start notice, "
-                             "13: a later save's notice";
+    char filter[] = "--gtest_filter=ReadOnlySettingsChild.DISABLED_Start";
+    char disabled[] = "--gtest_also_run_disabled_tests";
+    char self[] = "/proc/self/exe";
+    char* argv[] = {self, filter, disabled, nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no read-only mount on this system";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the start over read-only settings failed (its output is above)";
     shared = SettingsSuite::openGroup();
     standard = SettingsSuite::openStandard();
 }
