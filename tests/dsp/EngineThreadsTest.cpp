@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/FactoryPatches.h"
-#include "dsp/EngineParamMap.h"
+#include "support/EngineFields.h"
 
 namespace
 {
@@ -84,25 +84,6 @@ TEST(EngineThreads, ProducersAndTheRenderThreadShareTheEngineSafely)
     EXPECT_GT(engine.scope().head(), 0);
 }
 
-// Every live parameter a patch sets, in one list.
-std::vector<double> patchFields(const SynthEngine& engine)
-{
-    const auto& q = engine.params;
-    std::vector<double> fields;
-    for (const auto& row : q51::engineParamRows())
-    {
-        if (const auto* f = std::get_if<q51::EngineParamRow::FloatField>(&row.field))
-            fields.push_back((q.**f).load());
-        else
-            fields.push_back((q.*std::get<q51::EngineParamRow::SwitchField>(row.field)).load());
-    }
-    for (const auto& n : q.seqNotes)
-        fields.push_back(n.load());
-    for (const auto* f : {&q.seqBPM, &q.smpRootHz, &q.smpLoopA, &q.smpLoopB})
-        fields.push_back(f->load());
-    return fields;
-}
-
 // Two threads (a host's state, the patch mirror) apply two patches at the same moment, again and
 // again: the engine ends on one of them whole, never on a mix of the two.
 TEST(EngineThreads, TwoPatchesAppliedAtOnceLeaveOneOfThemWhole)
@@ -112,9 +93,9 @@ TEST(EngineThreads, TwoPatchesAppliedAtOnceLeaveOneOfThemWhole)
     const q51::Patch& b = patches[5];
     SynthEngine reference;
     reference.applyPatch(a);
-    const auto wholeA = patchFields(reference);
+    const auto wholeA = q51::test::patchFields(reference);
     reference.applyPatch(b);
-    const auto wholeB = patchFields(reference);
+    const auto wholeB = q51::test::patchFields(reference);
     ASSERT_NE(wholeA, wholeB);
 
     SynthEngine engine;
@@ -135,7 +116,7 @@ TEST(EngineThreads, TwoPatchesAppliedAtOnceLeaveOneOfThemWhole)
         std::thread second(apply, std::cref(b));
         first.join();
         second.join();
-        const auto now = patchFields(engine);
+        const auto now = q51::test::patchFields(engine);
         if (now != wholeA && now != wholeB) ++mixes;
     }
     EXPECT_EQ(mixes, 0) << "rounds that left a mix of two patches";

@@ -6,8 +6,8 @@
 
 #include "UnitFixture.h"
 #include "core/FactoryPatches.h"
-#include "dsp/EngineParamMap.h"
 #include "platform/Notifier.h"
+#include "support/EngineFields.h"
 
 using namespace q51;
 using namespace q51::test;
@@ -109,33 +109,6 @@ TEST_F(Q51AudioUnitThreadsTest, RenderParameterStateAndMirrorThreadsRunTogether)
     EXPECT_TRUE(unit->fullState().contains("q51.patch"));
 }
 
-namespace
-{
-// Every live parameter a patch sets, in one list.
-std::vector<double> patchFields(const SynthEngine& engine)
-{
-    const auto& q = engine.params;
-    std::vector<double> fields;
-    for (const auto& row : engineParamRows())
-    {
-        if (const auto* f = std::get_if<EngineParamRow::FloatField>(&row.field))
-            fields.push_back((q.**f).load());
-        else
-            fields.push_back((q.*std::get<EngineParamRow::SwitchField>(row.field)).load());
-    }
-    for (const auto& n : q.seqNotes)
-        fields.push_back(n.load());
-    return fields;
-}
-
-std::vector<double> fieldsOf(const Patch& patch)
-{
-    SynthEngine engine;
-    engine.applyPatch(patch);
-    return patchFields(engine);
-}
-} // namespace
-
 // A host restores a state and chooses a preset on its thread while the panel sends its sound on
 // the main thread and the mirror follows the shared patch: whatever order they land in, the engine
 // plays the very patch the unit holds (and saves) after each round.
@@ -185,7 +158,7 @@ TEST_F(Q51AudioUnitThreadsTest, PatchesAppliedAtOnceLeaveTheEngineOnThePatchTheU
         host.join();
         panel.join();
         mirror.join();
-        if (patchFields(unit->engine()) != fieldsOf(unit->currentPatch()))
+        if (patchFields(unit->engine()) != patchFields(unit->currentPatch()))
         {
             if (mismatches++ == 0)
                 first = "round " + std::to_string(round) + ": unit holds " + unit->currentPatch().name;
