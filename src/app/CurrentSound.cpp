@@ -14,8 +14,9 @@
 namespace q51
 {
 
-CurrentSound::CurrentSound(SynthEngine& engine, SettingsSuite& shared, const Observable& changes)
-    : engine_(engine), shared_(shared), changes_(changes)
+CurrentSound::CurrentSound(SynthEngine& engine, SettingsSuite& shared, const Observable& changes,
+                           Stored stored)
+    : engine_(engine), shared_(shared), changes_(changes), stored_(std::move(stored))
 {
 }
 
@@ -40,6 +41,12 @@ void CurrentSound::setPatch(Patch patch)
     applyToEngine();
 }
 
+void CurrentSound::adopt(Patch patch)
+{
+    publish(changes_, patch_, std::move(patch));
+    loadedSampleName_ = patch_.smpName;
+}
+
 void CurrentSound::commitEdit()
 {
     publish(changes_, isEdited_, true);
@@ -54,6 +61,12 @@ void CurrentSound::setParam(std::string_view key, double value)
 
 void CurrentSound::applyToEngine()
 {
+    if (send_)
+    {
+        send_(patch_);
+        loadedSampleName_ = patch_.smpName; // staged where it was sent
+        return;
+    }
     engine_.applyPatch(patch_);
     syncSampleVoice();
 }
@@ -75,8 +88,9 @@ void CurrentSound::persistCurrentPatch()
     OwnStoredPatch::process().remember(bytes, patch_);
     // The file work happens on the suite's writer thread, so a drag never waits on the disk or on
     // another process's lock; the signal follows the stored bytes.
-    shared_.setInBackground(currentKey, SettingsValue(std::move(bytes)),
-                            [] { Notifier::post(patchChangedNotificationName); });
+    shared_.setInBackground(
+        currentKey, SettingsValue(std::move(bytes)), [] { Notifier::post(patchChangedNotificationName); },
+        stored_);
 }
 
 void CurrentSound::setMasterVolume(double volume)

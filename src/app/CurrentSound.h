@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/Observable.h"
 #include "core/Patch.h"
+#include "platform/WriteFailure.h"
 
 namespace q51
 {
@@ -14,8 +16,9 @@ class SynthEngine;
 
 // The sound on the panel: the current patch and whether it was edited since it was loaded or
 // saved, the sample its voice has loaded, the master volume and the speaker output. Every change
-// of the patch goes to the engine and the sample voice; edits are stored as "q51.current".
-// Main thread only.
+// of the patch goes to the engine and the sample voice, or, once sendTo() named one, to the unit
+// that owns the engine (which then holds what the panel plays and stages the sample itself);
+// edits are stored as "q51.current". Main thread only.
 class CurrentSound
 {
 public:
@@ -23,7 +26,17 @@ public:
     static constexpr std::string_view volumeKey = "q51.volume";
     static constexpr std::string_view speakerOutKey = "q51.speakerOut";
 
-    CurrentSound(SynthEngine& engine, SettingsSuite& shared, const Observable& changes);
+    // Takes a whole patch to where it sounds, patch and sample voice both.
+    using Send = std::function<void(const Patch&)>;
+
+    // How each store of "q51.current" went (WriteFailure::none: stored); on the suite's writer
+    // thread.
+    using Stored = std::function<void(WriteFailure)>;
+
+    CurrentSound(SynthEngine& engine, SettingsSuite& shared, const Observable& changes, Stored stored = {});
+
+    // From now on every change of the patch goes to `send` instead of the engine.
+    void sendTo(Send send) { send_ = std::move(send); }
 
     const Patch& patch() const { return patch_; }
     bool isEdited() const { return isEdited_; }
@@ -39,6 +52,8 @@ public:
 
     void setEdited(bool v) { publish(changes_, isEdited_, v); }
     void setPatch(Patch patch);
+    // Shows `patch`, which already sounds (the unit applied it): nothing is sent.
+    void adopt(Patch patch);
     // Changes the patch in place with `change(patch)`, tells the listeners, then the engine.
     template <class Change> void edit(Change&& change)
     {
@@ -64,6 +79,8 @@ private:
     SynthEngine& engine_;
     SettingsSuite& shared_;
     const Observable& changes_;
+    const Stored stored_;
+    Send send_;
 
     Patch patch_;
     bool isEdited_ = false;

@@ -234,14 +234,29 @@ void PatternStore::load()
 
 void PatternStore::refresh()
 {
-    if (writer_) writer_->flush();
-    bool adopted = false;
-    {
-        std::lock_guard lock(files_->lock);
-        adopted = adoptChanges(patternsURL_, decodePatternMap, patterns_, files_->patterns);
-        adopted = adoptChanges(barsURL_, decodePatternBarMap, patternBars_, files_->bars) || adopted;
-    }
+    // Never waits: a write of this store's own may be waiting on another process's lock. The
+    // slots filled on disk are known from the file alone. Their events are taken in only while no
+    // write of ours waits or runs: a waiting write holds the maps as they were when it was handed
+    // over, and taking theirs into what the writes remember meanwhile would have it write them
+    // out. Saves come from this thread only, so an idle writer stays idle until this returns.
+    filledOnDisk_.clear();
+    PatternMap onDisk;
+    bool damaged = false;
+    if (loadFile(patternsURL_, decodePatternMap, onDisk, damaged))
+        for (const auto& [key, events] : onDisk)
+            if (!events.empty()) filledOnDisk_.insert(key);
+    if (writer_ && !writer_->idle()) return;
+    std::unique_lock lock(files_->lock, std::try_to_lock);
+    if (!lock.owns_lock()) return;
+    bool adopted = adoptChanges(patternsURL_, decodePatternMap, patterns_, files_->patterns);
+    adopted = adoptChanges(barsURL_, decodePatternBarMap, patternBars_, files_->bars) || adopted;
+    lock.unlock();
     if (adopted) changed();
+}
+
+bool PatternStore::takenElsewhere(int part, int slot) const
+{
+    return filledOnDisk_.contains(slotKey(part, slot));
 }
 
 void PatternStore::save()

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,10 +80,13 @@ public:
     void load();
     void save();
     // Takes in what other instances stored since this store last read or wrote the files, slot by
-    // slot, where this store changed nothing since: a slot chosen afterwards as free is free on
-    // disk too. Waits for this store's own writes first, so it is for a player's choice (an
+    // slot, where this store changed nothing since, and notes which slots the file fills: a slot
+    // chosen afterwards as free (hasEvents and takenElsewhere both false) is free on disk too.
+    // Never waits on a write or a lock; it reads the file, so it is for a player's choice (an
     // import), never for a played note.
     void refresh();
+    // The slot was filled in the file at the last refresh (by anyone).
+    bool takenElsewhere(int part, int slot) const;
 
     int currentSlot(int part) const;
     void setCurrentSlot(int slot, int part);
@@ -111,6 +115,7 @@ private:
     PatternBarMap patternBars_;
     std::map<std::string, std::int64_t> currentSlots_;
     std::map<std::string, bool> linkOn_;
+    std::set<std::string> filledOnDisk_; // slot keys, as of the last refresh
     std::shared_ptr<Files> files_;
 };
 

@@ -13,8 +13,8 @@ namespace q51
 class Q51AUViewController::PatchInbox
 {
 public:
-    PatchInbox(MainThread& main, std::weak_ptr<SynthController> controller)
-        : main_(&main), controller_(std::move(controller))
+    PatchInbox(MainThread& main, std::weak_ptr<SynthController> controller, std::weak_ptr<Q51AudioUnit> unit)
+        : main_(&main), controller_(std::move(controller)), unit_(std::move(unit))
     {
     }
 
@@ -23,9 +23,15 @@ public:
         std::lock_guard lock(mutex_);
         if (main_ == nullptr) return;
         main_->post(
-            [controller = controller_, patch, origin]
+            [controller = controller_, unit = unit_, patch, origin]
             {
-                if (const auto c = controller.lock()) syncControllerPatch(*c, patch, origin);
+                const auto c = controller.lock();
+                if (!c) return;
+                // A patch the unit has moved on from is passed over: what replaced it came from
+                // this panel or is told after it. One the unit holds sounds already: only shown.
+                const auto u = unit.lock();
+                if (u != nullptr && u->currentPatch() != patch) return;
+                syncControllerPatch(*c, patch, origin, u != nullptr);
             });
     }
 
@@ -39,6 +45,7 @@ private:
     std::mutex mutex_;
     MainThread* main_; // guarded by mutex_
     const std::weak_ptr<SynthController> controller_;
+    const std::weak_ptr<Q51AudioUnit> unit_;
 };
 
 Q51AUViewController::Q51AUViewController(std::unique_ptr<MainThread> mainThread, bool isPlugin,
@@ -99,18 +106,31 @@ void Q51AUViewController::embedPanel()
     workers_ = std::make_unique<WorkerPool>();
     controller_ = std::make_shared<SynthController>(
         unit->sharedEngine(), isPlugin_, ControllerServices{*main_, *workers_, shared_, standard_});
+    // From here the panel's sound reaches the engine through the unit, one patch at a time, so the
+    // unit holds (and saves as its state) what the panel plays, with or without render resources.
+    controller_->sendSoundTo(
+        [weak = std::weak_ptr<Q51AudioUnit>(unit)](const Patch& patch)
+        {
+            if (const auto u = weak.lock()) u->applyPatch(patch, Q51AudioUnit::PatchOrigin::panel);
+        });
     controller_->setPatch(unit->currentPatch()); // copied under the unit's patch lock
     controller_->importFromICloudAsync();
 
-    inbox_ = std::make_shared<PatchInbox>(*main_, controller_);
+    inbox_ = std::make_shared<PatchInbox>(*main_, controller_, unit);
     unit->setOnPatchApplied([inbox = inbox_](const Patch& patch, Q51AudioUnit::PatchOrigin origin)
                             { inbox->deliver(patch, origin); });
 }
 
 void Q51AUViewController::syncControllerPatch(SynthController& controller, const Patch& patch,
-                                              Q51AudioUnit::PatchOrigin origin)
+                                              Q51AudioUnit::PatchOrigin origin, bool sounding)
 {
-    if (controller.patch() != patch) controller.setPatch(patch);
+    if (controller.patch() != patch)
+    {
+        if (sounding)
+            controller.adoptPatch(patch);
+        else
+            controller.setPatch(patch);
+    }
     // Else the next start would prefer the shared current patch, the sound from before the load.
     // Stored even when equal: the panel may have started from this very state, never stored.
     if (origin == Q51AudioUnit::PatchOrigin::savedState) controller.persistCurrentPatch();

@@ -69,10 +69,11 @@ public:
     std::shared_ptr<Q51AudioUnit> audioUnit() const;
 
     // The main-thread half of the unit's patch-applied callback: the controller takes `patch` when
-    // it differs. A restored saved state is also stored as the shared current patch, so that it is
-    // the sound of the next start; other patches store nothing.
+    // it differs, only showing it when it is `sounding` (the unit still holds it), else sending it
+    // on. A restored saved state is also stored as the shared current patch, so that it is the
+    // sound of the next start; other patches store nothing.
     static void syncControllerPatch(SynthController& controller, const Patch& patch,
-                                    Q51AudioUnit::PatchOrigin origin);
+                                    Q51AudioUnit::PatchOrigin origin, bool sounding = false);
 
 private:
     class PatchInbox;

@@ -65,11 +65,15 @@ Map mergeRecord(const Map& ours, const Map& oursBefore, const Map& stored, const
 std::filesystem::path recordsLockFile();
 
 // Held around writeMergedRecord: `memory` guards what this instance remembers of its records,
-// and the records' lock keeps every other instance out meanwhile.
+// and the records' lock keeps every other instance out meanwhile. A writer thread waits at most
+// `wait` for another process's hold, then writes without it rather than hold up the quit (and the
+// panel waiting on it) for as long as a stuck process keeps the lock.
 class RecordsLock
 {
 public:
-    explicit RecordsLock(std::mutex& memory) : memory_(memory), records_(recordsLockFile()) {}
+    static constexpr auto wait = std::chrono::seconds(3);
+
+    explicit RecordsLock(std::mutex& memory) : memory_(memory), records_(recordsLockFile(), wait) {}
 
 private:
     std::lock_guard<std::mutex> memory_;

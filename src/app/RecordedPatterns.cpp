@@ -74,7 +74,8 @@ PatternLaying RecordedPatterns::lay(const OstrelPatternFile::Pattern& pattern, i
     using Outcome = PatternLaying::Outcome;
     store_.refresh(); // another instance may have filled a slot since
     int slot = 0;
-    while (slot < PatternStore::slotCount && store_.hasEvents(part, slot))
+    while (slot < PatternStore::slotCount &&
+           (store_.hasEvents(part, slot) || store_.takenElsewhere(part, slot)))
         ++slot;
     if (slot == PatternStore::slotCount) return {Outcome::slotsFull};
     if (pattern.notes.empty()) return {Outcome::noNotes};

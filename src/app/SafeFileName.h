@@ -14,7 +14,9 @@ namespace q51
 // Pure functions; any thread.
 std::string safeFileName(std::string_view name);
 
-// folder / (safeFileName(name) + extension); always a direct child of `folder`.
+// folder / (safeFileName(name) + extension); always a direct child of `folder`. A name too long
+// for one file name (240 bytes with the extension, leaving room for a temporary name beside it)
+// keeps its start and ends in "~" and a hash of the whole name.
 std::filesystem::path fileInFolder(const std::filesystem::path& folder, std::string_view name,
                                    std::string_view extension);
 

@@ -3,12 +3,36 @@
 #include "app/MainThread.h"
 #include "platform/SettingsSuite.h"
 
+#include <mutex>
+
 namespace q51
 {
 
-StorageNotices::StorageNotices(MainThread& mainThread, const Observable& changes)
-    : main_(mainThread), changes_(changes)
+struct StorageNotices::Relay
 {
+    std::mutex lock;
+    StorageNotices* notices = nullptr; // under lock; none once they are gone
+};
+
+StorageNotices::StorageNotices(MainThread& mainThread, const Observable& changes)
+    : main_(mainThread), changes_(changes), relay_(std::make_shared<Relay>())
+{
+    relay_->notices = this;
+}
+
+StorageNotices::~StorageNotices()
+{
+    std::lock_guard lock(relay_->lock); // waits for a report under way
+    relay_->notices = nullptr;
+}
+
+std::function<void(WriteFailure)> StorageNotices::soundReporter()
+{
+    return [relay = relay_](WriteFailure failure)
+    {
+        std::lock_guard lock(relay->lock);
+        if (relay->notices != nullptr) relay->notices->reportSound(failure);
+    };
 }
 
 std::string_view StorageNotices::text(WriteFailure failure)
@@ -27,13 +51,40 @@ std::string_view StorageNotices::text(WriteFailure failure)
     return notSaved;
 }
 
+std::string_view StorageNotices::soundText(WriteFailure failure)
+{
+    switch (failure)
+    {
+    case WriteFailure::none:
+        return {};
+    case WriteFailure::diskFull:
+        return soundDiskFull;
+    case WriteFailure::readOnly:
+        return soundReadOnly;
+    case WriteFailure::other:
+        break;
+    }
+    return soundNotKept;
+}
+
 void StorageNotices::report(WriteFailure failure)
 {
     if (failure == WriteFailure::none) return;
     main_.post(
         [this, alive = std::weak_ptr<int>(alive_), failure]
         {
-            if (!alive.expired()) tell(text(failure));
+            if (!alive.expired()) tell(lasting_.empty() ? text(failure) : lasting_);
+        });
+}
+
+void StorageNotices::reportSound(WriteFailure failure)
+{
+    const bool wasFailing = soundFailing_->exchange(failure != WriteFailure::none);
+    if (failure == WriteFailure::none || wasFailing) return;
+    main_.post(
+        [this, alive = std::weak_ptr<int>(alive_), failure]
+        {
+            if (!alive.expired()) tell(lasting_.empty() ? soundText(failure) : lasting_);
         });
 }
 
@@ -45,7 +96,11 @@ void StorageNotices::tell(std::string_view text)
 void StorageNotices::checkSettings(const SettingsSuite& shared, const SettingsSuite& standard)
 {
     if (!shared.isAvailable() || !standard.isAvailable())
-        tell(settingsUnavailable);
+        lasting_ = settingsUnavailable;
+    else if (shared.isReadOnly() || standard.isReadOnly())
+        lasting_ = settingsReadOnly;
+    if (!lasting_.empty())
+        tell(lasting_);
     else if (shared.damagedFilesSetAside() > 0 || standard.damagedFilesSetAside() > 0)
         tell(settingsSetAside);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,14 +30,33 @@ public:
         "SETTINGS WERE DAMAGED \u2014 KEPT ASIDE, STARTED AFRESH";
     static constexpr std::string_view settingsUnavailable =
         "COULD NOT OPEN THE SETTINGS \u2014 NOTHING WILL BE SAVED";
+    static constexpr std::string_view settingsReadOnly =
+        "SETTINGS CAN'T BE WRITTEN \u2014 CHANGES WON'T BE KEPT";
+    // The sound on the panel, stored for the next start as it changes.
+    static constexpr std::string_view soundDiskFull = "SOUND NOT KEPT \u2014 DISK FULL";
+    static constexpr std::string_view soundReadOnly = "SOUND NOT KEPT \u2014 FOLDER IS READ-ONLY";
+    static constexpr std::string_view soundNotKept = "SOUND NOT KEPT";
 
     StorageNotices(MainThread& mainThread, const Observable& changes);
+    ~StorageNotices();
+    StorageNotices(const StorageNotices&) = delete;
+    StorageNotices& operator=(const StorageNotices&) = delete;
 
     static std::string_view text(WriteFailure failure); // empty for none
 
+    static std::string_view soundText(WriteFailure failure); // empty for none
+
     void report(WriteFailure failure); // any thread
-    void tell(std::string_view text);  // main thread
-    // What the settings suites found when opened: a damaged file set aside, or no database at all.
+    // How the current sound's own store went: a failure is told once per run of failures (a
+    // fader drag fails at every move), again after one that landed. Any thread.
+    void reportSound(WriteFailure failure);
+    // reportSound for a caller that may outlive these notices (the settings suite's writer
+    // thread): once they are gone it does nothing.
+    std::function<void(WriteFailure)> soundReporter();
+    void tell(std::string_view text); // main thread
+    // What the settings suites found when opened: a damaged file set aside, a database that can
+    // only be read, or none at all. The last two last the session: every later failure is told
+    // as that cause, so each save that can't be kept says so again.
     void checkSettings(const SettingsSuite& shared, const SettingsSuite& standard);
 
     // The news not shown yet; taking it clears it.
@@ -46,7 +67,11 @@ private:
     MainThread& main_;
     const Observable& changes_;
     std::optional<std::string> pending_;
+    std::string_view lasting_; // main thread: a cause every failure is told as; empty for none
+    std::shared_ptr<std::atomic<bool>> soundFailing_ = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    struct Relay; // what soundReporter() holds: these notices while they live
+    std::shared_ptr<Relay> relay_;
 };
 
 } // namespace q51

@@ -22,8 +22,8 @@ ControllerServices controllerServices(MainThread& mainThread, WorkerPool& worker
 SynthController::SynthController(std::shared_ptr<SynthEngine> engine, bool isPlugin,
                                  const ControllerServices& services)
     : engine_(std::move(engine)), isPlugin_(isPlugin), notices_(services.mainThread, changes),
-      sound_(*engine_, services.shared, changes), key_(services.standard, changes), overlays_(changes),
-      cloud_(services.mainThread, services.workers, services.standard),
+      sound_(*engine_, services.shared, changes, notices_.soundReporter()), key_(services.standard, changes),
+      overlays_(changes), cloud_(services.mainThread, services.workers, services.standard),
       library_(sound_, overlays_, cloud_, services.shared, changes,
                {records_, presetFiles_, [this](WriteFailure failure) { notices_.report(failure); }}),
       sequence_(sound_, overlays_, services.shared, changes),

@@ -145,7 +145,12 @@ public:
 
     // ---- Writes followed by their operation --------------------------------------------------
     void setPatch(Patch patch) { sound_.setPatch(std::move(patch)); } // applies it, syncs the sample voice
-    void setKeyRoot(int root) { key_.setKeyRoot(root); }              // stored as "q51.keyRoot"
+    // Shows a patch that already sounds (the unit applied it); nothing is sent anywhere.
+    void adoptPatch(Patch patch) { sound_.adopt(std::move(patch)); }
+    // Every later change of the patch goes to `send` (the unit owning the engine) instead of the
+    // engine itself, so one path carries it.
+    void sendSoundTo(CurrentSound::Send send) { sound_.sendTo(std::move(send)); }
+    void setKeyRoot(int root) { key_.setKeyRoot(root); } // stored as "q51.keyRoot"
     void setKeyScaleName(std::optional<std::string> name) { key_.setKeyScaleName(std::move(name)); }
     void setHoldOn(bool on) { performance_.setHoldOn(on); }
     void setArp(bool on) { performance_.setArp(on); } // off empties the arpeggiator's held notes

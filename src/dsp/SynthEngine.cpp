@@ -38,6 +38,7 @@ SynthEngine::SynthEngine() : tape_(240, true) {}
 
 void SynthEngine::applyPatch(const Patch& p)
 {
+    const std::lock_guard lock(applying_);
     Params& q = params;
     for (const EngineParamRow& row : engineParamRows())
     {

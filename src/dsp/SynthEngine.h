@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -63,7 +64,9 @@ public:
 
     // ---- Any thread ----------------------------------------------------------------------------
 
-    // Copies a whole patch into params (hold, tiltValue, seqRun, extSync and masterVol stay).
+    // Copies a whole patch into params (hold, tiltValue, seqRun, extSync and masterVol stay). One
+    // patch at a time: a second caller waits, so params never hold a mix of two. Not the render
+    // thread.
     void applyPatch(const Patch& patch);
     // Sets one field by parameter address 0–35; switches are rounded; other addresses are ignored.
     void setParameter(std::uint64_t address, float value);
@@ -170,6 +173,7 @@ private:
     void skipClocks(std::int64_t frames);
 
     EventInbox inbox_;
+    std::mutex applying_; // one applyPatch at a time; never taken on the render thread
 
     float sampleRate_ = 48000.0f;                   // the render thread's own
     std::atomic<float> sharedSampleRate_{48000.0f}; // the same, for other threads

@@ -1,5 +1,6 @@
 #include "platform/SettingsConnection.h"
 
+#include <cstdio>
 #include <ctime>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -141,26 +142,78 @@ int finish(int rc)
 {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
+
+// An SQLite URI naming `file` as it stands, whatever its characters.
+std::string fileURI(const std::filesystem::path& file)
+{
+    std::string uri = "file:";
+    for (const char c : file.string())
+    {
+        if (c == '%' || c == '?' || c == '#')
+        {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        }
+        else
+            uri += c;
+    }
+    return uri;
+}
+
+// Read and write access failed for want of permission or a writable folder (not damage).
+bool isAccessDenied(int rc)
+{
+    const int primary = rc & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
+           primary == SQLITE_AUTH || primary == SQLITE_IOERR;
+}
+
+// How a database is opened: for reading and writing (made when missing), for reading only, or
+// for reading a file nothing else can change (its log and index ignored: a folder that can't be
+// written can't take the index a WAL reader needs).
+enum class Access
+{
+    readWrite,
+    readOnly,
+    immutable,
+};
 } // namespace
 
 // The open database with its prepared statements.
 struct SettingsConnection::Open
 {
     // Result code of the first step that failed, or SQLITE_OK.
-    static int open(const std::filesystem::path& file, SettingsConnection& owner, std::unique_ptr<Open>& out)
+    static int open(const std::filesystem::path& file, SettingsConnection& owner, std::unique_ptr<Open>& out,
+                    Access access = Access::readWrite)
     {
         auto c = std::make_unique<Open>();
-        int rc = sqlite3_open_v2(file.c_str(), &c->db,
+        int rc = SQLITE_OK;
+        switch (access)
+        {
+        case Access::readWrite:
+            rc = sqlite3_open_v2(file.c_str(), &c->db,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+            break;
+        case Access::readOnly:
+            rc = sqlite3_open_v2(file.c_str(), &c->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+            break;
+        case Access::immutable:
+            rc = sqlite3_open_v2((fileURI(file) + "?immutable=1").c_str(), &c->db,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+            break;
+        }
         if (rc != SQLITE_OK) return rc;
         sqlite3_extended_result_codes(c->db, 1);
         sqlite3_busy_timeout(c->db, owner.busyTimeoutMs_);
+        c->readOnly = access != Access::readWrite;
         // NORMAL in WAL mode: a crashed process loses nothing committed; only a power cut can drop
         // the last commits, and never corrupts the file. FULL would fsync on every fader move.
-        for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
-                                "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, "
-                                "kind INTEGER NOT NULL, value) WITHOUT ROWID"})
-            if ((rc = sqlite3_exec(c->db, sql, nullptr, nullptr, nullptr)) != SQLITE_OK) return rc;
+        if (!c->readOnly)
+            for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+                                    "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, "
+                                    "kind INTEGER NOT NULL, value) WITHOUT ROWID"})
+                if ((rc = sqlite3_exec(c->db, sql, nullptr, nullptr, nullptr)) != SQLITE_OK) return rc;
         if ((rc = c->quickCheck()) != SQLITE_OK) return rc;
         // Replaces SQLite's automatic checkpoint, which would copy the log (and sync twice) inside
         // whichever write happens to cross its threshold.
@@ -200,6 +253,7 @@ struct SettingsConnection::Open
     }
 
     sqlite3* db = nullptr;
+    bool readOnly = false;
     std::unique_ptr<Statement> select, upsert, erase, list;
     std::optional<FileIdentity> identity; // of the file when opened
 };
@@ -253,7 +307,16 @@ bool SettingsConnection::ensureOpen()
         setAside();
         rc = Open::open(file_, *this, open_);
     }
+    // A database that is there but can't be written (a read-only folder or file) is still read,
+    // so what was stored shows; its writes then fail as read-only.
+    if (rc != SQLITE_OK && isAccessDenied(rc) && std::filesystem::is_regular_file(file_, ec))
+        for (const auto access : {Access::readOnly, Access::immutable})
+        {
+            open_.reset();
+            if ((rc = Open::open(file_, *this, open_, access)) == SQLITE_OK) break;
+        }
     if (rc != SQLITE_OK) open_.reset();
+    readOnly_.store(rc == SQLITE_OK && open_->readOnly, std::memory_order_relaxed);
     return rc == SQLITE_OK;
 }
 

@@ -15,7 +15,8 @@ struct sqlite3;
 
 // One SQLite connection to a settings database (WAL, synchronous NORMAL, one table of typed
 // values) that follows its file: it reopens when another process moved the file aside, and moves
-// a damaged file aside ("<file>.damaged-<time>") and starts a fresh one. Automatic checkpoints
+// a damaged file aside ("<file>.damaged-<time>") and starts a fresh one. A file it may read but not
+// write is opened for reading only. Automatic checkpoints
 // are off: the connection reports the log's size after each commit and its owner decides where
 // the checkpoint runs. Not thread-safe: the owner serialises every call.
 namespace q51
@@ -50,6 +51,8 @@ public:
 
     // How many damaged files this connection has moved aside; any thread.
     int damagedFilesSetAside() const { return setAside_.load(std::memory_order_relaxed); }
+    // The database is open for reading only: it is there but can't be written. Any thread.
+    bool readOnly() const { return readOnly_.load(std::memory_order_relaxed); }
 
 private:
     struct Open;
@@ -62,5 +65,6 @@ private:
     int busyTimeoutMs_;
     std::unique_ptr<Open> open_;
     std::atomic<int> setAside_{0};
+    std::atomic<bool> readOnly_{false};
 };
 } // namespace q51

@@ -79,6 +79,12 @@ bool SettingsSuite::isAvailable() const
     return caller_->ensureOpen();
 }
 
+bool SettingsSuite::isReadOnly() const
+{
+    std::lock_guard lock(callerLock_);
+    return caller_->ensureOpen() && caller_->readOnly();
+}
+
 // ---- Writes ---------------------------------------------------------------------------------------
 
 bool SettingsSuite::set(std::string_view key, const SettingsValue& value)
@@ -101,7 +107,7 @@ bool SettingsSuite::remove(std::string_view key)
 bool SettingsSuite::write(std::string_view key, std::optional<SettingsValue> value, Bytes encoded)
 {
     std::lock_guard lock(callerLock_);
-    Waiting waiting{std::string(key), std::move(value), std::move(encoded), {}, {}, false};
+    Waiting waiting{std::string(key), std::move(value), std::move(encoded), {}, {}, {}, false};
     if (hasWaitingWrites())
     {
         // Behind writes still waiting for the lock: stored after them, never before.
@@ -136,7 +142,8 @@ int SettingsSuite::damagedFilesSetAside() const
     return caller_->damagedFilesSetAside() + writer_->damagedFilesSetAside();
 }
 
-void SettingsSuite::setInBackground(std::string_view key, SettingsValue value, std::function<void()> landed)
+void SettingsSuite::setInBackground(std::string_view key, SettingsValue value, std::function<void()> landed,
+                                    std::function<void(WriteFailure)> outcome)
 {
     Bytes encoded;
     if (value.kind() == SettingsValue::Kind::dictionary)
@@ -145,7 +152,13 @@ void SettingsSuite::setInBackground(std::string_view key, SettingsValue value, s
         if (!decodeSettingsValue(encoded)) return;
     }
     // Not under callerLock_: a read on another thread holds it through its file work.
-    handOver(Waiting{std::string(key), std::move(value), std::move(encoded), {}, std::move(landed), false});
+    handOver(Waiting{std::string(key),
+                     std::move(value),
+                     std::move(encoded),
+                     {},
+                     std::move(landed),
+                     std::move(outcome),
+                     false});
 }
 
 void SettingsSuite::afterWrites(std::function<void()> task)
@@ -155,7 +168,7 @@ void SettingsSuite::afterWrites(std::function<void()> task)
         std::lock_guard lock(callerLock_);
         if (hasWaitingWrites())
         {
-            handOver(Waiting{{}, std::nullopt, {}, std::move(task), {}, false});
+            handOver(Waiting{{}, std::nullopt, {}, std::move(task), {}, {}, false});
             return;
         }
     }
@@ -173,6 +186,7 @@ void SettingsSuite::handOver(Waiting waiting)
         if (!last.task && !last.landing && last.key == waiting.key)
         {
             if (!waiting.then) waiting.then = std::move(last.then); // its signal still goes out
+            if (!waiting.outcome) waiting.outcome = std::move(last.outcome);
             last = std::move(waiting);
             return;
         }
@@ -219,6 +233,7 @@ void SettingsSuite::landWaiting()
                                           : writer_->erase(next.key);
                 if (!SettingsConnection::isBusy(rc)) // stored, or failed for good
                 {
+                    if (next.outcome) next.outcome(failureOf(rc));
                     if (next.then) next.then();
                     break;
                 }

@@ -33,9 +33,9 @@
 // inside a caller's write.
 //
 // A damaged database file is moved aside (renamed "<file>.damaged-<time>") and the suite starts
-// empty; when the file can't be opened at all (e.g. the folder can't be written) the suite is
-// unavailable: writes return false and are dropped, reads find nothing, and each later call tries
-// to open it again.
+// empty; one that can be read but not written is opened read-only; when the file can't be opened
+// at all (e.g. it is missing and the folder can't be written) the suite is unavailable: writes
+// return false and are dropped, reads find nothing, and each later call tries to open it again.
 // Thread-safe: every member may be called from any thread but the render thread (file I/O).
 namespace q51
 {
@@ -58,6 +58,9 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
     bool isAvailable() const; // the database is open (tries to open it when it is not)
+    // The database is there and read, but can't be written (a read-only folder or file): what it
+    // holds shows, and every write fails as read-only.
+    bool isReadOnly() const;
 
     // How long a write waits on its caller's thread for another process's lock.
     static constexpr auto callerWait = std::chrono::milliseconds(2);
@@ -67,10 +70,12 @@ public:
     bool set(std::string_view key, const SettingsValue& value);
     bool remove(std::string_view key); // false: the store failed
     // Hands the write to the writer thread at once, so the caller never waits on the file; this
-    // suite reads it at once, and `landed` runs on the writer thread once it is stored. A later
-    // such write of the same key that finds this one still waiting takes its place, `landed`
+    // suite reads it at once, and `landed` runs on the writer thread once it is stored (or failed
+    // for good), after `outcome` has been told how it went (WriteFailure::none: stored). A later
+    // such write of the same key that finds this one still waiting takes its place, callbacks
     // included: a run of edits faster than the disk stores its last value and signals once.
-    void setInBackground(std::string_view key, SettingsValue value, std::function<void()> landed);
+    void setInBackground(std::string_view key, SettingsValue value, std::function<void()> landed,
+                         std::function<void(WriteFailure)> outcome = {});
 
     // Stores on the calling thread once the writes still waiting have landed, waiting as long as
     // another process holds the lock (up to 5 s): for a writer thread of the caller's own, which
@@ -111,11 +116,12 @@ private:
     struct Waiting
     {
         std::string key;
-        std::optional<SettingsValue> value; // none: remove the key
-        Bytes encoded;                      // a dictionary's stored form
-        std::function<void()> task;         // set for an afterWrites task
-        std::function<void()> then;         // a background write's follow-up, once stored
-        bool landing = false;               // the writer is storing it; no longer replaced
+        std::optional<SettingsValue> value;        // none: remove the key
+        Bytes encoded;                             // a dictionary's stored form
+        std::function<void()> task;                // set for an afterWrites task
+        std::function<void()> then;                // a background write's follow-up, once stored
+        std::function<void(WriteFailure)> outcome; // a background write's result, before `then`
+        bool landing = false;                      // the writer is storing it; no longer replaced
     };
 
     bool write(std::string_view key, std::optional<SettingsValue> value, Bytes encoded);

@@ -8,6 +8,7 @@
 
 #include "app/Q51AUViewController.h"
 #include "app/SynthController.h"
+#include "core/LenientDecoding.h"
 #include "core/Patch.h"
 #include "plugin/PanelEditor.h"
 #include "plugin/PluginParameter.h"
@@ -241,6 +242,14 @@ const juce::String Q51Processor::getProgramName(int index)
     return juce::String::fromUTF8(presets_[std::size_t(index)].name.c_str());
 }
 
+void Q51Processor::landWrites()
+{
+    if (viewController_ != nullptr)
+        if (auto* controller = viewController_->controller()) controller->flushWrites();
+    sharedDefaults().waitForWrites();
+    standardDefaults().waitForWrites();
+}
+
 void Q51Processor::getStateInformation(juce::MemoryBlock& destination)
 {
     // Values the host automated on the render thread belong in the state it saves now.
@@ -251,18 +260,45 @@ void Q51Processor::getStateInformation(juce::MemoryBlock& destination)
 
 void Q51Processor::setStateInformation(const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0) return;
+    restoreState(data, sizeInBytes);
+}
+
+bool Q51Processor::restoreState(const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0) return false;
     auto state = host::decodeState({static_cast<const std::uint8_t*>(data), std::size_t(sizeInBytes)});
-    if (!state) return;
+    if (!state) return false;
+    const auto entry = state->find(Q51AudioUnit::stateKey);
+    const auto* bytes = entry != state->end() ? entry->second.bytes() : nullptr;
+    const bool holdsSound =
+        bytes != nullptr &&
+        decodePatchLeniently(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))
+            .has_value();
     // The app's sound is the shared current patch, which the panel keeps whatever the audio device
-    // and the unit read when it was made. The state the app saved at its last close lags behind it
-    // whenever the unit had no patch mirror (no audio device), so at start it stands in only when
-    // there is no shared patch. States loaded later, with the panel up, apply as they are.
+    // and the unit read when it was made. The state the app saved at its last close may lag behind
+    // it (another instance stored a sound since, or an older app saved it), so at start it stands in
+    // only when there is no shared patch. States loaded later, with the panel up, apply as they are.
     if (wrapperType == wrapperType_Standalone && viewController_ == nullptr && readSharedCurrentPatch())
         state->erase(std::string(Q51AudioUnit::stateKey));
     unit_->setFullState(*state);
     // The state brings back the program it was saved under.
     announceProgramChange();
+    return holdsSound;
+}
+
+void Q51Processor::resetToDefaultSound()
+{
+    const Patch fresh;
+    auto* controller = viewController_ != nullptr ? viewController_->controller() : nullptr;
+    if (controller == nullptr)
+    {
+        unit_->applyPatch(fresh, Q51AudioUnit::PatchOrigin::savedState);
+        return;
+    }
+    // As a loaded sound: played, shown unedited and stored for the next start.
+    controller->setPatch(fresh);
+    controller->setEdited(false);
+    controller->persistCurrentPatch();
 }
 
 } // namespace q51

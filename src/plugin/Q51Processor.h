@@ -53,8 +53,18 @@ public:
     const juce::String getProgramName(int index) override;
     void changeProgramName(int, const juce::String&) override {}
 
+    // Blocks until what the panel and the settings suites were handed to store has landed. Any
+    // thread; the panel must stay meanwhile. For a quit that keeps every write.
+    void landWrites();
+
     void getStateInformation(juce::MemoryBlock& destination) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
+    // setStateInformation, saying whether the bytes held a sound that is now the unit's (false: not
+    // a state at all, or one whose sound does not read; the sound stays).
+    bool restoreState(const void* data, int sizeInBytes);
+    // The default sound ("INIT STRINGS") becomes the panel's and the unit's, and the sound of the
+    // next start. Message thread.
+    void resetToDefaultSound();
 
 private:
     void addUnitParameters();

@@ -103,14 +103,28 @@ void Q51AudioUnit::patchApplied(const Patch& patch, PatchOrigin origin) const
 
 void Q51AudioUnit::applyPatch(const Patch& patch, PatchOrigin origin)
 {
+    const std::lock_guard lock(applying_);
+    applyHeld(patch, origin);
+}
+
+void Q51AudioUnit::followSharedPatch(const Patch& patch)
+{
+    const std::lock_guard lock(applying_);
+    if (currentPatch() == patch) return;
+    applyHeld(patch, PatchOrigin::sharedPatch);
+}
+
+void Q51AudioUnit::applyHeld(const Patch& patch, PatchOrigin origin)
+{
     // Values the host set on its audio thread before this patch are superseded by it, as they
     // would have been had they been stored at once.
     pending_->clear();
     storePatch(patch);
     state_->engine->applyPatch(patch);
-    pushParameterValues();
     stageSampleOf(patch);
-    patchApplied(patch, origin);
+    pushParameterValues();
+    // Told in the order applied: a later patch never reaches the panel before an earlier one.
+    if (origin != PatchOrigin::panel) patchApplied(patch, origin);
 }
 
 void Q51AudioUnit::stageSampleOf(const Patch& patch)

@@ -25,8 +25,10 @@ namespace q51
 // it weakly.
 // Threads: host calls (state, presets, allocation) come from the host's threads; the tree's
 // callbacks from its parameter thread or, flagged CallerThread::audio, its render thread;
-// applyPatch also from the patch mirror's queue. `patchLock_` guards `patch_` and `unread_` only and
-// is never taken on the render thread; no engine call or callback runs while it is held.
+// applyPatch also from the patch mirror's queue and the panel's main thread. Whole patches are
+// applied one at a time (`applying_`), so the patch held and the engine's never come from two
+// different calls. `patchLock_` guards `patch_` and `unread_` only and is never taken on the render
+// thread; no engine call or callback runs while it is held.
 class Q51AudioUnit final : public host::AudioUnit, public std::enable_shared_from_this<Q51AudioUnit>
 {
 public:
@@ -39,6 +41,7 @@ public:
         preset,      // a factory preset
         parameter,   // a host parameter move
         sharedPatch, // the shared current patch (the mirror, or allocation)
+        panel,       // the panel's own sound, sent by its controller; not told back to it
     };
     using PatchApplied = std::function<void(const Patch&, PatchOrigin)>;
 
@@ -72,10 +75,13 @@ public:
     // Writes the patch's values that differ from the tree's into the tree, so hosts following the
     // tree hear of those and only those.
     void pushParameterValues();
-    // Makes `patch` the unit's patch: stores it, applies it to the engine, pushes the tree, stages
-    // the patch's sample voice when its name changed, then calls onPatchApplied with `origin`. Not
-    // the render thread (it loads files).
+    // Makes `patch` the unit's patch: stores it, applies it to the engine, stages the patch's
+    // sample voice when its name changed, pushes the tree, then calls onPatchApplied with `origin`
+    // (not for the panel's own). One call at a time; not the render thread (it loads files).
     void applyPatch(const Patch& patch, PatchOrigin origin = PatchOrigin::own);
+    // The shared current patch, from the mirror: applied unless the unit holds it already (the
+    // panel that stored it sent it here first), so one change reaches the engine once.
+    void followSharedPatch(const Patch& patch);
 
     // A copy of the current patch, taken under the patch lock.
     Patch currentPatch() const;
@@ -116,6 +122,7 @@ private:
     std::string parameterString(const host::Parameter& p, std::optional<float> value) const;
 
     void storePatch(const Patch& patch);
+    void applyHeld(const Patch& patch, PatchOrigin origin); // with applying_ held
     void stageSampleOf(const Patch& patch);
     void patchApplied(const Patch& patch, PatchOrigin origin) const;
 
@@ -127,6 +134,8 @@ private:
     mutable std::mutex patchLock_;
     Patch patch_;                       // guarded by patchLock_
     std::optional<host::Bytes> unread_; // guarded by patchLock_
+
+    std::mutex applying_; // one whole patch at a time, from store to callback
 
     mutable std::mutex presetLock_;
     std::optional<host::Preset> currentPreset_;

@@ -78,7 +78,7 @@ std::optional<host::Error> Q51AudioUnit::allocateRenderResources()
     auto mirror = std::make_unique<Q51PatchMirror>(
         [weak = weak_from_this()](const Patch& patch)
         {
-            if (auto unit = weak.lock()) unit->applyPatch(patch, PatchOrigin::sharedPatch);
+            if (auto unit = weak.lock()) unit->followSharedPatch(patch);
         });
     {
         std::lock_guard lock(mirrorLock_);

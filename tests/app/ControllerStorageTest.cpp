@@ -4,10 +4,21 @@
 #include <cerrno>
 #include <fstream>
 
+#include <sched.h>
+#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "ControllerFixture.h"
+#include "FullDiskVfs.h"
+#include "app/CloudFiles.h"
 #include "app/FileIO.h"
+#include "app/PresetFiles.h"
 #include "app/StorageNotices.h"
 #include "platform/Folders.h"
+
+extern char** environ;
 
 namespace q51::test
 {
@@ -127,6 +138,118 @@ TEST_F(Storage, SettingsThatCantBeOpenedAreToldAtStart)
     auto& c = make();
     EXPECT_EQ(c.storageNotice(), std::string(StorageNotices::settingsUnavailable));
     EXPECT_FALSE(make().storageNotice() == std::nullopt) << "every start tells it";
+}
+
+// A fader moved on a full disk: the sound's own store fails on the settings' writer thread. Told
+// once for the drag, as what it is (no save was asked for), and again once it failed anew after
+// landing.
+TEST_F(Storage, TheSoundsBackgroundStoreOnAFullDiskIsToldOncePerRun)
+{
+    auto& disk = FullDiskVfs::installed();
+    shared = SettingsSuite::openGroup(); // opened on the switchable file system
+    auto& c = make();
+    const auto soundNotice = [&]
+    {
+        shared->waitForWrites();
+        main.runPending();
+        return c.takeStorageNotice();
+    };
+    disk.full = true;
+    c.setParam("vcfFreq", 0.2);
+    EXPECT_EQ(soundNotice(), std::string(StorageNotices::soundDiskFull));
+    for (int i = 0; i < 5; ++i)
+        c.setParam("vcfFreq", 0.3 + 0.1 * i);
+    EXPECT_EQ(soundNotice(), std::nullopt) << "a drag on a full disk is told once";
+    disk.full = false;
+    c.setParam("vcfFreq", 0.5);
+    EXPECT_EQ(soundNotice(), std::nullopt);
+    disk.full = true;
+    c.setParam("vcfFreq", 0.6);
+    EXPECT_EQ(soundNotice(), std::string(StorageNotices::soundDiskFull)) << "failing again is told again";
+    disk.full = false;
+    EXPECT_NEAR(c.patch().vcfFreq, 0.6, 1e-9) << "the panel keeps the sound";
+}
+
+// A cloud file whose patch name is longer than a file name can be: its local copy gets a shortened
+// file name, and nothing tells of a save the player never made.
+TEST_F(Storage, AnImportedNameTooLongForAFileIsKeptWithoutANotice)
+{
+    Patch patch;
+    patch.name = std::string(300, 'L');
+    ASSERT_EQ(cloud::writeICloudPatch(cloud::containerFolder(home.cloud.string()), "long.q51patch",
+                                      *patch.encode()),
+              cloud::filed);
+    auto& c = make();
+    c.importFromICloudAsync();
+    settle();
+    EXPECT_EQ(notice(), std::nullopt);
+    ASSERT_EQ(c.userLibrary().size(), 1u);
+    const auto file = presets::presetFile(presets::patchesFolderURL(), patch.name);
+    EXPECT_LE(file.filename().string().size(), 255u);
+    EXPECT_TRUE(fs::exists(file));
+    Patch other = patch;
+    other.name.back() = 'M';
+    EXPECT_NE(presets::presetFile(presets::patchesFolderURL(), other.name), file)
+        << "names alike, files apart";
+}
+
+// In a process of its own (this program again, run by the test below): `folder` mounted
+// read-only, then the start of a controller over settings stored there. Exits 77 when this system
+// can't make such a mount (no mount namespace for this user).
+TEST(ReadOnlySettingsChild, DISABLED_Start)
+{
+    const auto folder = folders::config();
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        ::_exit(77);
+    auto group = SettingsSuite::openGroup();
+    auto own = SettingsSuite::openStandard();
+    ASSERT_TRUE(group->isAvailable());
+    EXPECT_TRUE(group->isReadOnly());
+    ManualMainThread thread;
+    WorkerPool pool{1};
+    {
+        SynthController c(std::make_shared<SynthEngine>(), true, {thread, pool, *group, *own});
+        pool.drain();
+        c.flushWrites();
+        thread.runPending();
+        EXPECT_EQ(c.patch().name, "STORED SOUND") << "the stored sound shows";
+        EXPECT_EQ(c.takeStorageNotice(), std::string(StorageNotices::settingsReadOnly));
+        c.setSaveName("LATER");
+        c.saveCurrentPatch();
+        c.flushWrites();
+        group->waitForWrites();
+        thread.runPending();
+        EXPECT_EQ(c.takeStorageNotice(), std::string(StorageNotices::settingsReadOnly))
+            << "a later save says it again";
+    }
+    pool.drain();
+}
+
+// Settings in a folder that can't be written: the stored sound still shows, the start says the
+// settings can't be written (not that something could not be saved), and so does every later save.
+TEST_F(Storage, ReadOnlySettingsShowTheStoredSoundAndEverySaveSaysTheyCantBeWritten)
+{
+    Patch stored;
+    stored.name = "STORED SOUND";
+    storeText(*shared, SynthController::currentKey, *stored.encode());
+    shared->waitForWrites();
+    shared.reset();
+    standard.reset();
+    char filter[] = "--gtest_filter=ReadOnlySettingsChild.DISABLED_Start";
+    char disabled[] = "--gtest_also_run_disabled_tests";
+    char self[] = "/proc/self/exe";
+    char* argv[] = {self, filter, disabled, nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no read-only mount on this system";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the start over read-only settings failed (its output is above)";
+    shared = SettingsSuite::openGroup();
+    standard = SettingsSuite::openStandard();
 }
 
 TEST_F(Storage, AStartWithHealthySettingsTellsNothing)

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <thread>
+
 #include "ControllerFixture.h"
 #include "core/FactoryPatches.h"
+#include "support/EngineFields.h"
 #include "support/MidiBytes.h"
 #include "unit/Q51AudioUnit.h"
 #include "unit/SharedDefaults.h"
@@ -137,6 +141,89 @@ TEST_F(ViewControllerTest, AppliedPatchReachesThePanelOnTheMainThreadOnlyWhenItD
     cutoff->setValue(0.123f);
     main->runPending();
     EXPECT_NEAR(c.patch().value(cutoff->identifier()), 0.123, 1e-6);
+}
+
+// A seeded walk of the panel's edits and loads on the main thread, a host's states, presets and
+// parameter moves and the mirror's patches on threads of their own, and the main thread running
+// what was posted at random moments. After every step the engine plays the patch the unit holds,
+// and once the main thread has run what was posted the panel shows that patch too. A failing walk
+// is printed up to the step that failed.
+TEST_F(ViewControllerTest, PanelHostAndMirrorChangesEndOnOnePatchInPanelUnitAndEngine)
+{
+    const auto& factory = factoryPatches().patches;
+    const char* names[] = {"panel edit", "panel load", "host state", "host preset",
+                           "host move",  "mirror",     "main"};
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u})
+    {
+        vc = std::make_unique<Q51AUViewController>(
+            [&]
+            {
+                auto thread = std::make_unique<ManualMainThread>();
+                main = thread.get();
+                return thread;
+            }(),
+            true, *shared, *standard);
+        unit = Q51AudioUnit::create();
+        vc->adopt(unit, false);
+        vc->viewDidLoad();
+        main->runPending();
+        auto& c = *vc->controller();
+        std::mt19937 random(seed);
+        std::string walk;
+        for (int step = 0; step < 60; ++step)
+        {
+            const int op = int(random() % 7);
+            const auto& patch = factory[random() % factory.size()];
+            const double value = double(random() % 100) / 100.0;
+            walk += std::string(names[op]) + ", ";
+            const auto elsewhere = [](auto work) { std::thread(work).join(); };
+            switch (op)
+            {
+            case 0:
+                c.setParam("vcfFreq", value);
+                break;
+            case 1:
+                c.loadPatch(patch);
+                break;
+            case 2:
+            {
+                const auto json = patch.encode().value();
+                elsewhere(
+                    [&] {
+                        unit->setFullState(
+                            host::StateDictionary{{"q51.patch", host::Bytes(json.begin(), json.end())}});
+                    });
+                break;
+            }
+            case 3:
+                elsewhere([&] { unit->setCurrentPreset(host::Preset{std::int64_t(random() % 18), ""}); });
+                break;
+            case 4:
+                elsewhere(
+                    [&] {
+                        unit->parameterTree()->parameter(std::string_view("vcfRes"))->setValue(float(value));
+                    });
+                break;
+            case 5:
+                elsewhere([&] { unit->followSharedPatch(patch); });
+                break;
+            default:
+                main->runPending();
+                break;
+            }
+            ASSERT_EQ(patchFields(unit->engine()), patchFields(unit->currentPatch()))
+                << "seed " << seed << ": the engine plays another patch than the unit holds after " << walk;
+            if (op == 6)
+            {
+                ASSERT_EQ(c.patch(), unit->currentPatch())
+                    << "seed " << seed << ": the panel shows another patch than the unit holds after "
+                    << walk;
+            }
+        }
+        main->runPending();
+        EXPECT_EQ(c.patch(), unit->currentPatch()) << "seed " << seed << " after " << walk;
+        vc.reset();
+    }
 }
 
 TEST_F(ViewControllerTest, ARestoredStateIsStoredAsTheSoundOfTheNextStart)

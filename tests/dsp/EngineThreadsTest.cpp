@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/FactoryPatches.h"
+#include "support/EngineFields.h"
 
 namespace
 {
@@ -81,6 +82,44 @@ TEST(EngineThreads, ProducersAndTheRenderThreadShareTheEngineSafely)
     EXPECT_GE(blocks.load(), 200);
     EXPECT_TRUE(finite.load());
     EXPECT_GT(engine.scope().head(), 0);
+}
+
+// Two threads (a host's state, the patch mirror) apply two patches at the same moment, again and
+// again: the engine ends on one of them whole, never on a mix of the two.
+TEST(EngineThreads, TwoPatchesAppliedAtOnceLeaveOneOfThemWhole)
+{
+    const auto& patches = q51::factoryPatches().patches;
+    const q51::Patch& a = patches[0];
+    const q51::Patch& b = patches[5];
+    SynthEngine reference;
+    reference.applyPatch(a);
+    const auto wholeA = q51::test::patchFields(reference);
+    reference.applyPatch(b);
+    const auto wholeB = q51::test::patchFields(reference);
+    ASSERT_NE(wholeA, wholeB);
+
+    SynthEngine engine;
+    int mixes = 0;
+    for (int round = 0; round < 200; ++round)
+    {
+        std::atomic<int> ready{0};
+        const auto apply = [&](const q51::Patch& p)
+        {
+            ready.fetch_add(1);
+            while (ready.load() < 2)
+            {
+            }
+            for (int i = 0; i < 4; ++i)
+                engine.applyPatch(p);
+        };
+        std::thread first(apply, std::cref(a));
+        std::thread second(apply, std::cref(b));
+        first.join();
+        second.join();
+        const auto now = q51::test::patchFields(engine);
+        if (now != wholeA && now != wholeB) ++mixes;
+    }
+    EXPECT_EQ(mixes, 0) << "rounds that left a mix of two patches";
 }
 
 } // namespace

@@ -104,6 +104,20 @@ TEST(FileLock, AnotherProcessWaitsUntilItIsLetGo)
     EXPECT_TRUE(WIFEXITED(status));
 }
 
+TEST(FileLock, AHolderThatNeverLetsGoIsWaitedForOnlyAsLongAsAsked)
+{
+    const auto file = scratch("stuck.lock");
+    FileLock stuck(file);
+    ASSERT_TRUE(stuck.locked());
+    FileLock bounded(file, std::chrono::milliseconds(30));
+    EXPECT_FALSE(bounded.locked());
+    EXPECT_TRUE(bounded.timedOut());
+
+    FileLock free(scratch("free.lock"), std::chrono::milliseconds(30));
+    EXPECT_TRUE(free.locked());
+    EXPECT_FALSE(free.timedOut());
+}
+
 TEST(FileLock, AFolderThatCantHoldTheFileLeavesItUnlocked)
 {
     const auto blocker = scratch("not-a-folder");

@@ -16,10 +16,13 @@
 #include "app/Q51AUViewController.h"
 #include "app/SynthController.h"
 #include "core/FactoryPatches.h"
+#include "core/LenientDecoding.h"
 #include "dsp/SynthEngine.h"
 #include "plugin/PanelEditor.h"
 #include "plugin/Q51Processor.h"
 #include "ui/shell/ContentView.h"
+#include "unit/HostStateCodec.h"
+#include "unit/SharedDefaults.h"
 
 namespace q51::test
 {
@@ -231,6 +234,75 @@ TEST_F(PanelEditorTest, GoesInOrderWithWorkAndPostsUnderWay)
     processor.reset(); // after the editor, as hosts do; its workers finish and post
     pumpMessages(50);  // what was posted finds nothing
     EXPECT_FALSE(presetWritten(cloudPatchName)) << "the import's completion ran on a panel that is gone";
+}
+
+// The patch in the state the processor saves now, decoded.
+Patch savedPatch(Q51Processor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation(block);
+    const auto state =
+        host::decodeState({static_cast<const std::uint8_t*>(block.getData()), block.getSize()});
+    EXPECT_TRUE(state);
+    const auto* bytes = state ? state->at(std::string(Q51AudioUnit::stateKey)).bytes() : nullptr;
+    EXPECT_NE(bytes, nullptr);
+    if (bytes == nullptr) return {};
+    return decodePatchLeniently(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))
+        .value_or(Patch{});
+}
+
+// Without an audio device the unit has no patch mirror: the panel's sound still is the saved one.
+TEST_F(PanelEditorTest, WithoutRenderResourcesTheSavedStateIsWhatThePanelPlays)
+{
+    processor->releaseResources();
+    ASSERT_FALSE(processor->unit().hasMirror());
+    auto editor = open();
+    auto& controller = *processor->viewController()->controller();
+    const Patch& loaded = factoryPatches().patches[3];
+    controller.loadPatch(loaded);
+    EXPECT_EQ(savedPatch(*processor).name, loaded.name);
+    controller.setParam("vcfFreq", 0.96);
+    const auto saved = savedPatch(*processor);
+    EXPECT_EQ(saved.name, loaded.name);
+    EXPECT_NEAR(saved.vcfFreq, 0.96, 1e-6);
+    EXPECT_FLOAT_EQ(processor->unit().engine().params.vcfFreq.load(), 0.96f);
+}
+
+TEST_F(PanelEditorTest, AFileThatIsNoStateRestoresNothingAndSaysSo)
+{
+    auto editor = open();
+    auto& controller = *processor->viewController()->controller();
+    controller.loadPatch(factoryPatches().patches[2]);
+    juce::MemoryBlock good;
+    processor->getStateInformation(good);
+    controller.loadPatch(factoryPatches().patches[4]);
+
+    const std::string notAState = "{\"name\": \"just some JSON\"}\n";
+    EXPECT_FALSE(processor->restoreState(notAState.data(), int(notAState.size())));
+    const std::uint8_t zeros[64] = {};
+    EXPECT_FALSE(processor->restoreState(zeros, int(sizeof zeros)));
+    const auto noSound = host::encodeState({{"other", host::Bytes{1, 2, 3}}});
+    EXPECT_FALSE(processor->restoreState(noSound.data(), int(noSound.size())));
+    pumpMessages(10);
+    EXPECT_EQ(controller.patch().name, factoryPatches().patches[4].name) << "the sound stays";
+
+    EXPECT_TRUE(processor->restoreState(good.getData(), int(good.getSize())));
+    EXPECT_TRUE(pumpUntil([&] { return controller.patch().name == factoryPatches().patches[2].name; }));
+}
+
+TEST_F(PanelEditorTest, ResettingGivesTheDefaultSoundForThisAndTheNextStart)
+{
+    auto editor = open();
+    auto& controller = *processor->viewController()->controller();
+    controller.loadPatch(factoryPatches().patches[5]);
+    controller.setParam("vcfFreq", 0.12);
+    processor->resetToDefaultSound();
+    EXPECT_EQ(controller.patch(), Patch{});
+    EXPECT_FALSE(controller.isEdited());
+    EXPECT_EQ(processor->unit().currentPatch(), Patch{});
+    EXPECT_EQ(savedPatch(*processor), Patch{});
+    processor->landWrites();
+    EXPECT_EQ(readSharedCurrentPatch(), std::optional<Patch>(Patch{}));
 }
 
 TEST(PanelEditorHosts, TheStandaloneIsTheContainerAppEveryFormatAPlugin)

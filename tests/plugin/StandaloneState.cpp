@@ -5,6 +5,8 @@
 //   StandaloneState shared-library            prints the name of each patch in the user library
 //   StandaloneState shared-value KEY          prints the shared current patch's value of a parameter
 //   StandaloneState saved FILE                prints the name of the patch in the app's saved state
+//   StandaloneState state-file FILE           prints the name of the patch in a state file (as
+//                                             Options > Save current state writes it)
 //   StandaloneState write-state FILE NAME     writes a state file (as Options > Save current state
 //                                             does) holding a patch named NAME
 //   StandaloneState last-state SETTINGS FILE  makes FILE the state file the app's chooser offers
@@ -76,6 +78,8 @@ int sharedLibrary()
     return 0;
 }
 
+int printStatePatch(const juce::MemoryBlock& block);
+
 // The standalone wrapper keeps its processor's state as "filterState" in its properties file.
 int saved(const std::string& file)
 {
@@ -83,6 +87,18 @@ int saved(const std::string& file)
     juce::PropertiesFile properties(juce::File(file), options);
     juce::MemoryBlock block;
     if (!block.fromBase64Encoding(properties.getValue("filterState")) || block.getSize() == 0) return 1;
+    return printStatePatch(block);
+}
+
+int stateFile(const std::string& file)
+{
+    juce::MemoryBlock block;
+    if (!juce::File(file).loadFileAsData(block) || block.getSize() == 0) return 1;
+    return printStatePatch(block);
+}
+
+int printStatePatch(const juce::MemoryBlock& block)
+{
     const auto state =
         q51::host::decodeState({static_cast<const std::uint8_t*>(block.getData()), block.getSize()});
     if (!state) return 1;
@@ -128,10 +144,12 @@ int main(int argc, char** argv)
     if (command == "shared-library" && argc == 2) return sharedLibrary();
     if (command == "shared-value" && argc == 3) return sharedValue(argv[2]);
     if (command == "saved" && argc == 3) return saved(argv[2]);
+    if (command == "state-file" && argc == 3) return stateFile(argv[2]);
     if (command == "write-state" && argc == 4) return writeState(argv[2], argv[3]);
     if (command == "last-state" && argc == 4) return lastState(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: StandaloneState set-current NAME | shared-current | shared-pattern | "
-                         "shared-library | shared-value KEY | saved FILE | write-state FILE NAME | "
-                         "last-state SETTINGS FILE\n");
+    std::fprintf(stderr,
+                 "usage: StandaloneState set-current NAME | shared-current | shared-pattern | "
+                 "shared-library | shared-value KEY | saved FILE | state-file FILE | write-state FILE NAME | "
+                 "last-state SETTINGS FILE\n");
     return 2;
 }

@@ -130,6 +130,35 @@ TEST_F(Q51AudioUnitTest, EachAppliedPatchSaysWhereItCameFrom)
               (std::vector<Origin>{Origin::savedState, Origin::preset, Origin::parameter, Origin::own}));
 }
 
+// The panel's sound reaches the engine through the unit once: not told back to the panel, and
+// not applied again when the mirror reads back what the panel stored.
+TEST_F(Q51AudioUnitTest, ThePanelsOwnPatchIsAppliedOnceAndNotToldBack)
+{
+    using Origin = Q51AudioUnit::PatchOrigin;
+    auto unit = makeUnit();
+    std::vector<Origin> origins;
+    unit->setOnPatchApplied([&](const Patch&, Origin origin) { origins.push_back(origin); });
+    Patch panel;
+    panel.name = "PANEL";
+    panel.vcfFreq = 0.3;
+    unit->applyPatch(panel, Origin::panel);
+    EXPECT_EQ(unit->currentPatch(), panel);
+    EXPECT_FLOAT_EQ(unit->engine().params.vcfFreq.load(), 0.3f);
+    EXPECT_FLOAT_EQ(param(*unit, "vcfFreq").value(), 0.3f) << "the host hears of it";
+    EXPECT_TRUE(origins.empty());
+
+    unit->engine().params.vcfFreq = 0.9f; // a controller moved it meanwhile
+    unit->followSharedPatch(panel);
+    EXPECT_TRUE(origins.empty());
+    EXPECT_FLOAT_EQ(unit->engine().params.vcfFreq.load(), 0.9f) << "applied a second time";
+
+    Patch elsewhere = panel;
+    elsewhere.name = "ELSEWHERE";
+    unit->followSharedPatch(elsewhere);
+    EXPECT_EQ(origins, std::vector{Origin::sharedPatch});
+    EXPECT_EQ(unit->currentPatch().name, "ELSEWHERE");
+}
+
 TEST_F(Q51AudioUnitTest, AValueAlreadyStoredReachesOnlyTheEngine)
 {
     auto unit = makeUnit();

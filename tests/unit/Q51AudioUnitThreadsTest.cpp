@@ -5,7 +5,9 @@
 #include <thread>
 
 #include "UnitFixture.h"
+#include "core/FactoryPatches.h"
 #include "platform/Notifier.h"
+#include "support/EngineFields.h"
 
 using namespace q51;
 using namespace q51::test;
@@ -105,4 +107,62 @@ TEST_F(Q51AudioUnitThreadsTest, RenderParameterStateAndMirrorThreadsRunTogether)
     unit->deallocateRenderResources();
     EXPECT_GT(callbacks.load(), 0);
     EXPECT_TRUE(unit->fullState().contains("q51.patch"));
+}
+
+// A host restores a state and chooses a preset on its thread while the panel sends its sound on
+// the main thread and the mirror follows the shared patch: whatever order they land in, the engine
+// plays the very patch the unit holds (and saves) after each round.
+TEST_F(Q51AudioUnitThreadsTest, PatchesAppliedAtOnceLeaveTheEngineOnThePatchTheUnitHolds)
+{
+    auto unit = makeUnit();
+    const auto& factory = factoryPatches().patches;
+    const auto state = [](const Patch& p)
+    {
+        const auto json = p.encode().value();
+        return host::StateDictionary{{"q51.patch", host::Bytes(json.begin(), json.end())}};
+    };
+    int mismatches = 0;
+    std::string first;
+    for (int round = 0; round < 200; ++round)
+    {
+        std::atomic<int> ready{0};
+        const auto together = [&]
+        {
+            ready.fetch_add(1);
+            while (ready.load() < 3)
+            {
+            }
+        };
+        const Patch& restored = factory[std::size_t(round) % factory.size()];
+        const Patch& played = factory[std::size_t(round + 7) % factory.size()];
+        const Patch& followed = factory[std::size_t(round + 11) % factory.size()];
+        std::thread host(
+            [&]
+            {
+                together();
+                unit->setFullState(state(restored));
+                unit->setCurrentPreset(host::Preset{std::int64_t(round % 18), ""});
+            });
+        std::thread panel(
+            [&]
+            {
+                together();
+                unit->applyPatch(played, Q51AudioUnit::PatchOrigin::panel);
+            });
+        std::thread mirror(
+            [&]
+            {
+                together();
+                unit->followSharedPatch(followed);
+            });
+        host.join();
+        panel.join();
+        mirror.join();
+        if (patchFields(unit->engine()) != patchFields(unit->currentPatch()))
+        {
+            if (mismatches++ == 0)
+                first = "round " + std::to_string(round) + ": unit holds " + unit->currentPatch().name;
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << first;
 }

@@ -10,7 +10,15 @@
 #include "plugin/standalone/StandaloneWindow.h"
 #include <juce_audio_plugin_client/utility/juce_CreatePluginFilter.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
 #include "platform/Folders.h"
+#include "plugin/Q51Processor.h"
+#include "plugin/standalone/QuitSignals.h"
 #include "ui/support/PanelLookAndFeel.h"
 
 namespace q51
@@ -18,9 +26,35 @@ namespace q51
 namespace
 {
 
-class StandaloneApp final : public juce::JUCEApplication
+// What the instrument was handed to store, landed on a thread of its own so the message thread
+// goes on meanwhile; another program holding the files' lock may keep it waiting. The processor
+// and its panel must stay while it runs.
+class WritesLanding
 {
 public:
+    explicit WritesLanding(Q51Processor* processor)
+        : thread_(
+              [this, processor]
+              {
+                  if (processor != nullptr) processor->landWrites();
+                  landed_ = true;
+              })
+    {
+    }
+    ~WritesLanding() { thread_.join(); }
+    bool landed() const { return landed_; }
+
+private:
+    std::atomic<bool> landed_{false};
+    std::thread thread_;
+};
+
+class StandaloneApp final : public juce::JUCEApplication, private juce::Timer
+{
+public:
+    // How long a quit waits for the writes before it says what is lost and ends anyway.
+    static constexpr auto landingTime = std::chrono::seconds(4);
+
     StandaloneApp()
     {
         // An absolute folder name stands as it is; JUCE makes the folder when it first saves.
@@ -46,6 +80,8 @@ public:
             juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
             properties_.getUserSettings(), false);
         window_->setVisible(true);
+        // A logout, `kill` or Ctrl-C ends the app as its close button does.
+        signals_ = std::make_unique<QuitSignals>([this] { systemRequestedQuit(); });
     }
 
     void shutdown() override
@@ -53,10 +89,14 @@ public:
         window_ = nullptr;
         look_ = nullptr;
         properties_.saveIfNeeded();
+        signals_ = nullptr;
     }
 
+    // Every way out (the close button, the signals, the desktop) comes here: the instrument's
+    // state is kept, the writes it was handed land, and then the app quits.
     void systemRequestedQuit() override
     {
+        if (landing_ != nullptr) return; // on its way out already
         if (window_ != nullptr) window_->pluginHolder->savePluginState();
         if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
         {
@@ -67,15 +107,39 @@ public:
                                             if (auto* app = juce::JUCEApplicationBase::getInstance())
                                                 app->systemRequestedQuit();
                                         });
+            return;
         }
-        else
-            quit();
+        properties_.saveIfNeeded();
+        auto* processor =
+            window_ != nullptr ? dynamic_cast<Q51Processor*>(window_->getAudioProcessor()) : nullptr;
+        landing_ = std::make_unique<WritesLanding>(processor);
+        landingDue_ = std::chrono::steady_clock::now() + landingTime;
+        startTimer(10);
     }
 
 private:
+    void timerCallback() override
+    {
+        if (landing_->landed())
+        {
+            stopTimer();
+            quit();
+            return;
+        }
+        if (std::chrono::steady_clock::now() < landingDue_) return;
+        // Another program holds what the writes wait for: waiting longer could hang a logout.
+        std::fprintf(stderr, "Q-51: quitting before every change was stored: another program holds the "
+                             "settings or pattern files; changes made in the last moments may be lost\n");
+        std::fflush(stderr);
+        std::_Exit(EXIT_FAILURE);
+    }
+
     juce::ApplicationProperties properties_;
     std::unique_ptr<PanelLookAsDefault> look_;
     std::unique_ptr<StandaloneWindow> window_;
+    std::unique_ptr<QuitSignals> signals_;
+    std::unique_ptr<WritesLanding> landing_; // while quitting
+    std::chrono::steady_clock::time_point landingDue_;
 };
 
 } // namespace

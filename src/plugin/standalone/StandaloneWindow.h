@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/FileIO.h"
+#include "plugin/Q51Processor.h"
 
 namespace q51
 {
@@ -25,6 +26,15 @@ public:
 
     // A saved state holds one sound; a file larger than this is none of ours.
     static constexpr std::size_t maxStateBytes = std::size_t{16} << 20;
+    static constexpr const char* notAState =
+        "That file is not a saved state of Q-51: the sound stays as it was.";
+
+    // The close button quits as every other way out does: through the app, which lands the
+    // writes first (JUCE's own would quit at once).
+    void closeButtonPressed() override
+    {
+        if (auto* app = juce::JUCEApplicationBase::getInstance()) app->systemRequestedQuit();
+    }
 
 private:
     enum Item
@@ -51,6 +61,8 @@ private:
                                if (window == nullptr || item == 0) return;
                                if (item == loadState)
                                    window->chooseStateToLoad();
+                               else if (item == reset)
+                                   window->resetToDefaultSound();
                                else
                                    window->handleMenuResult(item);
                            });
@@ -69,14 +81,24 @@ private:
                 if (file == juce::File()) return;
                 pluginHolder->setLastFile(chooser);
                 const auto bytes = readWholeFile(file.getFullPathName().toStdString(), maxStateBytes);
-                if (bytes && pluginHolder->processor != nullptr)
-                    pluginHolder->processor->setStateInformation(bytes->data(),
-                                                                 static_cast<int>(bytes->size()));
-                else
+                auto* processor = dynamic_cast<Q51Processor*>(pluginHolder->processor.get());
+                if (!bytes || processor == nullptr)
                     juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon,
                                                            TRANS("Error whilst loading"),
                                                            TRANS("Couldn't read from the specified file!"));
+                else if (!processor->restoreState(bytes->data(), static_cast<int>(bytes->size())))
+                    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon,
+                                                           TRANS("Error whilst loading"), TRANS(notAState));
             });
+    }
+
+    // JUCE's reset makes the instrument anew, which keeps the stored sound; the player asked for
+    // the default one. The panel stays.
+    void resetToDefaultSound()
+    {
+        if (auto* settings = pluginHolder->settings.get()) settings->removeValue("filterState");
+        if (auto* processor = dynamic_cast<Q51Processor*>(pluginHolder->processor.get()))
+            processor->resetToDefaultSound();
     }
 
     std::unique_ptr<juce::FileChooser> chooser_;
