@@ -5,9 +5,10 @@
 // from) beside the peer's same keys in its default state: four held keys with the arpeggiator on;
 // one and four notes with vibrato (the factory lead's depth); one and four notes gliding to a new
 // chord every quarter second (note-offs and note-ons in the timed blocks, for both); one and four
-// notes held after such a glide, long enough to have arrived; and every factory patch with four notes. Q-51 runs beside a peer instrument (synthv1 by default, skipped
-// when it is not installed), block for block in the same loop, so that each repetition gives a
-// ratio measured under the same load. Pin it to one core and take medians:
+// notes held after such a glide, long enough to have arrived; and every factory patch with four notes. Q-51
+// runs beside a peer instrument (synthv1 by default, skipped when it is not installed), block for block in
+// the same loop, so that each repetition gives a ratio measured under the same load. Pin it to one core and
+// take medians:
 //   taskset -c 2 build/bench/Lv2Bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 // Q51_BENCH_PEER sets the peer's URI ("" for none).
 #include <benchmark/benchmark.h>

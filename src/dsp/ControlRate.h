@@ -70,6 +70,7 @@ public:
 
     const EngineControls& controls() const { return c_; }
     float lfoAmp() const { return lfo_.amp(); }
+    const Lfo& lfo() const { return lfo_; }
 
 private:
     void smoothTilt();
