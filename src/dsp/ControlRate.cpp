@@ -40,6 +40,7 @@ void ControlRate::setSampleRate(float rate)
     for (auto& memo : filterMemo_)
         memo.clear();
     counter_ = 0;
+    rateChanged_ = true;
 }
 
 void ControlRate::tick(EffectsChain& effects)
