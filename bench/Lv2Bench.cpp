@@ -4,10 +4,11 @@
 // also plays sounds of its own (set through the shared current patch that a new instance starts
 // from) beside the peer's same keys in its default state: four held keys with the arpeggiator on;
 // one and four notes with vibrato (the factory lead's depth); one and four notes gliding to a new
-// chord every quarter second (note-offs and note-ons in the timed blocks, for both); and every
-// factory patch with four notes. Q-51 runs beside a peer instrument (synthv1 by default, skipped
-// when it is not installed), block for block in the same loop, so that each repetition gives a
-// ratio measured under the same load. Pin it to one core and take medians:
+// chord every quarter second (note-offs and note-ons in the timed blocks, for both); one and four
+// notes held after such a glide, long enough to have arrived; and every factory patch with four notes. Q-51
+// runs beside a peer instrument (synthv1 by default, skipped when it is not installed), block for block in
+// the same loop, so that each repetition gives a ratio measured under the same load. Pin it to one core and
+// take medians:
 //   taskset -c 2 build/bench/Lv2Bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 // Q51_BENCH_PEER sets the peer's URI ("" for none).
 #include <benchmark/benchmark.h>
@@ -234,12 +235,13 @@ void storeCurrentPatch(const std::optional<q51::Patch>& patch)
 }
 
 // What one case plays: Q-51's patch (none: the default), the held keys, and whether they glide to
-// another chord every quarter second.
+// another chord every quarter second, or once before the timed blocks.
 struct Play
 {
     std::optional<q51::Patch> patch;
     int notes = 0;
     bool leaps = false;
+    bool leapedOnce = false;
     std::uint32_t block = 256;
 };
 
@@ -276,6 +278,17 @@ void run(benchmark::State& state, const Play& play)
         // Past the attack, so that held notes are in their sustain.
         for (std::uint32_t b = 0; b < 400 * 256 / play.block; ++b)
             i->run();
+        // To the other chord, and four seconds for the glide to arrive.
+        if (play.leapedOnce)
+        {
+            for (int n = 0; n < play.notes; ++n)
+            {
+                i->noteOff(chord[n]);
+                i->noteOn(otherChord[n]);
+            }
+            for (std::uint32_t b = 0; b < 750 * 256 / play.block; ++b)
+                i->run();
+        }
         if (play.notes > 0 && i->peak() == 0.0f) state.SkipWithError("a held note is silent");
     }
     // A leap every quarter second: the sounding chord's keys up, the other's down.
@@ -387,6 +400,14 @@ void FourNotesGlide(benchmark::State& state)
 {
     run(state, {.patch = glide(), .notes = 4, .leaps = true, .block = blockArg(state)});
 }
+void OneNoteAfterGlide(benchmark::State& state)
+{
+    run(state, {.patch = glide(), .notes = 1, .leapedOnce = true, .block = blockArg(state)});
+}
+void FourNotesAfterGlide(benchmark::State& state)
+{
+    run(state, {.patch = glide(), .notes = 4, .leapedOnce = true, .block = blockArg(state)});
+}
 // The argument is the patch's place in the factory list.
 void FactoryFourNotes(benchmark::State& state)
 {
@@ -401,6 +422,8 @@ BENCHMARK(OneNoteVibrato)->Arg(32)->Arg(64)->Arg(256)->MinTime(0.5);
 BENCHMARK(FourNotesVibrato)->Arg(32)->Arg(64)->Arg(256)->MinTime(0.5);
 BENCHMARK(OneNoteGlide)->Arg(256)->MinTime(0.5);
 BENCHMARK(FourNotesGlide)->Arg(256)->MinTime(0.5);
+BENCHMARK(OneNoteAfterGlide)->Arg(256)->MinTime(0.5);
+BENCHMARK(FourNotesAfterGlide)->Arg(256)->MinTime(0.5);
 BENCHMARK(FactoryFourNotes)
     ->DenseRange(0, static_cast<int>(q51::factoryPatches().patches.size()) - 1)
     ->MinTime(0.5);

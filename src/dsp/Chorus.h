@@ -46,6 +46,8 @@ public:
     }
 
     Chorus() : line_(length, 0.0f) {}
+    // The setting the chorus runs with.
+    const Setting& currentSetting() const { return setting_; }
 
     void set(const Setting& s, float sampleRate)
     {

@@ -40,6 +40,7 @@ void ControlRate::setSampleRate(float rate)
     for (auto& memo : filterMemo_)
         memo.clear();
     counter_ = 0;
+    rateChanged_ = true;
 }
 
 void ControlRate::tick(EffectsChain& effects)
@@ -142,10 +143,17 @@ void ControlRate::updateVoiceControls()
     }
 
     const float glide = load(p.glide);
+    // 1 − e^(−x) by expm1: for the small x of a slow glide at a high rate, 1 − expf(−x) keeps only a
+    // few digits of x and the glide's time would be off by up to half a percent.
     c.glideCoef = !sound::glideOn(glide)
                       ? 1.0f
-                      : glideMemo_.get(glide, [sr](float g)
-                                       { return 1.0f - std::exp(-1.0f / (sound::glideSeconds(g) * sr)); });
+                      : glideMemo_.get(glide,
+                                       [sr](float g)
+                                       {
+                                           const double x =
+                                               1.0 / (double{sound::glideSeconds(g)} * double{sr});
+                                           return static_cast<float>(-std::expm1(-x));
+                                       });
     c.tiltCents = tiltDest_ == 1 ? 200.0f * tilt_ : 0.0f;
     c.pitchLfoCents = 60.0f * load(p.dcoLfo);
     c.filterLfoHz = filterLfoMemo_.get(load(p.vcfLfo), [](float a) { return 3500.0f * std::pow(a, 1.5f); });

@@ -31,22 +31,27 @@ public:
     // A new rate: every cached result depends on it, and the ticks start again.
     void setSampleRate(float rate);
 
-    // A block starts: its first tick reads the settings again.
+    // A block starts: when a parameter changed since the settings were last read (or the rate did),
+    // its first tick reads them again and the voices' controls follow; otherwise the last ones hold.
     void beginBlock()
     {
+        const std::uint32_t changes = params_.changes.load(std::memory_order_acquire);
+        if (changes == changesRead_ && !rateChanged_) return;
+        changesRead_ = changes;
+        rateChanged_ = false;
         settingsRead_ = false;
         voicesRead_ = false;
     }
     bool atTick() const { return counter_ == 0; }
     // Frames from here up to the next tick, 1…period.
     int framesToTick() const { return period - counter_; }
-    // At a tick: the block's first reads the tilt, the LFO's rate and the effects' settings; later
-    // ones only move the tilt's smoothing on.
+    // At a tick: the first after the settings changed reads the tilt, the LFO's rate and the effects'
+    // settings; the others only move the tilt's smoothing on.
     void tick(EffectsChain& effects);
 
-    // Before a run with sound: the voices' shared controls follow the settings and the tilt (once a
-    // block, and again at a tick only while the tilt moves or after quiet runs), and at a tick each
-    // sounding voice's filter, wow and wander move on.
+    // Before a run with sound: the voices' shared controls follow the settings and the tilt (once
+    // after the settings changed, and again at a tick only while the tilt moves or after quiet runs),
+    // and at a tick each sounding voice's filter, wow and wander move on.
     void updateVoices(bool atTick, VoiceBank& voices);
     // `frames` (up to the next tick) of the LFO, one value each into `lfo`.
     void advance(int frames, float* lfo)
@@ -56,7 +61,7 @@ public:
         counter_ = (counter_ + frames) % period;
     }
     // The frames a quiet run may take from here, with `left` frames to the block's end: all of them
-    // once this block's first tick has read the settings (nothing on the render thread moves them
+    // once a tick has read the settings as they last changed (nothing on the render thread moves them
     // again before the next block), else up to the next tick (that tick may turn on a delay that
     // still holds sound).
     int quietSpan(int left) const { return settingsRead_ ? left : std::min(left, framesToTick()); }
@@ -70,6 +75,7 @@ public:
 
     const EngineControls& controls() const { return c_; }
     float lfoAmp() const { return lfo_.amp(); }
+    const Lfo& lfo() const { return lfo_; }
 
 private:
     void smoothTilt();
@@ -114,9 +120,11 @@ private:
     std::int32_t tiltDest_ = 0;
     bool tiltMoved_ = true; // since the voices' controls were last brought up to date
 
-    bool settingsRead_ = false; // this block's first tick has passed
-    bool voicesRead_ = false;   // the voices' controls were brought up to date in this block
-    bool voicesStale_ = false;  // quiet runs skipped the voices' controls
+    std::uint32_t changesRead_ = 0; // the parameters' change count when the settings were last read
+    bool rateChanged_ = true;       // since the settings were last read
+    bool settingsRead_ = false;     // a tick has read the settings since they last changed
+    bool voicesRead_ = false;       // the voices' controls follow the settings as they last changed
+    bool voicesStale_ = false;      // quiet runs skipped the voices' controls
 };
 
 } // namespace q51

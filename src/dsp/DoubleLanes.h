@@ -95,10 +95,14 @@ inline int laneBits(const DoubleLaneMask& m)
     return laneBits(m.low) | (laneBits(m.high) << 2);
 }
 
-// The mask of a four-lane float mask, for the double lanes.
+// The mask of a four-lane float mask, for the double lanes; one lane's is the same bool.
 inline DoubleLaneMask doubleMask(Int4 m)
 {
     return {Long2{m[0], m[1]}, Long2{m[2], m[3]}};
+}
+inline bool doubleMask(bool m)
+{
+    return m;
 }
 
 inline DoubleLanes loadLanes(const std::array<double, 4>& a)

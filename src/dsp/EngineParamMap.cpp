@@ -83,19 +83,19 @@ const EngineParamRow* engineParamRow(std::uint64_t address)
     return address < byAddress.size() ? byAddress[static_cast<std::size_t>(address)] : nullptr;
 }
 
-void storeContinuous(std::atomic<float>& field, double value)
+void storeContinuous(EngineParams::F& field, double value)
 {
     // Non-finite values would poison filter and delay state for good.
     const auto f = static_cast<float>(value);
     if (std::isfinite(f)) field.store(f, std::memory_order_relaxed);
 }
 
-void storeSwitch(std::atomic<std::int32_t>& field, std::int64_t value)
+void storeSwitch(EngineParams::I& field, std::int64_t value)
 {
     field.store(narrowSaturated<std::int32_t>(value), std::memory_order_relaxed);
 }
 
-void storeSwitchPosition(std::atomic<std::int32_t>& field, float value)
+void storeSwitchPosition(EngineParams::I& field, float value)
 {
     if (const auto position =
             wholeSaturated<std::int32_t>(static_cast<double>(value), Rounding::halfAwayFromZero))

@@ -22,8 +22,8 @@ namespace q51
 // Constant data; any thread.
 struct EngineParamRow
 {
-    using FloatField = std::atomic<float> EngineParams::*;
-    using SwitchField = std::atomic<std::int32_t> EngineParams::*;
+    using FloatField = EngineParams::F EngineParams::*;
+    using SwitchField = EngineParams::I EngineParams::*;
     using Source = std::variant<double Patch::*, std::optional<double> Patch::*, std::int64_t Patch::*,
                                 std::optional<std::int64_t> Patch::*>;
 
@@ -38,10 +38,10 @@ std::span<const EngineParamRow> engineParamRows();
 const EngineParamRow* engineParamRow(std::uint64_t address);
 
 // Writes a patch value into a continuous field; non-finite values leave it unchanged.
-void storeContinuous(std::atomic<float>& field, double value);
+void storeContinuous(EngineParams::F& field, double value);
 // Writes a patch value into a switch, saturated to 32 bits.
-void storeSwitch(std::atomic<std::int32_t>& field, std::int64_t value);
+void storeSwitch(EngineParams::I& field, std::int64_t value);
 // Writes a host value into a switch: rounded half away from zero, saturated; NaN leaves it unchanged.
-void storeSwitchPosition(std::atomic<std::int32_t>& field, float value);
+void storeSwitchPosition(EngineParams::I& field, float value);
 
 } // namespace q51

@@ -55,16 +55,19 @@ inline Long2 exp2Scale(Long2 k)
 }
 } // namespace detail
 
-// 2^x for a float x (given in double), |x| < 128, before rounding to float: rounded, it is the float
-// of the C library's exp2f, bit for bit (the same reduction x = k/32 + r, table of 2^(i/32) and cubic
-// in r, in double; checked on every float from −127.9 to 127.9), inline and in lanes. Bit for bit,
-// because a pitch factor that is one float off on one frame in a thousand, even where it is the
-// closer one, tends to err one way and moves an oscillator's phase audibly within seconds. One
-// formula over double and Double2; DoubleLanes half by half. Pure function, any thread.
+// 2^x for a float x (given in double), before rounding to float: rounded, it is the float of the C
+// library's exp2f, bit for bit (the same reduction x = k/32 + r, table of 2^(i/32) and cubic in r, in
+// double), inline and in lanes. Bit for bit, because a pitch factor that is one float off on one frame
+// in a thousand, even where it is the closer one, tends to err one way and moves an oscillator's phase
+// audibly within seconds. Beyond the floats' range x is held at −150 or 128, which round to 0 and ∞
+// as exp2f gives them (so ±∞ too; NaN stays NaN). One formula over double and Double2; DoubleLanes
+// half by half. Pure function, any thread.
 template <class D> D exp2OfFloat(D x)
 {
     using Bits = std::conditional_t<std::is_same_v<D, double>, std::uint64_t, Long2>;
     constexpr double shift = 0x1.8p+52 / 32; // rounds to a whole number of 32nds
+    const D lowest = splat<D>(-150.0), highest = splat<D>(128.0);
+    x = select(x < lowest, lowest, select(x > highest, highest, x));
     const D kd = x + shift;
     const D r = x - (kd - shift);
     const D scale = std::bit_cast<D>(detail::exp2Scale(std::bit_cast<Bits>(kd)));

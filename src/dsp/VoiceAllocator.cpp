@@ -76,7 +76,7 @@ bool VoiceAllocator::noteOn(std::int32_t midi, float vel)
     ++orderCounter_;
     const float hz = noteHz(midi);
     const bool wasActive = vb.active[chosen];
-    float start = hz;
+    double start = hz;
     if (wasActive)
         start = vb.baseHz[chosen];
     else if (p.glide.load(relaxed) > 0.005f && lastNoteHz_ > 0.0f)

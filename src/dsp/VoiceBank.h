@@ -45,7 +45,7 @@ struct Voice
     std::int32_t midi = 0;
     std::uint64_t order = 0; // smaller is older
     bool gate = false;
-    float baseHz = 440.0f; // glides towards hzTarget
+    double baseHz = 440.0; // glides towards hzTarget; in double, so that it arrives (VoiceKernel.h)
     float hzTarget = 440.0f;
     float level = 1.0f; // velocity as a linear gain
     float drift = 0.0f; // cents
@@ -142,7 +142,8 @@ struct VoiceBank
     Lanes<std::uint64_t> order;
     alignas(16) Lanes<std::int32_t> gate;
     // Pitch.
-    alignas(16) Lanes<float> baseHz, hzTarget, level, drift;
+    alignas(32) Lanes<double> baseHz;
+    alignas(16) Lanes<float> hzTarget, level, drift;
     alignas(32) Lanes<double> phase, phaseSub, phaseUp, phaseDn, smpPos;
     // Sample voice wow, wander and grit.
     alignas(16) Lanes<std::int32_t> wowCount, wandCount, gritAcc;

@@ -94,7 +94,7 @@ private:
         // an envelope that the first frame leaves where it was (a held sustain, a settled gate) gives
         // every frame the first one's values. The steps would give the very same values again.
         const bool lfoPitch = c_.pitchLfoCents != 0.0f;
-        const bool steadyPitch = !lfoPitch && laneBits(pitch.base != pitch.target) == 0;
+        const bool steadyPitch = !lfoPitch && !pitch.gliding;
         Frames<Float> ratio;
         if (steadyPitch)
             steadyPitchStep(pitch, hz[0], dt[0]);
@@ -197,30 +197,38 @@ private:
     // The glide and the phase increment over a pass: the glide's base pitch and its target, the
     // offsets that hold for the pass, and the increment with its reciprocal for the last pitch, kept
     // until the pitch moves (the caller forgets them when the rate moves:
-    // VoiceBank::matchIncrementRate).
+    // VoiceBank::matchIncrementRate). The base glides in double: in float, a step below half a float
+    // step of the base is lost, and a slow glide at a high rate would stop cents short of its note.
+    // A voice sounds its base rounded to float, so one whose base rounds to its target has arrived.
     struct Pitch
     {
-        Float baseBefore, target, drift, wow;
+        Double baseBefore;
+        Float target, drift, wow;
         Float ratio; // of the offsets, for a pass without pitch LFO
-        Float base, incrementHz;
+        Double base, targetDouble;
+        Float incrementHz;
         Double increment, period;
+        bool gliding; // some sounding voice has not arrived
         bool moved;
     };
 
     [[gnu::always_inline]] Pitch loadPitch() const
     {
-        const Float base = voices_.load(bank_.baseHz);
+        const Double base = voices_.load(bank_.baseHz);
+        const Float target = voices_.load(bank_.hzTarget);
         const Float drift = voices_.load(bank_.drift);
         const Float wow = voices_.load(bank_.wowCents);
         return {base,
-                voices_.load(bank_.hzTarget),
+                target,
                 drift,
                 wow,
                 c_.pitchLfoCents == 0.0f ? steadyRatio(offsetCents(drift, wow, run_.lfo[0])) : Float{},
                 base,
+                toDouble(target),
                 voices_.load(bank_.incrementHz),
                 voices_.load(bank_.increment),
                 voices_.load(bank_.period),
+                laneBits(voices_.ofSounding(toFloat(base) != target)) != 0,
                 false};
     }
 
@@ -276,8 +284,10 @@ private:
                 ratio[j] = ratioOf(run_.lfo[j]);
     }
 
-    [[gnu::always_inline]] void keepPitch(const Pitch& p)
+    [[gnu::always_inline]] void keepPitch(Pitch& p)
     {
+        // Arrived: the base takes its target's value, and the next pass finds the pitch steady.
+        if (p.gliding) p.base = select(doubleMask(toFloat(p.base) == p.target), p.targetDouble, p.base);
         voices_.keep(bank_.baseHz, p.base, p.baseBefore);
         if (!p.moved) return;
         voices_.store(bank_.incrementHz, p.incrementHz);
@@ -286,10 +296,12 @@ private:
     }
 
     // One frame of the glide towards the target, times the offsets' factor: the frame's frequency.
+    // Voices that have arrived sound their target.
     [[gnu::always_inline]] Float glideStep(Pitch& p, Float ratio) const
     {
-        p.base = p.base + (p.target - p.base) * c_.glideCoef;
-        return voices_.sounding(ratio * p.base, 440.0f);
+        if (!p.gliding) return voices_.sounding(ratio * p.target, 440.0f);
+        p.base = p.base + (p.targetDouble - p.base) * static_cast<double>(c_.glideCoef);
+        return voices_.sounding(ratio * toFloat(p.base), 440.0f);
     }
 
     // The first frame of a steady pass: its frequency, and the phase increment with its reciprocal,

@@ -43,6 +43,7 @@ struct OneVoice
 
     Mask flag(const std::array<std::int32_t, 4>& a) const { return a[v] != 0; }
     Float sounding(Float x, float /*harmless*/) const { return x; }
+    static Mask ofSounding(Mask m) { return m; }
     template <class Source> Float perVoice(Source source, Float hz) const { return source(v, hz); }
 
     // A pass goes on until the voice ends.
@@ -92,6 +93,14 @@ template <bool All> struct FourVoices
             return x;
         else
             return select(on, x, splat<Float4>(harmless));
+    }
+    // The lanes of a mask that sound.
+    Mask ofSounding(Mask m) const
+    {
+        if constexpr (All)
+            return m;
+        else
+            return m & on;
     }
 
     // A per-voice source (the sample voice) lane by lane; 0 in lanes that do not sound.

@@ -274,10 +274,10 @@ TEST(EngineParams, SetParameterRoundsSwitchesAndIgnoresUnknownAddresses)
     for (const Case& c : cases)
     {
         e.setParameter(c.address, c.value);
-        const std::atomic<std::int32_t>& field = c.address == 16   ? e.params.dcoRange
-                                                 : c.address == 23 ? e.params.chorus
-                                                 : c.address == 31 ? e.params.solo
-                                                                   : e.params.tiltDest;
+        const q51::EngineParams::I& field = c.address == 16   ? e.params.dcoRange
+                                            : c.address == 23 ? e.params.chorus
+                                            : c.address == 31 ? e.params.solo
+                                                              : e.params.tiltDest;
         EXPECT_EQ(field.load(), c.expected) << "address " << c.address << " value " << c.value;
     }
     e.setParameter(20, 1e12f); // far beyond int32: saturates

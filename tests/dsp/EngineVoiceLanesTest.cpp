@@ -78,7 +78,7 @@ void expectSameVoice(const SynthEngine::Voice& a, const SynthEngine::Voice& b, c
     { return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y); };
     EXPECT_EQ(a.active, b.active) << where;
     EXPECT_EQ(a.gate, b.gate) << where;
-    EXPECT_TRUE(same(a.baseHz, b.baseHz)) << where;
+    EXPECT_TRUE(sameD(a.baseHz, b.baseHz)) << where;
     EXPECT_TRUE(sameD(a.phase, b.phase)) << where;
     EXPECT_TRUE(sameD(a.phaseSub, b.phaseSub)) << where;
     EXPECT_TRUE(sameD(a.phaseUp, b.phaseUp)) << where;

@@ -4,9 +4,12 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "dsp/FastMath.h"
+#include "dsp/Lfo.h"
 #include "dsp/SampleLoop.h"
 
 using q51::SampleVoiceData;
@@ -92,7 +95,7 @@ TEST(EngineVoices, GlideStartsFromThePreviousNoteOnlyWhenOn)
         if (c.glide > 0.0f)
         {
             rig.run(4800);
-            const float mid = rig.probe().voice(v).baseHz;
+            const double mid = rig.probe().voice(v).baseHz;
             EXPECT_GT(mid, hzOf(60));
             EXPECT_LT(mid, hzOf(72));
         }
@@ -100,9 +103,13 @@ TEST(EngineVoices, GlideStartsFromThePreviousNoteOnlyWhenOn)
 }
 
 // Each frame's phase step is 2^(cents / 1200) × the glided pitch, divided by the rate, with the
-// offsets of that frame: the tilt's offset moves at every control tick while the tilt is smoothed
-// towards a new wheel value, and a glide moves it on every frame. Two voices take the one-voice
-// path, four the lanes.
+// offsets of that frame: the LFO's value moves on every frame, the tilt's offset at every control tick
+// while the tilt is smoothed towards a new wheel value, and a glide moves the pitch on every frame.
+// Two voices take the one-voice path, four the lanes. Rendered a frame at a time, each frame is
+// checked; in passes of 16 and 13 frames (runs that start off the control tick, the one-voice LFO's
+// four-frame lanes padded, the increments' pairs with one left over), each pass's end phase is checked
+// against the frames worked out one by one from the pass's start. The tilt moves within a pass, so its
+// rows run a frame at a time.
 TEST(EngineVoices, PitchFollowsMovingOffsetsOnEveryFrame)
 {
     struct Case
@@ -111,46 +118,120 @@ TEST(EngineVoices, PitchFollowsMovingOffsetsOnEveryFrame)
         int voices;
         float glide;
         float tilt;
+        float lfoDepth;
+        std::vector<int> passes;
     };
-    const Case cases[] = {{"tilt, two voices", 2, 0.0f, 0.8f},
-                          {"tilt, four voices", 4, 0.0f, -0.6f},
-                          {"glide, two voices", 2, 0.4f, 0.0f},
-                          {"glide and tilt, four voices", 4, 0.3f, 0.5f}};
+    const std::vector<int> anyPass{1, 16, 13};
+    const Case cases[] = {{"tilt, two voices", 2, 0.0f, 0.8f, 0.0f, {1}},
+                          {"tilt, four voices", 4, 0.0f, -0.6f, 0.0f, {1}},
+                          {"glide, two voices", 2, 0.4f, 0.0f, 0.0f, anyPass},
+                          {"glide and tilt, four voices", 4, 0.3f, 0.5f, 0.0f, {1}},
+                          {"deep fast LFO, one voice", 1, 0.0f, 0.0f, 1.0f, anyPass},
+                          {"deep fast LFO, four voices", 4, 0.0f, 0.0f, 1.0f, anyPass},
+                          {"glide and LFO, two voices", 2, 0.4f, 0.0f, 0.7f, anyPass},
+                          {"glide and LFO, four voices", 4, 0.3f, 0.0f, 0.7f, anyPass}};
     const int notes[] = {48, 55, 60, 64};
     constexpr double rate = 44100.0;
     for (const Case& c : cases)
-    {
-        EngineRig rig(rate);
-        auto& p = rig.engine.params;
-        p.glide = c.glide;
-        p.tiltDest = 1;
-        p.tiltAmt = 1.0f;
-        // With glide on, each note after the first glides from the one before.
-        for (int n = 0; n < c.voices; ++n)
-            rig.send(Kind::noteOn, notes[n]);
-        p.tiltValue = c.tilt;
-        int checked = 0;
-        for (int frame = 0; frame < 2000; ++frame)
+        for (const int pass : c.passes)
         {
-            SynthEngine::Voice before[4];
-            for (int v = 0; v < 4; ++v)
-                before[v] = rig.probe().voice(v);
-            rig.run(1);
-            const float tiltCents = rig.probe().controls().tiltCents;
-            for (int v = 0; v < 4; ++v)
+            const std::string where = std::string(c.name) + ", passes of " + std::to_string(pass);
+            EngineRig rig(rate);
+            auto& p = rig.engine.params;
+            p.glide = c.glide;
+            p.tiltDest = 1;
+            p.tiltAmt = 1.0f;
+            p.dcoLfo = c.lfoDepth;
+            p.lfoRate = 1.0f; // 20 Hz
+            p.lfoDelay = 0.0f;
+            // With glide on, each note after the first glides from the one before.
+            for (int n = 0; n < c.voices; ++n)
+                rig.send(Kind::noteOn, notes[n]);
+            p.tiltValue = c.tilt;
+            rig.run(1); // the first tick sets the LFO's rate
+            int checked = 0;
+            for (int frame = 0; frame < 4000; frame += pass)
             {
-                const SynthEngine::Voice now = rig.probe().voice(v);
-                if (!before[v].active || !now.active) continue;
-                const float cents = 0.0f + now.drift + now.wowCents + tiltCents;
-                const float hz = std::exp2(cents / 1200.0f) * now.baseHz;
-                double phase = before[v].phase + static_cast<double>(hz) / rate;
-                if (phase >= 1.0) phase -= 1.0;
-                ASSERT_EQ(now.phase, phase) << c.name << ", frame " << frame << ", voice " << v;
-                ++checked;
+                SynthEngine::Voice before[4];
+                for (int v = 0; v < 4; ++v)
+                    before[v] = rig.probe().voice(v);
+                q51::Lfo lfo = rig.probe().lfo();
+                rig.run(pass);
+                const auto& controls = rig.probe().controls();
+                float lfoValues[16];
+                for (int j = 0; j < pass; ++j)
+                    lfoValues[j] = lfo.next([] { return 1.0f; });
+                for (int v = 0; v < 4; ++v)
+                {
+                    const SynthEngine::Voice now = rig.probe().voice(v);
+                    if (!before[v].active || !now.active) continue;
+                    double base = before[v].baseHz;
+                    double phase = before[v].phase;
+                    for (int j = 0; j < pass; ++j)
+                    {
+                        base += (static_cast<double>(now.hzTarget) - base) *
+                                static_cast<double>(controls.glideCoef);
+                        const float cents = controls.pitchLfoCents * lfoValues[j] + now.drift + now.wowCents +
+                                            controls.tiltCents;
+                        const auto ratio =
+                            static_cast<float>(q51::exp2OfFloat(static_cast<double>(cents / 1200.0f)));
+                        const float hz = ratio * static_cast<float>(base);
+                        phase += static_cast<double>(hz) / rate;
+                        if (phase >= 1.0) phase -= 1.0;
+                    }
+                    ASSERT_EQ(now.phase, phase) << where << ", frame " << frame << ", voice " << v;
+                    ASSERT_EQ(static_cast<float>(now.baseHz), static_cast<float>(base))
+                        << where << ", frame " << frame << ", voice " << v;
+                    ++checked;
+                }
             }
+            EXPECT_EQ(checked, (4000 + pass - 1) / pass * c.voices) << where;
         }
-        EXPECT_EQ(checked, 2000 * c.voices) << c.name;
-    }
+}
+
+// A glide arrives. A3 to A4 at each rate and glide setting, on a new voice that glides from the last
+// note and by solo play's legato: the coefficient is 1 − e^(−1 / (glide² × 1.5 s × rate)) to a float's
+// precision; after one time constant the pitch has covered 1 − 1/e of the way, after ten it sounds within
+// 0.1 cent of the note, and once the float it sounds is the note's it holds the note's very pitch, which
+// is what lets a held note take the render's steady path (no moving offsets, base at its target).
+TEST(EngineVoices, GlideArrivesAtEveryRate)
+{
+    for (const double rate : {48000.0, 96000.0, 192000.0, 384000.0})
+        for (const float glide : {0.25f, 0.5f, 0.75f, 1.0f})
+            for (const bool solo : {false, true})
+            {
+                const std::string where = std::to_string(static_cast<int>(rate)) + " Hz, glide " +
+                                          std::to_string(glide) + (solo ? ", solo legato" : ", new voice");
+                EngineRig rig(rate);
+                rig.engine.params.glide = glide;
+                rig.engine.params.solo = solo ? 1 : 0;
+                rig.send(Kind::noteOn, 57);
+                rig.run(64);
+                if (!solo) rig.send(Kind::noteOff, 57);
+                rig.send(Kind::noteOn, 69);
+                const int v = rig.gatedVoice(69);
+                ASSERT_GE(v, 0) << where;
+                const double from = rig.probe().voice(v).baseHz;
+                const double to = rig.probe().voice(v).hzTarget;
+                ASSERT_NEAR(from, 220.0, 0.01) << where;
+
+                const double tau = static_cast<double>(glide) * glide * 1.5 * rate; // frames
+                const double coef = -std::expm1(-1.0 / tau);
+                EXPECT_NEAR(rig.probe().controls().glideCoef, coef, coef * 0x1p-24) << where;
+
+                const auto framesOfTau = static_cast<std::int64_t>(std::llround(tau));
+                rig.run(framesOfTau, 4096);
+                const double covered = (static_cast<float>(rig.probe().voice(v).baseHz) - from) / (to - from);
+                const double expected = -std::expm1(static_cast<double>(framesOfTau) * std::log1p(-coef));
+                EXPECT_NEAR(covered, expected, 1.0e-5) << where;
+
+                rig.run(9 * framesOfTau, 4096);
+                const auto sounded = static_cast<float>(rig.probe().voice(v).baseHz);
+                EXPECT_LT(std::abs(1200.0 * std::log2(sounded / to)), 0.1) << where;
+
+                rig.run(8 * framesOfTau, 4096);
+                EXPECT_EQ(rig.probe().voice(v).baseHz, to) << where;
+            }
 }
 
 TEST(EngineVoices, RangeSwitchScalesThePitch)

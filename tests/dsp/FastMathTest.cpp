@@ -23,21 +23,20 @@ TEST(FastMath, SineOfAPhaseInCycles)
     EXPECT_NEAR(q51::sinTwoPi(0.75), -1.0, 1.0e-11);
 }
 
-// The exponential of a float is the library's exp2f bit for bit: every 211th float over the whole
-// range and every 101st over the range a pitch offset moves in (±0.25 octave), the whole-number
-// exponents, and the lanes against the scalar form. A wrong table entry or coefficient shows as
-// floats one apart.
-TEST(FastMath, ExponentialOfAFloatIsTheLibrarysFloat)
+// The exponential of a float against 2^x worked out in long double: every 211th float over the whole
+// range and every 101st over the range a pitch offset moves in (±0.25 octave). Before rounding it is
+// within 2^−32.9 of the exact value, and rounded it is the exact value's nearest float wherever that is
+// not a near tie (a wrong table entry or coefficient shows as floats one apart); the table's points
+// and the whole-number exponents are exact; the lanes agree with the scalar form; beyond the range,
+// ±∞ give ∞ and 0 as floats and NaN stays NaN.
+TEST(FastMath, ExponentialOfAFloatAgainstExactValues)
 {
-    const auto expectSame = [](float first, float last, std::uint32_t stride)
+    const auto walk = [](float first, float last, std::uint32_t stride, auto each)
     {
-        int wrong = 0;
-        float firstWrong = 0.0f;
         for (std::uint32_t bits = std::bit_cast<std::uint32_t>(first);;)
         {
+            each(std::bit_cast<float>(bits));
             const float x = std::bit_cast<float>(bits);
-            if (static_cast<float>(q51::exp2OfFloat(static_cast<double>(x))) != std::exp2(x) && wrong++ == 0)
-                firstWrong = x;
             // Negative floats' bits grow towards −∞: walk them down to 0, then up the positives.
             if (x < 0.0f)
                 bits = bits - stride < 0x80000000u ? 0u : bits - stride;
@@ -45,19 +44,59 @@ TEST(FastMath, ExponentialOfAFloatIsTheLibrarysFloat)
                 bits += stride;
             if (std::bit_cast<float>(bits) > last) break;
         }
-        EXPECT_EQ(wrong, 0) << "first at " << firstWrong;
     };
-    expectSame(-127.9f, 127.9f, 211);
-    expectSame(-0.25f, 0.25f, 101);
+    constexpr long double bound = 0x1.1p-33L;
+    const auto expectClose = [&](float first, float last, std::uint32_t stride)
+    {
+        long double worst = 0.0L;
+        float worstAt = 0.0f;
+        int notNearest = 0;
+        float firstNotNearest = 0.0f;
+        walk(first, last, stride,
+             [&](float x)
+             {
+                 const long double exact = std::exp2l(static_cast<long double>(x));
+                 const double y = q51::exp2OfFloat(static_cast<double>(x));
+                 const long double error = std::abs((static_cast<long double>(y) - exact) / exact);
+                 if (error > worst)
+                 {
+                     worst = error;
+                     worstAt = x;
+                 }
+                 // The nearest float, unless the exact value lies within the bound of a tie.
+                 const float nearest = static_cast<float>(exact);
+                 const float other =
+                     exact > nearest ? std::nextafter(nearest, INFINITY) : std::nextafter(nearest, -INFINITY);
+                 const long double tie = (static_cast<long double>(nearest) + other) / 2.0L;
+                 const bool nearTie = std::abs((exact - tie) / exact) <= 2.0L * bound;
+                 if (static_cast<float>(y) != nearest && !nearTie && notNearest++ == 0) firstNotNearest = x;
+             });
+        EXPECT_LE(worst, bound) << "worst at " << worstAt;
+        EXPECT_EQ(notNearest, 0) << "first at " << firstNotNearest;
+    };
+    expectClose(-127.9f, 127.9f, 211);
+    expectClose(-0.25f, 0.25f, 101);
+    for (int i = -4 * 32; i <= 4 * 32; ++i)
+    {
+        const double x = i / 32.0;
+        EXPECT_EQ(q51::exp2OfFloat(x), static_cast<double>(std::exp2l(static_cast<long double>(x))))
+            << i << "/32";
+    }
     for (int k = -126; k <= 127; ++k)
         EXPECT_EQ(q51::exp2OfFloat(static_cast<double>(k)), std::ldexp(1.0, k)) << k;
 
-    const q51::DoubleLanes x{q51::Double2{-3.3, 0.0071}, q51::Double2{-0.0042, 17.25}};
+    EXPECT_EQ(static_cast<float>(q51::exp2OfFloat(static_cast<double>(INFINITY))), INFINITY);
+    EXPECT_EQ(static_cast<float>(q51::exp2OfFloat(static_cast<double>(-INFINITY))), 0.0f);
+    EXPECT_EQ(static_cast<float>(q51::exp2OfFloat(200.0)), INFINITY);
+    EXPECT_EQ(static_cast<float>(q51::exp2OfFloat(-200.0)), 0.0f);
+    EXPECT_TRUE(std::isnan(q51::exp2OfFloat(static_cast<double>(NAN))));
+
+    const q51::DoubleLanes x{q51::Double2{-3.3, 0.0071}, q51::Double2{-0.0042, -INFINITY}};
     const q51::DoubleLanes y = q51::exp2OfFloat(x);
     EXPECT_EQ(y.low[0], q51::exp2OfFloat(-3.3));
     EXPECT_EQ(y.low[1], q51::exp2OfFloat(0.0071));
     EXPECT_EQ(y.high[0], q51::exp2OfFloat(-0.0042));
-    EXPECT_EQ(y.high[1], q51::exp2OfFloat(17.25));
+    EXPECT_EQ(y.high[1], q51::exp2OfFloat(static_cast<double>(-INFINITY)));
 }
 
 // Phase wrapping: one subtraction normally, the fractional part when a step passes a whole cycle;

@@ -24,6 +24,7 @@ public:
     Voice voice(int index) const { return engine_.voices_.load(index); }
     const EngineControls& controls() const { return engine_.control_.controls(); }
     float lfoAmp() const { return engine_.control_.lfoAmp(); }
+    Lfo lfo() const { return engine_.control_.lfo(); }
     bool hostMoving() const { return engine_.host_.moving(); }
     float clickEnv() const { return engine_.effects_.click().env(); }
     float clickHz() const { return engine_.effects_.click().hz(); }
