@@ -7,6 +7,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "core/ParamTable.h"
 #include "plugin/HostTime.h"
 #include "plugin/RenderThread.h"
 #include "unit/Q51AudioUnit.h"
@@ -78,6 +79,7 @@ private:
     // each however often they moved meanwhile: a VST3 host hears a value as an edit only from the
     // message thread, and a value told twice is recorded twice.
     static constexpr std::size_t maxAddresses = 64;
+    static_assert(ParamTable::count <= int(maxAddresses), "a parameter the host would never hear of");
     std::atomic<std::uint64_t> toAnnounce_{0};
     std::atomic<bool> programToAnnounce_{false};
 
