@@ -16,6 +16,7 @@
 #include "PanelDrag.h"
 #include "PluginTestSupport.h"
 #include "core/FactoryPatches.h"
+#include "core/LenientDecoding.h"
 #include "core/ParamTable.h"
 #include "core/Patch.h"
 #include "unit/HostStateCodec.h"
@@ -373,6 +374,130 @@ TEST_F(Lv2HostTest, RestoringAStateBringsBackItsProgramAndItsEdits)
     EXPECT_EQ(*plugin->at("preset-number").integer(), 5);
     EXPECT_EQ(*plugin->at("name").string(), patches[5].name);
     for (LilvState* state : {five, nine, saved, again})
+        lilv_state_free(state);
+}
+
+// A host that knows a parameter's value only from what the plugin tells it (Ardour shows 0 until
+// then) and runs one block after each change it makes: a session's state, a preset kept as text
+// and a factory program. After that one block it must hold every value the plugin now plays, each
+// changed value told once.
+TEST_F(Lv2HostTest, OneBlockAfterAStateAPresetOrAProgramTheHostHoldsWhatThePluginPlays)
+{
+    const auto& patches = factoryPatches().patches;
+    const auto presets = world().presets();
+    const auto programState = [&](const Patch& patch)
+    {
+        std::string uri;
+        for (const auto& [presetUri, presetLabel] : presets)
+            if (presetLabel == patch.name) uri = presetUri;
+        LilvNode* node = lilv_new_uri(world().world(), uri.c_str());
+        LilvState* state = lilv_state_new_from_world(world().world(), world().map(), node);
+        lilv_node_free(node);
+        return state;
+    };
+    // A state edited away from a program, as a session or a user's preset keeps it.
+    const auto editedState = [&](const Patch& program, const std::map<std::string, float>& edits)
+    {
+        Lv2Instance source(world());
+        LilvState* start = programState(program);
+        source.restore(start);
+        lilv_state_free(start);
+        for (const auto& [id, value] : edits)
+            source.setParameter(parameterUri(id), value);
+        source.run(256);
+        return source.saveState();
+    };
+    // What the plugin plays, from its own saved state.
+    const auto plays = [&](Lv2Instance& instance)
+    {
+        LilvState* state = instance.saveState();
+        const auto dictionary = pluginStateIn(instance.stateText(state));
+        lilv_state_free(state);
+        EXPECT_TRUE(dictionary && dictionary->contains("q51.patch"));
+        const auto* bytes = dictionary ? dictionary->at("q51.patch").bytes() : nullptr;
+        const auto patch =
+            bytes ? decodePatchLeniently({reinterpret_cast<const char*>(bytes->data()), bytes->size()})
+                  : std::nullopt;
+        EXPECT_TRUE(patch);
+        return patch.value_or(Patch{});
+    };
+
+    LilvState* session = editedState(patches[3], {{"vcfFreq", 0.123f}, {"chorus", 0.0f}, {"vcaLevel", 0.4f}});
+    LilvState* saved = editedState(patches[7], {{"envA", 0.77f}, {"dcoRange", 2.0f}});
+    const std::string presetText = [&]
+    {
+        Lv2Instance scratch(world());
+        return scratch.stateText(saved);
+    }();
+    LilvState* preset = lilv_state_new_from_string(world().world(), world().map(), presetText.c_str());
+    LilvState* program = programState(patches[12]);
+    ASSERT_TRUE(session && saved && preset && program);
+
+    Lv2Instance synth(world());
+    std::map<std::string, float> view;
+    std::map<std::string, int> told;
+    const auto oneBlock = [&]
+    {
+        synth.run(256);
+        told.clear();
+        for (const auto& [uri, count] : synth.takeReportCounts())
+            told[uri.substr(pluginUri.size() + 1)] = count;
+        std::map<std::string, float> reported;
+        for (const auto& [uri, value] : synth.takeReportedValues())
+            reported[uri.substr(pluginUri.size() + 1)] = view[uri.substr(pluginUri.size() + 1)] = value;
+        return reported;
+    };
+    const auto viewHolds = [&](const Patch& patch)
+    {
+        for (const auto& def : ParamTable::all())
+        {
+            const auto it = view.find(std::string(def.id));
+            ASSERT_NE(it, view.end()) << def.id << " was never told";
+            EXPECT_NEAR(it->second, float(patch.value(def.id)), 1e-6f) << def.id;
+        }
+    };
+
+    // A new instance tells every value it starts with.
+    oneBlock();
+    Patch before = plays(synth);
+    {
+        SCOPED_TRACE("a new instance");
+        viewHolds(before);
+    }
+
+    const std::vector<std::pair<std::string, const LilvState*>> changes{
+        {"a session's state", session}, {"a preset kept as text", preset}, {"a factory program", program}};
+    for (const auto& [what, state] : changes)
+    {
+        SCOPED_TRACE(what);
+        synth.restore(state);
+        const auto reported = oneBlock();
+        const Patch now = plays(synth);
+        int changed = 0;
+        for (const auto& def : ParamTable::all())
+        {
+            if (before.value(def.id) == now.value(def.id)) continue;
+            ++changed;
+            const auto it = reported.find(std::string(def.id));
+            ASSERT_NE(it, reported.end()) << def.id << " changed and was not told in the block after";
+            EXPECT_NEAR(it->second, float(now.value(def.id)), 1e-6f) << def.id;
+            EXPECT_EQ(told[std::string(def.id)], 1) << def.id;
+        }
+        EXPECT_GT(changed, 3) << "the change must move several parameters";
+        viewHolds(now);
+        // Nothing is told again later: the change was one batch.
+        for (int i = 0; i < 20; ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const auto late = oneBlock();
+            for (const auto& [id, value] : late)
+                EXPECT_NEAR(value, float(now.value(id)), 1e-6f) << id << " told again, differently";
+            EXPECT_TRUE(late.empty())
+                << late.size() << " values told again, " << late.begin()->first << " first";
+        }
+        before = now;
+    }
+    for (LilvState* state : {session, saved, preset, program})
         lilv_state_free(state);
 }
 
