@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "app/Q51AUViewController.h"
 #include "app/SynthController.h"
@@ -24,6 +25,20 @@ namespace
 
 // More MIDI than this in one block is dropped; no real host comes near it.
 constexpr std::size_t maxEventsPerBlock = 4096;
+
+// A whole-sound change running on this thread: the unit's moves made in it are gathered here and
+// told to the host together when it ends, however many of them there were.
+struct MoveBatch
+{
+    const Q51Processor* owner = nullptr;
+    std::uint64_t addresses = 0;
+};
+thread_local MoveBatch* batchOnThisThread = nullptr;
+
+constexpr std::uint64_t bitOf(std::uint64_t address)
+{
+    return std::uint64_t(1) << address;
+}
 
 } // namespace
 
@@ -70,20 +85,48 @@ void Q51Processor::unitMovedParameter(std::uint64_t address, float value)
 {
     if (address >= byAddress_.size() || byAddress_[address] == nullptr) return;
     byAddress_[address]->unitChangedValue(value);
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (batchOnThisThread != nullptr && batchOnThisThread->owner == this && address < maxAddresses)
+        batchOnThisThread->addresses |= bitOf(address);
+    else if (juce::MessageManager::existsAndIsCurrentThread())
         byAddress_[address]->announce();
     else if (address < maxAddresses)
     {
-        toAnnounce_.fetch_or(std::uint64_t(1) << address, std::memory_order_relaxed);
+        toAnnounce_.fetch_or(bitOf(address), std::memory_order_relaxed);
         triggerAsyncUpdate();
     }
 }
 
+template <typename Apply>
+void Q51Processor::applyAnnouncingOnce(Apply&& apply, HostRereads rereads, std::uint64_t alsoTell)
+{
+    MoveBatch batch{this, alsoTell};
+    MoveBatch* const outer = std::exchange(batchOnThisThread, &batch);
+    apply();
+    batchOnThisThread = outer;
+    if (batch.addresses == 0 || rereads == HostRereads::yes) return;
+    // LV2's wrapper keeps what it is told, from any thread, for the output of its next run (a host
+    // restores states and programs between runs, often on the thread that runs it); other formats
+    // hear values on the message thread only, so from elsewhere the batch waits for it.
+    if (juce::MessageManager::existsAndIsCurrentThread() || wrapperType == wrapperType_LV2)
+    {
+        // Told now with the newest values: a wait for the message thread would tell them again.
+        toAnnounce_.fetch_and(~batch.addresses, std::memory_order_relaxed);
+        announceNow(batch.addresses);
+        return;
+    }
+    toAnnounce_.fetch_or(batch.addresses, std::memory_order_relaxed);
+    triggerAsyncUpdate();
+}
+
+void Q51Processor::announceNow(std::uint64_t addresses)
+{
+    for (std::size_t address = 0; address < byAddress_.size() && address < maxAddresses; ++address)
+        if (addresses & bitOf(address) && byAddress_[address] != nullptr) byAddress_[address]->announce();
+}
+
 void Q51Processor::handleAsyncUpdate()
 {
-    const auto addresses = toAnnounce_.exchange(0, std::memory_order_relaxed);
-    for (std::size_t address = 0; address < byAddress_.size() && address < maxAddresses; ++address)
-        if ((addresses >> address) & 1u && byAddress_[address] != nullptr) byAddress_[address]->announce();
+    announceNow(toAnnounce_.exchange(0, std::memory_order_relaxed));
     // Hosts re-read every value on a program change; by now the values are theirs.
     if (programToAnnounce_.exchange(false)) updateHostDisplay(ChangeDetails{}.withProgramChanged(true));
 }
@@ -100,8 +143,15 @@ void Q51Processor::prepareToPlay(double sampleRate, int)
     if (unit_->outputBusses().count() > 0) unit_->outputBusses()[0].setFormat({sampleRate, 2});
     unit_->setMusicalContextBlock(hostTime_.musicalContextBlock());
     unit_->setTransportStateBlock(hostTime_.transportStateBlock());
+    // An LV2 host knows a value only once the plugin has told it (JUCE's wrapper does not pass a
+    // host's patch:Get on), so a new instance tells every value once, here, where its wrapper
+    // listens already and before its first run.
+    std::uint64_t untold = 0;
+    if (wrapperType == wrapperType_LV2 && !std::exchange(toldEveryValue_, true))
+        for (std::size_t address = 0; address < byAddress_.size() && address < maxAddresses; ++address)
+            untold |= bitOf(address);
     // A failed allocation leaves the unit without a scratch buffer: it renders silence.
-    unit_->allocateRenderResources();
+    applyAnnouncingOnce([this] { unit_->allocateRenderResources(); }, HostRereads::no, untold);
 }
 
 void Q51Processor::releaseResources()
@@ -219,7 +269,7 @@ int Q51Processor::getCurrentProgram()
 void Q51Processor::setCurrentProgram(int index)
 {
     if (index < 0 || index >= int(presets_.size())) return;
-    unit_->setCurrentPreset(presets_[std::size_t(index)]);
+    applyAnnouncingOnce([&] { unit_->setCurrentPreset(presets_[std::size_t(index)]); });
     announceProgramChange();
 }
 
@@ -280,7 +330,10 @@ bool Q51Processor::restoreState(const void* data, int sizeInBytes)
     // only when there is no shared patch. States loaded later, with the panel up, apply as they are.
     if (wrapperType == wrapperType_Standalone && viewController_ == nullptr && readSharedCurrentPatch())
         state->erase(std::string(Q51AudioUnit::stateKey));
-    unit_->setFullState(*state);
+    // A VST3 host reads every value again after a state (JUCE's wrapper has it do so); told of the
+    // moves as well, it would take them for edits of the player's.
+    applyAnnouncingOnce([&] { unit_->setFullState(*state); },
+                        wrapperType == wrapperType_VST3 ? HostRereads::yes : HostRereads::no);
     // The state brings back the program it was saved under.
     announceProgramChange();
     return holdsSound;

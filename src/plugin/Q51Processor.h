@@ -7,6 +7,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "core/ParamTable.h"
 #include "plugin/HostTime.h"
 #include "plugin/RenderThread.h"
 #include "unit/Q51AudioUnit.h"
@@ -71,6 +72,18 @@ private:
     void collectEvents(const juce::MidiBuffer& midi);
     void renderSlices(juce::AudioBuffer<float>& buffer, int frames);
     void unitMovedParameter(std::uint64_t address, float value);
+    // Runs `apply` (a state, a program, an allocation) and then tells the host, once each and
+    // together, of every value the unit moved on this thread meanwhile and of `alsoTell` (address
+    // bits), or of none of them when the host reads every value again by itself.
+    enum class HostRereads
+    {
+        no,
+        yes
+    };
+    template <typename Apply>
+    void applyAnnouncingOnce(Apply&& apply, HostRereads rereads = HostRereads::no,
+                             std::uint64_t alsoTell = 0);
+    void announceNow(std::uint64_t addresses);
     void announceProgramChange();
     void handleAsyncUpdate() override;
 
@@ -88,8 +101,10 @@ private:
     // each however often they moved meanwhile: a VST3 host hears a value as an edit only from the
     // message thread, and a value told twice is recorded twice.
     static constexpr std::size_t maxAddresses = 64;
+    static_assert(ParamTable::count <= int(maxAddresses), "a parameter the host would never hear of");
     std::atomic<std::uint64_t> toAnnounce_{0};
     std::atomic<bool> programToAnnounce_{false};
+    bool toldEveryValue_ = false; // LV2: every value told once, at the first preparation
 
     std::vector<host::RenderEvent> events_; // capacity fixed at construction
     std::array<host::AudioBuffer, 2> outputs_{};

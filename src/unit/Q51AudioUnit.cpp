@@ -9,6 +9,11 @@
 namespace q51
 {
 
+// Every parameter's address must have a slot in the audio thread's hand-over, or its automation
+// would be lost without a trace.
+static_assert(ParamTable::count <= int(PendingParameters::capacity),
+              "a parameter address has no slot in PendingParameters");
+
 Q51AudioUnit::Q51AudioUnit()
     : host::AudioUnit(description), state_(std::make_shared<RenderState>(std::make_shared<SynthEngine>())),
       pending_(std::make_shared<PendingParameters>())

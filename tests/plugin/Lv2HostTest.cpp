@@ -5,9 +5,11 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <lv2/core/lv2.h>
 #include <lv2/patch/patch.h>
@@ -16,6 +18,7 @@
 #include "PanelDrag.h"
 #include "PluginTestSupport.h"
 #include "core/FactoryPatches.h"
+#include "core/LenientDecoding.h"
 #include "core/ParamTable.h"
 #include "core/Patch.h"
 #include "unit/HostStateCodec.h"
@@ -98,6 +101,57 @@ protected:
     {
         const auto it = reported.find(std::string(id));
         return it != reported.end() ? it->second : float(Patch{}.value(id));
+    }
+
+    // A factory program as the bundle lists it among its presets (owned by the caller).
+    static LilvState* programState(const Patch& patch)
+    {
+        std::string uri;
+        for (const auto& [presetUri, presetLabel] : world().presets())
+            if (presetLabel == patch.name) uri = presetUri;
+        LilvNode* node = lilv_new_uri(world().world(), uri.c_str());
+        LilvState* state = lilv_state_new_from_world(world().world(), world().map(), node);
+        lilv_node_free(node);
+        return state;
+    }
+
+    // A state edited away from a program, as a session or a user's preset keeps it (owned by the
+    // caller).
+    static LilvState* editedState(const Patch& program, const std::map<std::string, float>& edits)
+    {
+        Lv2Instance source(world());
+        LilvState* start = programState(program);
+        source.restore(start);
+        lilv_state_free(start);
+        for (const auto& [id, value] : edits)
+            source.setParameter(parameterUri(id), value);
+        source.run(256);
+        return source.saveState();
+    }
+
+    // What the plugin plays, from its own saved state.
+    static Patch plays(Lv2Instance& instance)
+    {
+        LilvState* state = instance.saveState();
+        const auto dictionary = pluginStateIn(instance.stateText(state));
+        lilv_state_free(state);
+        EXPECT_TRUE(dictionary && dictionary->contains("q51.patch"));
+        const auto* bytes = dictionary ? dictionary->at("q51.patch").bytes() : nullptr;
+        const auto patch =
+            bytes ? decodePatchLeniently({reinterpret_cast<const char*>(bytes->data()), bytes->size()})
+                  : std::nullopt;
+        EXPECT_TRUE(patch);
+        return patch.value_or(Patch{});
+    }
+
+    // Runs one block and takes the values the plugin told the host in it, by parameter id.
+    static std::map<std::string, float> toldInOneBlock(Lv2Instance& instance)
+    {
+        instance.run(256);
+        std::map<std::string, float> told;
+        for (const auto& [uri, value] : instance.takeReportedValues())
+            if (uri.rfind(pluginUri + ":", 0) == 0) told[uri.substr(pluginUri.size() + 1)] = value;
+        return told;
     }
 
     static inline std::unique_ptr<Lv2World> world_;
@@ -373,6 +427,164 @@ TEST_F(Lv2HostTest, RestoringAStateBringsBackItsProgramAndItsEdits)
     EXPECT_EQ(*plugin->at("preset-number").integer(), 5);
     EXPECT_EQ(*plugin->at("name").string(), patches[5].name);
     for (LilvState* state : {five, nine, saved, again})
+        lilv_state_free(state);
+}
+
+// A host that knows a parameter's value only from what the plugin tells it (Ardour shows 0 until
+// then) and runs one block after each change it makes: a session's state, a preset kept as text
+// and a factory program. After that one block it must hold every value the plugin now plays, each
+// changed value told once.
+TEST_F(Lv2HostTest, OneBlockAfterAStateAPresetOrAProgramTheHostHoldsWhatThePluginPlays)
+{
+    const auto& patches = factoryPatches().patches;
+    LilvState* session = editedState(patches[3], {{"vcfFreq", 0.123f}, {"chorus", 0.0f}, {"vcaLevel", 0.4f}});
+    LilvState* saved = editedState(patches[7], {{"envA", 0.77f}, {"dcoRange", 2.0f}});
+    const std::string presetText = [&]
+    {
+        Lv2Instance scratch(world());
+        return scratch.stateText(saved);
+    }();
+    LilvState* preset = lilv_state_new_from_string(world().world(), world().map(), presetText.c_str());
+    LilvState* program = programState(patches[12]);
+    ASSERT_TRUE(session && saved && preset && program);
+
+    Lv2Instance synth(world());
+    std::map<std::string, float> view;
+    std::map<std::string, int> told;
+    const auto oneBlock = [&]
+    {
+        synth.run(256);
+        told.clear();
+        for (const auto& [uri, count] : synth.takeReportCounts())
+            told[uri.substr(pluginUri.size() + 1)] = count;
+        std::map<std::string, float> reported;
+        for (const auto& [uri, value] : synth.takeReportedValues())
+            reported[uri.substr(pluginUri.size() + 1)] = view[uri.substr(pluginUri.size() + 1)] = value;
+        return reported;
+    };
+    const auto viewHolds = [&](const Patch& patch)
+    {
+        for (const auto& def : ParamTable::all())
+        {
+            const auto it = view.find(std::string(def.id));
+            ASSERT_NE(it, view.end()) << def.id << " was never told";
+            EXPECT_NEAR(it->second, float(patch.value(def.id)), 1e-6f) << def.id;
+        }
+    };
+
+    // A new instance tells every value it starts with.
+    oneBlock();
+    Patch before = plays(synth);
+    {
+        SCOPED_TRACE("a new instance");
+        viewHolds(before);
+    }
+
+    const std::vector<std::pair<std::string, const LilvState*>> changes{
+        {"a session's state", session}, {"a preset kept as text", preset}, {"a factory program", program}};
+    for (const auto& [what, state] : changes)
+    {
+        SCOPED_TRACE(what);
+        synth.restore(state);
+        const auto reported = oneBlock();
+        const Patch now = plays(synth);
+        int changed = 0;
+        for (const auto& def : ParamTable::all())
+        {
+            if (before.value(def.id) == now.value(def.id)) continue;
+            ++changed;
+            const auto it = reported.find(std::string(def.id));
+            ASSERT_NE(it, reported.end()) << def.id << " changed and was not told in the block after";
+            EXPECT_NEAR(it->second, float(now.value(def.id)), 1e-6f) << def.id;
+            EXPECT_EQ(told[std::string(def.id)], 1) << def.id;
+        }
+        EXPECT_GT(changed, 3) << "the change must move several parameters";
+        viewHolds(now);
+        // Nothing is told again later: the change was one batch.
+        for (int i = 0; i < 20; ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const auto late = oneBlock();
+            for (const auto& [id, value] : late)
+                EXPECT_NEAR(value, float(now.value(id)), 1e-6f) << id << " told again, differently";
+            EXPECT_TRUE(late.empty())
+                << late.size() << " values told again, " << late.begin()->first << " first";
+        }
+        before = now;
+    }
+    for (LilvState* state : {session, saved, preset, program})
+        lilv_state_free(state);
+}
+
+// Seeded random walks over what a host does between blocks: restore a session's state, a preset
+// kept as text or a factory program, automate a parameter itself, or only play on. The host's view
+// holds only what it was told or set itself; one block after each step it must be what the plugin
+// plays. A failure prints the seed and its steps up to the first wrong view.
+TEST_F(Lv2HostTest, RandomHostSequencesKeepTheHostsViewOnTheSound)
+{
+    const auto& patches = factoryPatches().patches;
+    std::vector<std::pair<std::string, LilvState*>> states;
+    for (const std::size_t index : {std::size_t(0), std::size_t(3), std::size_t(7), patches.size() - 1})
+        states.emplace_back("program " + std::to_string(index), programState(patches[index]));
+    states.emplace_back("session 3", editedState(patches[3], {{"vcfFreq", 0.123f}, {"chorus", 0.0f}}));
+    states.emplace_back("session 7", editedState(patches[7], {{"envA", 0.77f}, {"dcoRange", 2.0f}}));
+    const std::string text = [&]
+    {
+        Lv2Instance scratch(world());
+        return scratch.stateText(states.back().second);
+    }();
+    states.emplace_back("preset text",
+                        lilv_state_new_from_string(world().world(), world().map(), text.c_str()));
+    for (const auto& [name, state] : states)
+        ASSERT_NE(state, nullptr) << name;
+
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u})
+    {
+        std::mt19937 random(seed);
+        Lv2Instance synth(world());
+        std::map<std::string, float> view = toldInOneBlock(synth);
+        std::string steps;
+        for (int step = 0; step < 30; ++step)
+        {
+            const auto pick = random() % 5;
+            if (pick < 2)
+            {
+                const auto& [name, state] = states[random() % states.size()];
+                synth.restore(state);
+                steps += " restore(" + name + ")";
+            }
+            else if (pick < 4)
+            {
+                const auto& def = ParamTable::all()[random() % ParamTable::all().size()];
+                const float value =
+                    def.isSwitch() ? float(random() % def.options.size()) : float(random() % 1001) / 1000.0f;
+                synth.setParameter(parameterUri(def.id), value);
+                view[std::string(def.id)] = value; // the host knows what it set
+                steps += " set(" + std::string(def.id) + "=" + std::to_string(value) + ")";
+            }
+            else
+                steps += " play";
+            for (const auto& [id, value] : toldInOneBlock(synth))
+                view[id] = value;
+
+            const Patch now = plays(synth);
+            std::string wrong;
+            for (const auto& def : ParamTable::all())
+            {
+                const auto it = view.find(std::string(def.id));
+                if (it == view.end() || std::abs(it->second - float(now.value(def.id))) > 1e-6f)
+                    wrong += " " + std::string(def.id) + " (host " +
+                             (it == view.end() ? std::string("untold") : std::to_string(it->second)) +
+                             ", plays " + std::to_string(now.value(def.id)) + ")";
+            }
+            if (!wrong.empty())
+            {
+                ADD_FAILURE() << "seed " << seed << ", steps" << steps << ": the host holds" << wrong;
+                break;
+            }
+        }
+    }
+    for (const auto& [name, state] : states)
         lilv_state_free(state);
 }
 

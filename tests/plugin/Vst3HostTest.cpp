@@ -3,8 +3,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,6 +14,7 @@
 #include "PluginTestSupport.h"
 #include "core/FactoryPatches.h"
 #include "core/ParamTable.h"
+#include "core/Patch.h"
 
 namespace q51::test
 {
@@ -414,5 +417,86 @@ TEST_F(Vst3HostTest, RestoringAStateBringsBackItsProgramAndItsEdits)
     EXPECT_NEAR(parameters[freq]->getValue(), 0.123f, 1e-6f);
 }
 
+// As a running host does: a block after each change, its message loop on. After a program, every
+// parameter the change moved holds the value the plugin plays, heard once, and one it did not move
+// is not heard. After a saved state the host reads every value again by itself (as JUCE's wrapper
+// asks it to): the plugin adds no announcement of its own, which the host would take for an edit.
+TEST_F(Vst3HostTest, AfterAStateOrAProgramEachMovedValueIsHeardOnce)
+{
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    const auto& patches = factoryPatches().patches;
+    const auto parameters = unitParameters(*plugin);
+    const auto freq = addressOf("vcfFreq");
+    const auto normalised = [](const ParamTable::Def& def, const Patch& patch)
+    {
+        const double plain = patch.value(def.id);
+        return def.isSwitch() ? plain / double(def.options.size() - 1) : plain;
+    };
+    const auto holds = [&](const Patch& patch)
+    {
+        for (const auto& def : ParamTable::all())
+            if (std::abs(parameters[std::size_t(def.address)]->getValue() - normalised(def, patch)) > 1e-6)
+                return false;
+        return true;
+    };
+
+    Patch edited = patches[3];
+    edited.vcfFreq = 0.123;
+    plugin->setCurrentProgram(3);
+    render(*plugin, 512, 512);
+    ASSERT_TRUE(settle([&] { return holds(patches[3]); }));
+    parameters[freq]->setValueNotifyingHost(float(edited.vcfFreq));
+    render(*plugin, 512, 512);
+    juce::MemoryBlock state;
+    plugin->getStateInformation(state);
+    plugin->setCurrentProgram(12);
+    render(*plugin, 512, 512);
+    ASSERT_TRUE(settle([&] { return holds(patches[12]); }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+
+    struct Change
+    {
+        const char* what;
+        std::function<void()> make;
+        Patch plays;
+        bool hostRereads;
+    };
+    const std::vector<Change> changes{
+        {"a saved state", [&] { plugin->setStateInformation(state.getData(), int(state.getSize())); }, edited,
+         true},
+        {"a program", [&] { plugin->setCurrentProgram(7); }, patches[7], false},
+        {"a program again", [&] { plugin->setCurrentProgram(1); }, patches[1], false},
+    };
+    Patch before = patches[12];
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE(change.what);
+        HeardValues heard(*plugin);
+        change.make();
+        render(*plugin, 512, 512);
+        EXPECT_TRUE(settle([&] { return holds(change.plays); }));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
+        render(*plugin, 512, 512);
+        const auto counts = heard.counts();
+        const auto countOf = [&](int address)
+        {
+            const auto it = counts.find(address);
+            return it == counts.end() ? 0 : it->second;
+        };
+        // What the host's own re-reading of every value counts, the same for each parameter.
+        const int reread = change.hostRereads ? countOf(0) : 0;
+        int moved = 0;
+        for (const auto& def : ParamTable::all())
+        {
+            const bool changed = before.value(def.id) != change.plays.value(def.id);
+            moved += changed ? 1 : 0;
+            EXPECT_EQ(countOf(def.address), reread + (changed && !change.hostRereads ? 1 : 0))
+                << def.id << (changed ? " moved" : " did not move");
+        }
+        EXPECT_GT(moved, 3) << "the change must move several parameters";
+        before = change.plays;
+    }
+}
 } // namespace
 } // namespace q51::test
