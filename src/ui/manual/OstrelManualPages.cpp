@@ -64,6 +64,7 @@ public:
         std::unique_ptr<OstrelManualEntry> plain; // without search hits: measures, and shows unsearched
         int plainWidth = -1, plainHeight = 0;
         std::unique_ptr<OstrelManualEntry> hits; // with the search's hits, while in view
+        std::optional<juce::String> plainText;   // what a search reads, made at the first search
     };
     struct Row
     {
@@ -77,15 +78,18 @@ public:
     {
         for (const auto& group : pages_.contents_.book.groups)
             for (const auto& entry : group.entries)
-                slots_.push_back({&entry, pages_.contents_.figured.count(entry.id) > 0, {}, -1, 0, {}});
+                slots_.push_back({&entry, pages_.contents_.figured.count(entry.id) > 0, {}, -1, 0, {}, {}});
     }
     ~Column() override { stopTimer(); }
 
-    Slot* slotOf(const OstrelManualBook::Entry& entry)
+    // The slots in book order: one per entry of every group.
+    std::vector<Slot>& slots() { return slots_; }
+
+    // Whether the entry of `slot` matches the trimmed query `query`.
+    static bool matches(Slot& slot, const juce::String& query)
     {
-        for (auto& slot : slots_)
-            if (slot.entry == &entry) return &slot;
-        return nullptr;
+        if (!slot.plainText) slot.plainText = juceString(slot.entry->plainText());
+        return OstrelManualQuery::matches(*slot.entry, *slot.plainText, query);
     }
 
     // New rows for a new search: the cards with the old search's hits go.
@@ -240,7 +244,7 @@ private:
         const auto* parent = getParentComponent();
         const auto view =
             (parent != nullptr ? getLocalArea(parent, parent->getLocalBounds()) : getLocalBounds())
-                .expanded(0, parent != nullptr ? parent->getHeight() : 0);
+                .expanded(0, inViewMargin);
         bool moved = false;
         for (auto& row : rows_)
         {
@@ -392,18 +396,31 @@ void OstrelManualPages::rebuild()
             if (auto front = contents_.front([this](const juce::String& id) { jumpTo(id, true); }))
                 block(std::move(front));
     }
-    else if (q.matchCount(contents_.book) == 0)
+
+    // Each entry tested once, its plain text kept for the next keystroke.
+    auto& slots = column_->slots();
+    std::vector<bool> matching(slots.size(), trimmed.isEmpty());
+    if (trimmed.isNotEmpty())
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            matching[i] = Column::matches(slots[i], trimmed);
+    const auto anyIn = [&](std::size_t from, std::size_t to)
+    {
+        for (std::size_t i = from; i < to; ++i)
+            if (matching[i]) return true;
+        return false;
+    };
+    if (trimmed.isNotEmpty() && !anyIn(0, matching.size()))
         block(std::make_unique<OstrelManualEmptyResult>(trimmed, contents_.hint));
 
+    std::size_t next = 0;
     for (const auto& group : contents_.book.groups)
     {
-        if (trimmed.isEmpty() || q.groupHasMatch(group))
+        const std::size_t first = next;
+        next += group.entries.size();
+        if (trimmed.isEmpty() || anyIn(first, next))
             block(std::make_unique<OstrelManualGroupHeader>(group, contents_.ink));
-        for (const auto& entry : group.entries)
-        {
-            if (trimmed.isNotEmpty() && !OstrelManualQuery::matches(entry, trimmed)) continue;
-            rows.push_back({juceString(entry.id), nullptr, column_->slotOf(entry), {}});
-        }
+        for (std::size_t i = first; i < next; ++i)
+            if (matching[i]) rows.push_back({juceString(slots[i].entry->id), nullptr, &slots[i], {}});
     }
 
     if (trimmed.isEmpty())

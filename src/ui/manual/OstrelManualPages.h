@@ -77,6 +77,8 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
 
     static constexpr int maxContentWidth = 720;
+    // Entry cards are made this far beyond the view, above and below, ready for a scroll step.
+    static constexpr int inViewMargin = 120;
 
 private:
     class Column;

@@ -220,7 +220,7 @@ OstrelManualBook longBook()
 ::testing::AssertionResult cardsMatchView(OstrelManualPages& pages)
 {
     auto& viewport = pages.scroller();
-    const auto view = viewport.getViewArea().expanded(0, viewport.getViewHeight());
+    const auto view = viewport.getViewArea().expanded(0, OstrelManualPages::inViewMargin);
     int lastBottom = -1;
     for (const auto& id : pages.rowIDs())
     {
