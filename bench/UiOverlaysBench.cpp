@@ -4,7 +4,7 @@
 //    (argument 0) or 3,000 user sounds besides;
 //  - BM_ManualOpen: the field manual's sheet made, laid out and painted;
 //  - BM_ManualSearchKeystroke: one keystroke in the search field, by turns a letter ("f", "fi",
-//    "fil" … "filter") and back to empty, and the column painted;
+//    "fil" … "filter"; or "a", found nearly everywhere) and back to empty, and the column painted;
 //  - BM_ManualWheelStep: the column scrolled by one wheel step, and painted.
 // The p50_ms and p99_ms counters are the median and 99th percentile of the iterations.
 #include <benchmark/benchmark.h>
@@ -147,12 +147,12 @@ void BM_ManualSearchKeystroke(benchmark::State& state)
     ManualRig rig;
     auto& pages = rig.open();
     paint(*rig.sheet);
-    const juce::String word = "filter";
+    // 0: "f", "fi" … "filter", then empty again; 1: "a" (found nearly everywhere), then empty.
+    const juce::String word = state.range(0) == 0 ? "filter" : "a";
     int k = 0;
     Times times;
     for (auto _ : state)
     {
-        // "f", "fi" … "filter", then empty again.
         const int typedLetters = k++ % (word.length() + 1);
         const auto query =
             typedLetters == word.length() ? juce::String() : word.substring(0, typedLetters + 1);
@@ -163,7 +163,7 @@ void BM_ManualSearchKeystroke(benchmark::State& state)
     }
     times.report(state);
 }
-BENCHMARK(BM_ManualSearchKeystroke)->Iterations(140)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManualSearchKeystroke)->Arg(0)->Arg(1)->Iterations(140)->Unit(benchmark::kMillisecond);
 
 void BM_ManualWheelStep(benchmark::State& state)
 {
