@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -39,10 +40,15 @@
 #include "app/Q51AUViewController.h"
 #include "app/SynthController.h"
 #include "core/FactoryPatches.h"
+#include "core/Patch.h"
 #include "dsp/SynthEngine.h"
+#include "platform/SettingsSuite.h"
 #include "ui/keyboard/KeyboardView.h"
+#include "ui/kit/PanelSlider.h"
+#include "ui/manual/UserManualView.h"
 #include "ui/shell/ContentView.h"
 #include "ui/shell/FaceSwitch.h"
+#include "ui/shell/PanelMenu.h"
 #include "ui/shell/WholeFace.h"
 
 // Last: Xlib's macros (KeyPress, None, Bool …) would clash with JUCE's names.
@@ -76,6 +82,8 @@ double threadCpuMs()
 
 // When set, each loop turn's CPU time goes here.
 std::vector<double>* turnTimes = nullptr;
+// When set, runs after every loop turn (a watch on what the turn changed).
+std::function<void()> afterTurn;
 
 // Runs the message loop until `done` or the limit; true when done. The window's frame timer
 // wakes the loop at every frame.
@@ -88,6 +96,7 @@ template <class F> bool pumpUntil(F done, std::chrono::milliseconds limit)
         const double before = turnTimes != nullptr ? threadCpuMs() : 0.0;
         juce::dispatchNextMessageOnSystemQueue(false);
         if (turnTimes != nullptr) turnTimes->push_back(threadCpuMs() - before);
+        if (afterTurn) afterTurn();
     }
     return true;
 }
@@ -242,7 +251,9 @@ private:
 class Trill
 {
 public:
-    Trill(int notes, std::chrono::microseconds period) : presses_(notes), releases_(notes)
+    // `keys` are pressed in turn; each is let go 10 ms (at most half a period) before the next.
+    Trill(int notes, std::chrono::microseconds period, std::vector<KeySym> keys = {XK_a, XK_s})
+        : presses_(notes), releases_(notes), keys_(std::move(keys))
     {
         thread_ = std::thread([this, notes, period] { play(notes, period); });
     }
@@ -260,7 +271,10 @@ private:
         ok_ = x != nullptr;
         if (x != nullptr)
         {
-            const KeyCode keys[] = {XKeysymToKeycode(x, XK_a), XKeysymToKeycode(x, XK_s)};
+            std::vector<KeyCode> keys;
+            for (const auto sym : keys_)
+                keys.push_back(XKeysymToKeycode(x, sym));
+            const auto lead = std::min<std::chrono::microseconds>(std::chrono::milliseconds(10), period / 2);
             const auto start = Clock::now() + std::chrono::milliseconds(50);
             const auto send = [x](KeyCode key, bool down)
             {
@@ -270,10 +284,10 @@ private:
             };
             for (int k = 0; k < notes; ++k)
             {
-                const auto key = keys[k % 2];
+                const auto key = keys[static_cast<std::size_t>(k) % keys.size()];
                 std::this_thread::sleep_until(start + k * period);
                 presses_[static_cast<std::size_t>(k)] = send(key, true);
-                std::this_thread::sleep_until(start + (k + 1) * period - std::chrono::milliseconds(10));
+                std::this_thread::sleep_until(start + (k + 1) * period - lead);
                 releases_[static_cast<std::size_t>(k)] = send(key, false);
             }
             XCloseDisplay(x);
@@ -282,6 +296,7 @@ private:
     }
 
     std::vector<Clock::time_point> presses_, releases_;
+    std::vector<KeySym> keys_;
     bool ok_ = false;
     std::atomic<bool> done_{false};
     std::thread thread_;
@@ -413,6 +428,283 @@ BENCHMARK(BM_TypedTrill)
     ->Args({20, 0})
     ->Args({10, 1})
     ->Args({20, 1})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// What the trill plays behind.
+enum class Behind
+{
+    libraryFactory, // the library, the factory sounds only
+    library3000,    // the library with 3,000 user sounds
+    patchSheet,
+    saveDialog, // the keys type the name: delays to each letter in the field
+    manual,     // the keys type a search (a letter, then backspace, in turn): delays to each query
+    faderDrag,  // a fader dragged up and down at 125 pointer moves a second meanwhile
+};
+
+// 3,000 user sounds in the library record, as a synced cloud folder can bring them; the rig's
+// controller is made again to read them.
+void storeLongLibrary(Rig& rig, int count)
+{
+    std::vector<Patch> patches;
+    patches.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        Patch p = factoryPatches().patches[static_cast<std::size_t>(i) % factoryPatches().patches.size()];
+        p.name = "CLOUD " + std::to_string(i);
+        p.ts = 1781611200.0 + i;
+        patches.push_back(std::move(p));
+    }
+    const auto text = encodePatchList(patches);
+    rig.shared->set(SynthController::libraryKey, Bytes(text->begin(), text->end()));
+    rig.synth.reset();
+    rig.synth = std::make_unique<SynthController>(
+        rig.engine, false, ControllerServices{rig.main, rig.workers, *rig.shared, *rig.standard});
+}
+
+template <class T> T* findChild(juce::Component& root)
+{
+    if (auto* t = dynamic_cast<T*>(&root)) return t;
+    for (auto* child : root.getChildren())
+        if (auto* t = findChild<T>(*child)) return t;
+    return nullptr;
+}
+
+// Drags a fader with XTest from its own connection: presses on its track and moves up and down
+// across it at 125 moves a second until stopped, then lets go.
+class FaderDrag
+{
+public:
+    explicit FaderDrag(juce::Rectangle<int> track)
+        : thread_(
+              [this, track]
+              {
+                  Display* x = XOpenDisplay(nullptr);
+                  if (x == nullptr) return;
+                  const auto move = [x](int px, int py)
+                  {
+                      XTestFakeMotionEvent(x, -1, px, py, CurrentTime);
+                      XFlush(x);
+                  };
+                  const int cx = track.getCentreX();
+                  move(cx, track.getCentreY());
+                  XTestFakeButtonEvent(x, 1, True, CurrentTime);
+                  XFlush(x);
+                  auto next = Clock::now();
+                  for (int k = 0; !stop_.load(std::memory_order_relaxed); ++k)
+                  {
+                      // A triangle over the track's middle 80 %, 40 moves each way.
+                      const int phase = k % 80;
+                      const double t = phase < 40 ? phase / 40.0 : (80 - phase) / 40.0;
+                      move(cx, track.getY() + track.getHeight() / 10 +
+                                   static_cast<int>(t * track.getHeight() * 0.8));
+                      next += std::chrono::milliseconds(8);
+                      std::this_thread::sleep_until(next);
+                  }
+                  XTestFakeButtonEvent(x, 1, False, CurrentTime);
+                  XCloseDisplay(x);
+              })
+    {
+    }
+    ~FaderDrag()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+void BM_TrillBehind(benchmark::State& state)
+{
+    if (Display* probe = XOpenDisplay(nullptr))
+        XCloseDisplay(probe);
+    else
+    {
+        state.SkipWithError("no X display");
+        return;
+    }
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const auto behind = static_cast<Behind>(state.range(0));
+    const int keysPerSecond = static_cast<int>(state.range(1));
+    const int notes = std::min(20 * keysPerSecond, 400);
+    Rig rig;
+    if (behind == Behind::library3000) storeLongLibrary(rig, 3000);
+    std::vector<Clock::time_point> ons, offs;
+    ons.reserve(static_cast<std::size_t>(notes));
+    offs.reserve(static_cast<std::size_t>(notes));
+    rig.synth->onNoteQueued = [&](int, bool on) { (on ? ons : offs).push_back(Clock::now()); };
+    AudioThread audio(*rig.engine);
+
+    FaceMode face;
+    ContentView content(PanelContext{*rig.synth, rig.main, *rig.standard});
+    FaceSwitch root(face, content);
+    root.setSize(Q51AUViewController::preferredWidth, Q51AUViewController::preferredHeight);
+    root.addToDesktop(0);
+    root.setVisible(true);
+    root.toFront(true);
+    pumpFor(std::chrono::milliseconds(500));
+    if (auto* whole = content.wholeFace()) whole->keyboard().claimFocus();
+    pumpFor(std::chrono::milliseconds(200));
+
+    std::vector<KeySym> keys{XK_a, XK_s};
+    std::function<std::size_t()> typed; // what the typing cases count: letters in, queries seen
+    std::size_t queries = 0;
+    juce::String lastQuery;
+    switch (behind)
+    {
+    case Behind::libraryFactory:
+    case Behind::library3000:
+        rig.synth->setShowLibrary(true);
+        break;
+    case Behind::patchSheet:
+        rig.synth->setShowSheet(true);
+        break;
+    case Behind::saveDialog:
+        PanelMenu::openSave(*rig.synth);
+        rig.synth->setSaveName({}); // each letter then adds one to the name
+        keys = {XK_q, XK_w, XK_e, XK_r, XK_t, XK_y, XK_u, XK_i, XK_o, XK_p};
+        typed = [&] { return rig.synth->saveName().size(); };
+        break;
+    case Behind::manual:
+        rig.synth->setShowManual(true);
+        keys = {XK_a, XK_BackSpace};
+        typed = [&] { return queries; };
+        break;
+    case Behind::faderDrag:
+        break;
+    }
+    pumpUntil([&] { return false; }, std::chrono::milliseconds(behind == Behind::library3000 ? 5000 : 700));
+    OstrelManualPages* pages = nullptr;
+    if (behind == Behind::manual)
+    {
+        if (content.manualSheet() == nullptr)
+        {
+            state.SkipWithError("the manual did not open");
+            return;
+        }
+        pages = &content.manualSheet()->view().pages();
+        pages->searchField().focusField();
+        pumpFor(std::chrono::milliseconds(200));
+    }
+    std::optional<FaderDrag> drag;
+    if (behind == Behind::faderDrag)
+    {
+        auto* fader = findChild<PanelSlider>(content);
+        if (fader == nullptr)
+        {
+            state.SkipWithError("no fader");
+            return;
+        }
+        drag.emplace(fader->getScreenBounds());
+        pumpFor(std::chrono::milliseconds(300));
+    }
+
+    std::vector<double> onDelays, offDelays, turns;
+    std::size_t lost = 0;
+    turns.reserve(100000);
+    for (auto _ : state)
+    {
+        ons.clear();
+        offs.clear();
+        std::vector<Clock::time_point> changes; // the typing cases: each letter or query taken
+        std::size_t seen = typed ? typed() : 0;
+        if (typed)
+            afterTurn = [&]
+            {
+                if (pages != nullptr && pages->query() != lastQuery)
+                {
+                    lastQuery = pages->query();
+                    ++queries;
+                }
+                for (const auto now = typed(); seen < now; ++seen)
+                    changes.push_back(Clock::now());
+            };
+        Trill trill(notes, std::chrono::microseconds(1000000 / keysPerSecond), keys);
+        turnTimes = &turns;
+        const auto finished = [&]
+        {
+            if (!trill.done()) return false;
+            return typed ? changes.size() >= static_cast<std::size_t>(notes)
+                         : offs.size() >= static_cast<std::size_t>(notes);
+        };
+        pumpUntil(finished, std::chrono::seconds(notes / keysPerSecond + 5));
+        turnTimes = nullptr;
+        afterTurn = nullptr;
+        if (!trill.done()) pumpUntil([&] { return trill.done(); }, std::chrono::seconds(60));
+        if (!trill.ok())
+        {
+            state.SkipWithError("no X display for the trill");
+            break;
+        }
+        if (typed)
+        {
+            // The first letter replaces the selected proposal; after it, one a letter.
+            lost =
+                static_cast<std::size_t>(notes) - std::min(changes.size(), static_cast<std::size_t>(notes));
+            for (std::size_t k = 0; k < changes.size() && k < trill.presses().size(); ++k)
+                onDelays.push_back(
+                    std::chrono::duration<double, std::milli>(changes[k] - trill.presses()[k]).count());
+        }
+        else
+        {
+            if (ons.size() != static_cast<std::size_t>(notes) ||
+                offs.size() != static_cast<std::size_t>(notes))
+            {
+                state.SkipWithError("a typed note never reached the engine (no key focus?)");
+                break;
+            }
+            for (std::size_t k = 0; k < ons.size(); ++k)
+            {
+                onDelays.push_back(
+                    std::chrono::duration<double, std::milli>(ons[k] - trill.presses()[k]).count());
+                offDelays.push_back(
+                    std::chrono::duration<double, std::milli>(offs[k] - trill.releases()[k]).count());
+            }
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(trill.releases().back() - trill.presses().front()).count());
+    }
+    drag.reset();
+    if (!onDelays.empty())
+    {
+        state.counters["p50_ms"] = percentile(onDelays, 0.50);
+        state.counters["p99_ms"] = percentile(onDelays, 0.99);
+        state.counters["max_ms"] = *std::max_element(onDelays.begin(), onDelays.end());
+    }
+    if (!offDelays.empty())
+    {
+        state.counters["off_p99_ms"] = percentile(offDelays, 0.99);
+        state.counters["off_max_ms"] = *std::max_element(offDelays.begin(), offDelays.end());
+    }
+    if (typed)
+    {
+        state.counters["lost"] = static_cast<double>(lost);
+    }
+    if (!turns.empty())
+    {
+        state.counters["turn_cpu_p50_ms"] = percentile(turns, 0.50);
+        state.counters["turn_cpu_max_ms"] = *std::max_element(turns.begin(), turns.end());
+        state.counters["turns_over_5ms"] =
+            static_cast<double>(std::count_if(turns.begin(), turns.end(), [](double t) { return t > 5.0; }));
+    }
+    root.removeFromDesktop();
+    rig.synth->onNoteQueued = nullptr;
+}
+// The case (Behind, in order) and the keys a second: a trill of 20 a second behind each; the save
+// dialog also typed into at 200 a second (5 ms a key).
+BENCHMARK(BM_TrillBehind)
+    ->ArgNames({"behind", "keys_per_s"})
+    ->Args({0, 20})
+    ->Args({1, 20})
+    ->Args({2, 20})
+    ->Args({3, 20})
+    ->Args({3, 200})
+    ->Args({4, 20})
+    ->Args({5, 20})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

@@ -127,7 +127,7 @@ void PatchLibrary::persist()
 void PatchLibrary::saveCurrentPatch()
 {
     const std::string typed = overlays_.saveName().empty() ? std::string("UNTITLED") : overlays_.saveName();
-    const std::string name = firstCharacters(upperCased(typed), 18);
+    const std::string name = savedName(typed);
 
     Patch entry = sound_.patch();
     entry.name = name;

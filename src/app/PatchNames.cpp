@@ -138,4 +138,10 @@ std::string firstCharacters(std::string_view text, std::size_t count)
     return std::string(text.substr(0, at));
 }
 
+std::string savedName(std::string_view typed)
+{
+    // Capitals map each character to one or more, so those of the first characters come first.
+    return firstCharacters(upperCased(firstCharacters(typed, savedNameLength)), savedNameLength);
+}
+
 } // namespace q51

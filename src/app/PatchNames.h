@@ -17,4 +17,11 @@ std::string upperCased(std::string_view text);
 // selectors, emoji modifiers and zero-width-joined parts, and a flag keeps both its letters.
 std::string firstCharacters(std::string_view text, std::size_t count);
 
+// The most characters a saved patch's name keeps.
+constexpr std::size_t savedNameLength = 18;
+
+// The name a patch typed as `typed` is saved under: in capitals, its first savedNameLength
+// characters. Reads no further into `typed` than those (a stored name may be very long).
+std::string savedName(std::string_view typed);
+
 } // namespace q51

@@ -97,6 +97,21 @@ TEST(PatchNames, FirstCharactersCountsWhatAPersonSees)
     EXPECT_EQ(firstCharacters("ÉTÉ", 2), "ÉT");
 }
 
+TEST(PatchNames, SavedNameIsTheCapitalsOfTheFirstEighteenAsTheWholeWouldGive)
+{
+    const std::string cases[] = {"my pad",
+                                 "straße straße straße straße",
+                                 "ßßßßßßßßßßßßßßßßßßßß",
+                                 "e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301"
+                                 "e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301",
+                                 "",
+                                 std::string(100000, 'a')};
+    for (const auto& typed : cases)
+        EXPECT_EQ(savedName(typed), firstCharacters(upperCased(typed), savedNameLength))
+            << typed.substr(0, 40);
+    EXPECT_EQ(savedName("ßßßßßßßßßßßßßßßßßßßß"), "SSSSSSSSSSSSSSSSSS");
+}
+
 TEST(FileIO, AtomicWriteReplacesWholeAndAFailureKeepsTheOldFile)
 {
     TestHome home;

@@ -157,6 +157,17 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
     plays "$1"
     echo "ok: $1: the name field takes the keys; Escape closes the dialog, then a plays"
   }
+  # Ctrl+S, a name typed at 5 ms a key | no | the name field: the name replaces the proposed one
+  # (selected), every letter in
+  case_ctrl_s_replaces() {
+    xdotool key ctrl+s; sleep 0.4
+    xdotool type --delay 5 abcdefghijklmnop; sleep 0.4
+    click $(face 739 376)
+    n=0; until "$state" shared-library 2>/dev/null | grep -qx "ABCDEFGHIJKLMNOP"; do
+      n=$((n + 1)); [ "$n" -gt 30 ] && fail "$1: saved $("$state" shared-library 2>/dev/null | head -n 3)"; sleep 0.1; done
+    plays "$1"
+    echo "ok: $1: the typed name replaced the proposed one, no letter lost"
+  }
   # SOUNDS, a click on the list | yes | the keyboard; Escape closes
   case_escape_library() {
     menu_item 2
@@ -466,7 +477,7 @@ exec xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   for c in ${Q51_TYPING_CASES:-save_clicked step_then_note ctrl_s_under_manual escape_manual escape_save \
       escape_library escape_sheet options_escape settings_escape dismissing_click other_client \
       menu_keyup menu_choice_keeps_note focus_round_trip held_from_elsewhere focus_nowhere \
-      manual_press_away key_and_mouse walk}; do
+      manual_press_away key_and_mouse ctrl_s_replaces walk}; do
     "case_$c" "$c"
   done
 

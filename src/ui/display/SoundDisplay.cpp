@@ -135,14 +135,19 @@ void SoundDisplay::resized()
                           .toNearestInt());
 }
 
-void SoundDisplay::paint(juce::Graphics& g)
+std::uint64_t SoundDisplay::shownState() const
 {
-    // Drawn again only when a setting it shows changes.
     std::uint64_t state = compact_ ? 1 : 0;
     for (const char* id : {"vcfFreq", "vcfRes", "hpf", "vcfEnv", "vcfPol", "envA", "envD", "envS", "envR",
                            "dlyOn", "dlyTime", "dlyFeedback", "dlyLevel"})
         state = layerState(state, std::bit_cast<std::uint64_t>(synth_.patch().value(id)));
-    look_.draw(g, getLocalBounds(), state, [this](juce::Graphics& layer) { paintDisplay(layer); });
+    return state;
+}
+
+void SoundDisplay::paint(juce::Graphics& g)
+{
+    // Drawn again only when a setting it shows changes.
+    look_.draw(g, getLocalBounds(), shownState(), [this](juce::Graphics& layer) { paintDisplay(layer); });
 }
 
 void SoundDisplay::paintDisplay(juce::Graphics& g)

@@ -7,6 +7,7 @@
 #include "ui/display/DisplayTraces.h"
 #include "ui/support/LayerCache.h"
 #include "ui/support/PanelText.h"
+#include "ui/support/ShownState.h"
 
 namespace q51
 {
@@ -16,7 +17,7 @@ class SynthController;
 // over a row of FILTER, ENVELOPE and ECHO pictures with their readouts. Compact form: one row of
 // the scope, the filter (its cutoff in the caption) and the envelope. Reads the controller's
 // patch when it paints; its owner repaints it when the controller changes. Main thread only.
-class SoundDisplay final : public juce::Component
+class SoundDisplay final : public juce::Component, public ShowsState
 {
 public:
     static constexpr float lowerRowHeight = 104.0f;
@@ -40,6 +41,7 @@ public:
     static FittedLine fittedCaption(const juce::String& text, juce::Rectangle<float> header);
 
     void paint(juce::Graphics& g) override;
+    std::uint64_t shownState() const override; // the settings it reads out; the scope draws itself
     void resized() override;
 
 private:

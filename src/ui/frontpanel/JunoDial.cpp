@@ -85,6 +85,11 @@ void JunoDial::resized()
     knob_->setBounds(juce::Rectangle<float>(size_, size_).withCentre(knobArea().getCentre()).toNearestInt());
 }
 
+std::uint64_t JunoDial::shownState() const
+{
+    return look_.readout ? static_cast<std::uint64_t>(readoutText().hashCode64()) : 0u;
+}
+
 void JunoDial::paint(juce::Graphics& g)
 {
     const auto readout = look_.readout ? readoutText() : juce::String();

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ui/frontpanel/PanelWidget.h"
+#include "ui/support/ShownState.h"
 
 namespace q51
 {
@@ -13,7 +14,7 @@ class MiniKnob;
 // A knob of the front panel in a column: an optional caption, the knob (optionally over a printed
 // dial scale) and, for JunoDial, the value's percentage below it. The knob reports every change
 // of a drag through `set`, already limited to 0…1; a double click restores `home` when given.
-class JunoDial final : public PanelWidget
+class JunoDial final : public PanelWidget, public ShowsState
 {
 public:
     struct Look
@@ -37,6 +38,7 @@ public:
     juce::Rectangle<float> knobArea() const;
 
     void paint(juce::Graphics& g) override;
+    std::uint64_t shownState() const override; // the readout; the knob shows its own
     void resized() override;
 
 private:

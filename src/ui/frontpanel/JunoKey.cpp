@@ -51,6 +51,11 @@ CapLook capLook(JunoCap cap, bool on)
 }
 } // namespace
 
+std::uint64_t JunoKey::shownState() const
+{
+    return layerState(static_cast<std::uint64_t>(labelText().hashCode64()), isOn() ? 1u : 0u);
+}
+
 void JunoKey::paint(juce::Graphics& g)
 {
     // The key looks the same for as long as its lamp and label do: drawn once per look.

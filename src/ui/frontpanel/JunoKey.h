@@ -4,6 +4,7 @@
 
 #include "ui/frontpanel/PanelWidget.h"
 #include "ui/support/LayerCache.h"
+#include "ui/support/ShownState.h"
 
 namespace q51
 {
@@ -18,7 +19,7 @@ enum class JunoCap
 
 // A push key of the front panel: a cap with its label, optionally a lamp above it. It shows what
 // its getters say and reports a click through `action`; it never changes its own state.
-class JunoKey final : public PanelWidget
+class JunoKey final : public PanelWidget, public ShowsState
 {
 public:
     static constexpr float capHeight = 19.0f;
@@ -39,6 +40,7 @@ public:
     juce::String labelText() const { return label_ ? label_() : juce::String(); }
 
     void paint(juce::Graphics& g) override;
+    std::uint64_t shownState() const override;
     void mouseUp(const juce::MouseEvent& e) override;
 
 private:

@@ -5,13 +5,14 @@
 
 #include "ui/frontpanel/PanelWidget.h"
 #include "ui/support/LayerCache.h"
+#include "ui/support/ShownState.h"
 
 namespace q51
 {
 
 // One line of panel text: a caption ("RANGE") or a readout whose text its getter gives each time
 // it paints. Sized by `sizingText` (the widest text it expects) or by a fixed size.
-class JunoLabel final : public PanelWidget
+class JunoLabel final : public PanelWidget, public ShowsState
 {
 public:
     struct Style
@@ -33,6 +34,7 @@ public:
     juce::String text() const { return text_ ? text_() : juce::String(); }
     juce::Point<float> faceSize() const override { return size_; }
     void paint(juce::Graphics& g) override;
+    std::uint64_t shownState() const override { return static_cast<std::uint64_t>(text().hashCode64()); }
 
 private:
     std::function<juce::String()> text_;

@@ -2,6 +2,7 @@
 
 #include "app/SynthController.h"
 #include "ui/frontpanel/FrontPanelBlocks.h"
+#include "ui/support/ShownState.h"
 
 namespace q51
 {
@@ -35,6 +36,7 @@ JunoPanel::JunoPanel(const PanelContext& context, float faderH, bool upright, Ty
     addAndMakeVisible(*display_);
     screenShown_ = !(upright_ && synth.patternExpanded());
     shown_ = shownNow();
+    repaintChangedViews(*this); // each control learns what it shows first
 }
 
 JunoPanel::~JunoPanel() = default;
@@ -65,7 +67,9 @@ void JunoPanel::refresh()
     if (auto now = shownNow(); now != shown_)
     {
         shown_ = std::move(now);
-        repaint();
+        // Only the controls whose look changed: a fader's move repaints that fader (and the
+        // display when it reads the setting out), not the whole panel.
+        repaintChangedViews(*this);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "ui/frontpanel/PanelWidget.h"
 #include "ui/support/EaseOut.h"
+#include "ui/support/ShownState.h"
 
 namespace q51
 {
@@ -12,7 +13,7 @@ namespace q51
 // A fader that rests on whole steps (the high-pass switch): a caption over a slot with the step
 // numbers beside it. While dragged the cap follows the finger and `pick` reports each new whole
 // step; on release the cap returns to the step `value()` gives.
-class JunoStepFader final : public PanelWidget
+class JunoStepFader final : public PanelWidget, public ShowsState
 {
 public:
     static constexpr float trackWidth = 34.0f;
@@ -29,6 +30,7 @@ public:
     std::optional<double> dragFraction() const { return dragFraction_; }
 
     void paint(juce::Graphics& g) override;
+    std::uint64_t shownState() const override { return static_cast<std::uint64_t>(value_ ? value_() : 0); }
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;

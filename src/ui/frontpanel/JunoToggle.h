@@ -6,6 +6,7 @@
 #include "ui/frontpanel/PanelWidget.h"
 #include "ui/support/EaseOut.h"
 #include "ui/support/LayerCache.h"
+#include "ui/support/ShownState.h"
 
 namespace q51
 {
@@ -14,7 +15,7 @@ namespace q51
 // column of option cells, one row per option; a click on a cell or a drag on the lever picks.
 // Horizontal: a row of option cells, no caption. It shows `selected()` and reports the user's
 // choice through `pick`, also when the choice is the current one (a click on the lit cell).
-class JunoToggle final : public PanelWidget
+class JunoToggle final : public PanelWidget, public ShowsState
 {
 public:
     static constexpr float leverWidth = 10.0f;
@@ -42,6 +43,7 @@ public:
     juce::Rectangle<float> cellRect(int index) const;
 
     void paint(juce::Graphics& g) override;
+    std::uint64_t shownState() const override { return static_cast<std::uint64_t>(currentIndex()); }
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;

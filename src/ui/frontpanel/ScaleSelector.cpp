@@ -39,6 +39,11 @@ NameBox::NameBox(float width, std::function<juce::String()> text, std::function<
     if (!action_) setInterceptsMouseClicks(false, false);
 }
 
+std::uint64_t NameBox::shownState() const
+{
+    return layerState(static_cast<std::uint64_t>(text().hashCode64()), isLit() ? 1u : 0u);
+}
+
 void NameBox::paint(juce::Graphics& g)
 {
     const bool lit = isLit();

@@ -3,17 +3,19 @@
 #include <functional>
 
 #include "ui/frontpanel/PanelWidget.h"
+#include "ui/support/ShownState.h"
 
 namespace q51
 {
 
 // The key and scale selector's parts: a small outlined arrow button ("‹", "›") and a name box
 // that shows the key or the scale, brass while a scale is chosen.
-class ArrowButton final : public PanelWidget
+class ArrowButton final : public PanelWidget, public ShowsState
 {
 public:
     ArrowButton(juce::String arrow, std::function<void()> action);
     juce::Point<float> faceSize() const override { return {20.0f, 19.0f}; }
+    std::uint64_t shownState() const override { return 0; } // the same arrow always
     void paint(juce::Graphics& g) override;
     void mouseUp(const juce::MouseEvent& e) override;
 
@@ -23,7 +25,7 @@ private:
     LayerCache look_;
 };
 
-class NameBox final : public PanelWidget
+class NameBox final : public PanelWidget, public ShowsState
 {
 public:
     static constexpr float textInset = 3.0f; // on the left and right: the corner radius
@@ -32,6 +34,7 @@ public:
     juce::Point<float> faceSize() const override { return {width_, 19.0f}; }
     bool isLit() const { return lit_ && lit_(); }
     juce::String text() const { return text_ ? text_() : juce::String(); }
+    std::uint64_t shownState() const override;
     void paint(juce::Graphics& g) override;
     void mouseUp(const juce::MouseEvent& e) override;
 

@@ -26,6 +26,11 @@ juce::Rectangle<float> MiniKnob::disc() const
     return juce::Rectangle<float>(size_, size_).withCentre(getLocalBounds().toFloat().getCentre());
 }
 
+std::uint64_t MiniKnob::shownState() const
+{
+    return std::bit_cast<std::uint64_t>(value_.get ? value_.get() : 0.0);
+}
+
 void MiniKnob::paint(juce::Graphics& g)
 {
     const double v = value_.get ? value_.get() : 0.0;

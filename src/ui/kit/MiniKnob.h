@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/support/LayerCache.h"
+#include "ui/support/ShownState.h"
 #include "ui/support/SizedView.h"
 
 namespace q51
@@ -14,7 +15,7 @@ namespace q51
 // A small rotary knob over a value in 0...1 that its creator reads and writes (`Binding`). A
 // vertical drag turns it (140 pt upward for the whole range, from the value where the drag began);
 // a double tap restores `home` when there is one. Only the disc takes touches. Main thread only.
-class MiniKnob final : public juce::Component, public SizedView
+class MiniKnob final : public juce::Component, public SizedView, public ShowsState
 {
 public:
     struct Binding
@@ -37,6 +38,7 @@ public:
 
     juce::Point<float> idealSize() const override { return {size_, size_}; }
     void paint(juce::Graphics& g) override;
+    std::uint64_t shownState() const override;
     bool hitTest(int x, int y) override;
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <bit>
 #include <string>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "core/PanelSections.h"
 #include "ui/support/LayerCache.h"
+#include "ui/support/ShownState.h"
 #include "ui/support/SizedView.h"
 
 namespace q51
@@ -19,7 +21,7 @@ class SynthController;
 // A touch sets the value where it lands; in a scrolling container (`scrollable`) a drag moves the
 // fader only after 12 pt of movement, and a tap sets the value where it lifts.
 // Main thread only.
-class PanelSlider final : public juce::Component, public SizedView
+class PanelSlider final : public juce::Component, public SizedView, public ShowsState
 {
 public:
     struct Sizes
@@ -58,6 +60,7 @@ public:
 
     juce::Point<float> idealSize() const override;
     void paint(juce::Graphics& g) override;
+    std::uint64_t shownState() const override { return std::bit_cast<std::uint64_t>(value()); }
     bool hitTest(int x, int y) override;
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;

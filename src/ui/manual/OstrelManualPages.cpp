@@ -1,5 +1,8 @@
 #include "ui/manual/OstrelManualPages.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ui/manual/OstrelManualBlocks.h"
 #include "ui/manual/OstrelManualEntry.h"
 #include "ui/manual/OstrelManualGlyphs.h"
@@ -7,6 +10,7 @@
 #include "ui/manual/OstrelManualText.h"
 #include "ui/manual/OstrelVersionLine.h"
 #include "ui/support/PanelFonts.h"
+#include "ui/support/PanelText.h"
 
 namespace q51
 {
@@ -44,35 +48,248 @@ int heightOf(juce::Component& row, int width)
 }
 } // namespace
 
-// The scrolling column: the rows of the book for the current search text.
-class OstrelManualPages::Column : public juce::Component
+// The scrolling column: the rows of the book for the current search text. The entry cards, the
+// bulk of it, are made only while in view (and a screen's height around it): their places come
+// from each card's height without search hits, measured a few at a time while the panel is idle
+// (a guess from its text until then), so opening the manual or typing a search lays out no more
+// than what shows.
+class OstrelManualPages::Column : public juce::Component, private juce::Timer
 {
 public:
-    std::vector<std::unique_ptr<juce::Component>> rows;
-
-    int layoutFor(int viewWidth)
+    // One entry of the book, across searches.
+    struct Slot
     {
-        const int frame = std::min(viewWidth, maxContentWidth);
-        const int inner = std::max(frame - 2 * columnPad, 1);
-        const int x = (viewWidth - frame) / 2 + columnPad;
+        const OstrelManualBook::Entry* entry = nullptr;
+        bool figured = false;
+        std::unique_ptr<OstrelManualEntry> plain; // without search hits: measures, and shows unsearched
+        int plainWidth = -1, plainHeight = 0;
+        std::unique_ptr<OstrelManualEntry> hits; // with the search's hits, while in view
+        std::optional<juce::String> plainText;   // what a search reads, made at the first search
+    };
+    struct Row
+    {
+        juce::String id;
+        std::unique_ptr<juce::Component> block; // any row but an entry's
+        Slot* slot = nullptr;                   // an entry's row
+        juce::Rectangle<int> bounds;
+    };
+
+    explicit Column(OstrelManualPages& pages) : pages_(pages)
+    {
+        for (const auto& group : pages_.contents_.book.groups)
+            for (const auto& entry : group.entries)
+                slots_.push_back({&entry, pages_.contents_.figured.count(entry.id) > 0, {}, -1, 0, {}, {}});
+    }
+    ~Column() override { stopTimer(); }
+
+    // The slots in book order: one per entry of every group.
+    std::vector<Slot>& slots() { return slots_; }
+
+    // Whether the entry of `slot` matches the trimmed query `query`.
+    static bool matches(Slot& slot, const juce::String& query)
+    {
+        if (!slot.plainText) slot.plainText = juceString(slot.entry->plainText());
+        return OstrelManualQuery::matches(*slot.entry, *slot.plainText, query);
+    }
+
+    // New rows for a new search: the cards with the old search's hits go.
+    void setRows(std::vector<Row> rows, const juce::String& needle)
+    {
+        removeAllChildren();
+        rows_ = std::move(rows);
+        needle_ = needle;
+        for (auto& slot : slots_)
+            slot.hits.reset();
+        for (auto& row : rows_)
+            if (row.block) addAndMakeVisible(*row.block);
+        if (!isTimerRunning() && !allMeasured()) startTimer(10);
+    }
+    const std::vector<Row>& rows() const { return rows_; }
+    const Row* find(const juce::String& id) const
+    {
+        for (const auto& row : rows_)
+            if (row.id == id) return &row;
+        return nullptr;
+    }
+    // The row's view when made (a card only while in view).
+    juce::Component* made(const Row& row) const
+    {
+        if (row.block) return row.block.get();
+        auto* card = cardOf(row);
+        return card != nullptr && card->getParentComponent() == this ? card : nullptr;
+    }
+
+    void layoutFor(int viewWidth)
+    {
+        viewWidth_ = std::max(viewWidth, 1);
+        placeRows();
+    }
+
+    // Measures every card up to the row of `id`, so that its place is exact (a jump's target).
+    void measureThrough(const juce::String& id)
+    {
+        bool changed = false;
+        for (auto& row : rows_)
+        {
+            if (row.slot != nullptr) changed = measure(*row.slot) || changed;
+            if (row.id == id) break;
+        }
+        if (changed) placeRows();
+    }
+
+    void moved() override { showRowsInView(); }
+    void parentSizeChanged() override { showRowsInView(); }
+
+private:
+    int inner() const { return std::max(std::min(viewWidth_, maxContentWidth) - 2 * columnPad, 1); }
+
+    OstrelManualEntry* cardOf(const Row& row) const
+    {
+        if (row.slot == nullptr) return nullptr;
+        return needle_.isEmpty() ? row.slot->plain.get() : row.slot->hits.get();
+    }
+
+    std::unique_ptr<OstrelManualEntry> makeCard(const Slot& slot, const juce::String& needle)
+    {
+        auto figure = pages_.contents_.figure ? pages_.contents_.figure(slot.entry->id) : nullptr;
+        auto card = std::make_unique<OstrelManualEntry>(*slot.entry, pages_.contents_.ink, needle,
+                                                        slot.figured, std::move(figure));
+        card->onLink = [this](const juce::String& url) { pages_.openLink(url); };
+        return card;
+    }
+
+    // True when the card's height at the current width was not known before.
+    bool measure(Slot& slot)
+    {
+        if (slot.plainWidth == inner()) return false;
+        if (!slot.plain) slot.plain = makeCard(slot, {});
+        slot.plainHeight = slot.plain->heightForWidth(inner());
+        slot.plainWidth = inner();
+        return true;
+    }
+    bool allMeasured() const
+    {
+        return std::all_of(slots_.begin(), slots_.end(),
+                           [&](const Slot& s) { return s.plainWidth == inner(); });
+    }
+
+    // A card's height before it is measured: its text's lines at an average letter's width.
+    int guessedHeight(const OstrelManualBook::Entry& entry) const
+    {
+        const float perLine = std::max(static_cast<float>(inner()) - 32.0f, 1.0f) / 7.2f;
+        int lines = 0;
+        for (const auto& p : entry.body)
+            lines += static_cast<int>(std::ceil(static_cast<float>(p.size()) / perLine));
+        return 60 + lines * 22;
+    }
+
+    int heightOfRow(const Row& row) const
+    {
+        if (row.block) return heightOf(*row.block, inner());
+        if (auto* card = cardOf(row);
+            card != nullptr && (needle_.isNotEmpty() || card->getParentComponent() == this))
+            return card->heightForWidth(inner());
+        if (row.slot->plainWidth == inner()) return row.slot->plainHeight;
+        return guessedHeight(*row.slot->entry);
+    }
+
+    // Lays every row out from the heights known now, keeping the row at the top of the view where
+    // it stands on screen, and shows the rows in view.
+    void placeRows()
+    {
+        auto* viewport = findParentComponentOfClass<juce::Viewport>();
+        const int viewTop = viewport != nullptr ? viewport->getViewPositionY() : 0;
+        const Row* anchor = nullptr;
+        int anchorOffset = 0;
+        for (const auto& row : rows_)
+            if (row.bounds.getHeight() > 0 && row.bounds.getBottom() > viewTop)
+            {
+                anchor = &row;
+                anchorOffset = viewTop - row.bounds.getY();
+                break;
+            }
+
+        const int frame = std::min(viewWidth_, maxContentWidth);
+        const int x = (viewWidth_ - frame) / 2 + columnPad;
         int y = columnPad;
         bool first = true;
-        for (auto& row : rows)
+        for (auto& row : rows_)
         {
-            const int h = heightOf(*row, inner);
+            const int h = heightOfRow(row);
             if (h <= 0)
             {
-                row->setBounds(x, y, inner, 0);
+                row.bounds = {x, y, inner(), 0};
                 continue;
             }
             if (!first) y += rowSpacing;
             first = false;
-            row->setBounds(x, y, inner, h);
+            row.bounds = {x, y, inner(), h};
             y += h;
         }
-        setSize(viewWidth, y + columnPad);
-        return getHeight();
+        for (auto& row : rows_)
+            if (row.block) row.block->setBounds(row.bounds);
+        const juce::ScopedValueSetter<bool> placing(placing_, true);
+        setSize(viewWidth_, y + columnPad);
+        if (viewport != nullptr && anchor != nullptr && viewTop > 0)
+            viewport->setViewPosition(viewport->getViewPositionX(), anchor->bounds.getY() + anchorOffset);
+        placing_ = false;
+        showRowsInView();
     }
+
+    // Makes the cards in view (measuring them exactly), lets the others go, and lays the column
+    // out again when a card's height differed from the one it was placed with.
+    void showRowsInView()
+    {
+        if (placing_ || rows_.empty()) return;
+        const auto* parent = getParentComponent();
+        const auto view =
+            (parent != nullptr ? getLocalArea(parent, parent->getLocalBounds()) : getLocalBounds())
+                .expanded(0, inViewMargin);
+        bool moved = false;
+        for (auto& row : rows_)
+        {
+            if (row.slot == nullptr) continue;
+            auto& slot = *row.slot;
+            if (!row.bounds.intersects(view) || row.bounds.getHeight() <= 0)
+            {
+                if (auto* card = cardOf(row); card != nullptr && card->getParentComponent() == this)
+                    removeChildComponent(card);
+                if (needle_.isNotEmpty()) slot.hits.reset();
+                continue;
+            }
+            if (needle_.isEmpty())
+                measure(slot);
+            else if (!slot.hits)
+                slot.hits = makeCard(slot, needle_);
+            auto* card = cardOf(row);
+            if (card->getParentComponent() != this) addAndMakeVisible(*card);
+            const int h = card->heightForWidth(inner());
+            if (h != row.bounds.getHeight()) moved = true;
+            card->setBounds(row.bounds.withHeight(h));
+        }
+        if (moved) placeRows();
+    }
+
+    // Measures the cards a few milliseconds at a time until every one is known.
+    void timerCallback() override
+    {
+        const auto end = juce::Time::getMillisecondCounterHiRes() + 3.0;
+        bool changed = false;
+        for (auto& slot : slots_)
+        {
+            if (juce::Time::getMillisecondCounterHiRes() > end) break;
+            changed = measure(slot) || changed;
+        }
+        if (allMeasured()) stopTimer();
+        if (changed) placeRows();
+    }
+
+    OstrelManualPages& pages_;
+    std::vector<Slot> slots_;
+    std::vector<Row> rows_;
+    juce::String needle_;
+    int viewWidth_ = 1;
+    bool placing_ = false;
 };
 
 // Scrolls the viewport to a target over 0.25 s, easing in and out.
@@ -133,7 +350,7 @@ OstrelManualPages::OstrelManualPages(Contents contents)
     viewport_.getVerticalScrollBar().setColour(juce::ScrollBar::trackColourId,
                                                juce::Colours::transparentBlack);
     addAndMakeVisible(viewport_);
-    column_ = std::make_unique<Column>();
+    column_ = std::make_unique<Column>(*this);
     viewport_.setViewedComponent(column_.get(), false);
     rebuild();
 }
@@ -162,46 +379,57 @@ void OstrelManualPages::rebuild()
     const OstrelManualQuery q = currentQuery();
     const juce::String trimmed = q.trimmed();
     lastTrimmed_ = trimmed;
-    auto& rows = column_->rows;
-    column_->removeAllChildren();
-    rows.clear();
+    std::vector<Column::Row> rows;
+    const auto block = [&rows](std::unique_ptr<juce::Component> c)
+    {
+        const auto id = c->getComponentID();
+        rows.push_back({id, std::move(c), nullptr, {}});
+    };
 
     const auto onLink = [this](const juce::String& url) { openLink(url); };
     if (trimmed.isEmpty())
     {
         auto thesis = std::make_unique<OstrelManualThesisBlock>(contents_.book.thesis, contents_.ink);
         thesis->onLink = onLink;
-        rows.push_back(std::move(thesis));
+        block(std::move(thesis));
         if (contents_.front)
             if (auto front = contents_.front([this](const juce::String& id) { jumpTo(id, true); }))
-                rows.push_back(std::move(front));
+                block(std::move(front));
     }
-    else if (q.matchCount(contents_.book) == 0)
-        rows.push_back(std::make_unique<OstrelManualEmptyResult>(trimmed, contents_.hint));
 
+    // Each entry tested once, its plain text kept for the next keystroke.
+    auto& slots = column_->slots();
+    std::vector<bool> matching(slots.size(), trimmed.isEmpty());
+    if (trimmed.isNotEmpty())
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            matching[i] = Column::matches(slots[i], trimmed);
+    const auto anyIn = [&](std::size_t from, std::size_t to)
+    {
+        for (std::size_t i = from; i < to; ++i)
+            if (matching[i]) return true;
+        return false;
+    };
+    if (trimmed.isNotEmpty() && !anyIn(0, matching.size()))
+        block(std::make_unique<OstrelManualEmptyResult>(trimmed, contents_.hint));
+
+    std::size_t next = 0;
     for (const auto& group : contents_.book.groups)
     {
-        if (trimmed.isEmpty() || q.groupHasMatch(group))
-            rows.push_back(std::make_unique<OstrelManualGroupHeader>(group, contents_.ink));
-        for (const auto& entry : group.entries)
-        {
-            if (trimmed.isNotEmpty() && !OstrelManualQuery::matches(entry, trimmed)) continue;
-            auto figure = contents_.figure ? contents_.figure(entry.id) : nullptr;
-            auto card = std::make_unique<OstrelManualEntry>(
-                entry, contents_.ink, trimmed, contents_.figured.count(entry.id) > 0, std::move(figure));
-            card->onLink = onLink;
-            rows.push_back(std::move(card));
-        }
+        const std::size_t first = next;
+        next += group.entries.size();
+        if (trimmed.isEmpty() || anyIn(first, next))
+            block(std::make_unique<OstrelManualGroupHeader>(group, contents_.ink));
+        for (std::size_t i = first; i < next; ++i)
+            if (matching[i]) rows.push_back({juceString(slots[i].entry->id), nullptr, &slots[i], {}});
     }
 
     if (trimmed.isEmpty())
     {
         if (contents_.book.colophon)
-            rows.push_back(std::make_unique<OstrelManualClosingText>(*contents_.book.colophon));
-        rows.push_back(std::make_unique<OstrelVersionLine>(contents_.plate));
+            block(std::make_unique<OstrelManualClosingText>(*contents_.book.colophon));
+        block(std::make_unique<OstrelVersionLine>(contents_.plate));
     }
-    for (auto& row : rows)
-        column_->addAndMakeVisible(*row);
+    column_->setRows(std::move(rows), trimmed);
     layoutColumn();
 }
 
@@ -222,25 +450,38 @@ void OstrelManualPages::layoutColumn()
 
 juce::Component* OstrelManualPages::row(const juce::String& id) const
 {
-    for (const auto& r : column_->rows)
-        if (r->getComponentID() == id) return r.get();
-    return nullptr;
+    const auto* r = column_->find(id);
+    return r != nullptr ? column_->made(*r) : nullptr;
 }
 
 std::vector<juce::Component*> OstrelManualPages::rows() const
 {
     std::vector<juce::Component*> out;
-    for (const auto& r : column_->rows)
-        out.push_back(r.get());
+    for (const auto& r : column_->rows())
+        if (auto* c = column_->made(r)) out.push_back(c);
     return out;
+}
+
+std::vector<juce::String> OstrelManualPages::rowIDs() const
+{
+    std::vector<juce::String> out;
+    for (const auto& r : column_->rows())
+        out.push_back(r.id);
+    return out;
+}
+
+std::optional<juce::Rectangle<int>> OstrelManualPages::rowBounds(const juce::String& id) const
+{
+    const auto* r = column_->find(id);
+    return r != nullptr ? std::optional(r->bounds) : std::nullopt;
 }
 
 void OstrelManualPages::jumpTo(const juce::String& id, bool animated)
 {
-    auto* target = row(id);
-    if (target == nullptr) return;
+    if (column_->find(id) == nullptr) return;
+    column_->measureThrough(id); // every card above it measured: its place is exact
     const int maxY = std::max(column_->getHeight() - viewport_.getViewHeight(), 0);
-    const int y = std::clamp(target->getY(), 0, maxY);
+    const int y = std::clamp(column_->find(id)->bounds.getY(), 0, maxY);
     animation_.reset();
     if (animated)
         animation_ = std::make_unique<ScrollAnimation>(viewport_, y);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,8 +63,12 @@ public:
     // For tests and the gallery.
     OstrelManualSearchField& searchField() { return search_; }
     juce::Viewport& scroller() { return viewport_; }
-    juce::Component* row(const juce::String& id) const; // a row of the column by its identity
-    std::vector<juce::Component*> rows() const;         // the column's rows, top to bottom
+    // The column's rows, top to bottom, by identity: every row, and where it stands (an entry card
+    // is made only while in view).
+    std::vector<juce::String> rowIDs() const;
+    std::optional<juce::Rectangle<int>> rowBounds(const juce::String& id) const;
+    juce::Component* row(const juce::String& id) const; // a row made now, by its identity
+    std::vector<juce::Component*> rows() const;         // the rows made now, top to bottom
     juce::Rectangle<int> closeButtonBounds() const { return closeButton_.getBounds(); }
     juce::Rectangle<int> titleBounds() const { return titleArea_; }
 
@@ -72,6 +77,8 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
 
     static constexpr int maxContentWidth = 720;
+    // Entry cards are made this far beyond the view, above and below, ready for a scroll step.
+    static constexpr int inViewMargin = 120;
 
 private:
     class Column;

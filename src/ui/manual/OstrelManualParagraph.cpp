@@ -180,18 +180,19 @@ float OstrelManualParagraph::layout(float width)
     height_ = chars_.empty() ? 0.0f : y;
     lines_ = std::move(lines);
     if (chars_.empty()) lines_.clear();
+    drawing_.reset();
     return height_;
 }
 
-void OstrelManualParagraph::draw(juce::Graphics& g, juce::Point<float> origin) const
+OstrelManualParagraph::Drawing OstrelManualParagraph::shape() const
 {
+    Drawing d;
     for (const Line& line : lines_)
     {
-        const float baseline = origin.y + line.baseline;
+        const float baseline = line.baseline;
         for (const Placed& p : line.pieces)
         {
             const Style& style = spans_[static_cast<std::size_t>(p.span)].style;
-            const float left = origin.x + p.x;
 
             // Cut the piece where hits begin and end; hit parts get their own colours.
             std::vector<int> cuts{p.chars.getStart(), p.chars.getEnd()};
@@ -205,28 +206,46 @@ void OstrelManualParagraph::draw(juce::Graphics& g, juce::Point<float> origin) c
                 if (part.isEmpty()) continue;
                 const bool hit = std::any_of(hits_.ranges.begin(), hits_.ranges.end(),
                                              [&](const auto& h) { return h.contains(part.getStart()); });
-                const float x0 = origin.x + xWithin(p, part.getStart());
-                const float x1 = origin.x + xWithin(p, part.getEnd());
+                const float x0 = xWithin(p, part.getStart());
+                Run run;
+                run.colour = hit ? hits_.text : style.colour;
                 if (hit)
-                {
-                    g.setColour(hits_.background);
-                    g.fillRect(juce::Rectangle<float>(x0, baseline - style.font.getAscent(), x1 - x0,
-                                                      style.font.getHeight()));
-                }
-                juce::GlyphArrangement glyphs;
-                glyphs.addLineOfText(style.font,
-                                     juce::String(juce::CharPointer_UTF32(chars_.data() + part.getStart()),
-                                                  static_cast<std::size_t>(part.getLength())),
-                                     x0, baseline);
-                g.setColour(hit ? hits_.text : style.colour);
-                glyphs.draw(g);
+                    run.ground =
+                        juce::Rectangle<float>(x0, baseline - style.font.getAscent(),
+                                               xWithin(p, part.getEnd()) - x0, style.font.getHeight());
+                run.glyphs.addLineOfText(
+                    style.font,
+                    juce::String(juce::CharPointer_UTF32(chars_.data() + part.getStart()),
+                                 static_cast<std::size_t>(part.getLength())),
+                    x0, baseline);
+                d.runs.push_back(std::move(run));
             }
             if (style.underline)
-            {
-                g.setColour(style.colour);
-                g.fillRect(juce::Rectangle<float>(left, baseline + 1.5f, p.width, 1.0f));
-            }
+                d.underlines.emplace_back(juce::Rectangle<float>(p.x, baseline + 1.5f, p.width, 1.0f),
+                                          style.colour);
         }
+    }
+    return d;
+}
+
+void OstrelManualParagraph::draw(juce::Graphics& g, juce::Point<float> origin) const
+{
+    if (!drawing_) drawing_ = shape();
+    const auto at = juce::AffineTransform::translation(origin);
+    for (const auto& run : drawing_->runs)
+    {
+        if (run.ground)
+        {
+            g.setColour(hits_.background);
+            g.fillRect(run.ground->translated(origin.x, origin.y));
+        }
+        g.setColour(run.colour);
+        run.glyphs.draw(g, at);
+    }
+    for (const auto& [line, colour] : drawing_->underlines)
+    {
+        g.setColour(colour);
+        g.fillRect(line.translated(origin.x, origin.y));
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <juce_graphics/juce_graphics.h>
@@ -80,6 +82,22 @@ private:
     float width_ = 0.0f;
     float height_ = 0.0f;
     std::vector<Line> lines_;
+
+    // What draw() paints, shaped once per layout: each run of glyphs in its colour, behind it the
+    // hit's ground, and the underlines, relative to the paragraph's origin.
+    struct Run
+    {
+        juce::GlyphArrangement glyphs;
+        juce::Colour colour;
+        std::optional<juce::Rectangle<float>> ground; // a search hit's background
+    };
+    struct Drawing
+    {
+        std::vector<Run> runs;
+        std::vector<std::pair<juce::Rectangle<float>, juce::Colour>> underlines;
+    };
+    Drawing shape() const;
+    mutable std::optional<Drawing> drawing_; // made at the first draw after a layout
 };
 
 } // namespace q51

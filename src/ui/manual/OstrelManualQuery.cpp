@@ -19,6 +19,14 @@ bool OstrelManualQuery::matches(const OstrelManualBook::Entry& entry, const juce
     return manualtext::containsIgnoringCase(juceString(entry.plainText()), query);
 }
 
+bool OstrelManualQuery::matches(const OstrelManualBook::Entry& entry, const juce::String& plainText,
+                                const juce::String& query)
+{
+    if (query.isEmpty()) return false;
+    return manualtext::containsIgnoringCase(juceString(entry.title), query) ||
+           manualtext::containsIgnoringCase(plainText, query);
+}
+
 bool OstrelManualQuery::entryMatches(const OstrelManualBook::Entry& entry) const
 {
     return matches(entry, trimmed());

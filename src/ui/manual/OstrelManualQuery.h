@@ -21,6 +21,9 @@ struct OstrelManualQuery
     bool isEmpty() const { return trimmed().isEmpty(); }
 
     static bool matches(const OstrelManualBook::Entry& entry, const juce::String& query);
+    // The same, with the entry's plain text already made (a view searching the book again and again).
+    static bool matches(const OstrelManualBook::Entry& entry, const juce::String& plainText,
+                        const juce::String& query);
     bool entryMatches(const OstrelManualBook::Entry& entry) const;
     std::vector<const OstrelManualBook::Entry*> groupMatches(const OstrelManualBook::Group& group) const;
     bool groupHasMatch(const OstrelManualBook::Group& group) const; // stops at the first match

@@ -1,5 +1,6 @@
 #include "ui/overlays/LibraryList.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -141,8 +142,13 @@ LibraryList::Row::~Row() = default;
 
 int LibraryList::Row::height()
 {
-    const int text = roundedLineHeight(nameFont()) + 2 + roundedLineHeight(subtitleFont());
-    return std::max(text, wholeSize(OrangeButton("LOAD", {})).getHeight()) + 2 * rowPadY;
+    // Fonts and the button's look are fixed: worked out once, not per row laid out.
+    static const int rowHeight = []
+    {
+        const int text = roundedLineHeight(nameFont()) + 2 + roundedLineHeight(subtitleFont());
+        return std::max(text, wholeSize(OrangeButton("LOAD", {})).getHeight()) + 2 * rowPadY;
+    }();
+    return rowHeight;
 }
 
 void LibraryList::Row::paint(juce::Graphics& g)
@@ -201,9 +207,20 @@ LibraryList::LibraryList(Owner owner, SynthController& synth) : synth_(synth), o
         addAndMakeVisible(*header);
         headers_.push_back(std::move(header));
     }
+    factory_.emplace_back(); // "USER" reads the library
+    for (const char* title : factoryGroups)
+        factory_.push_back(factoryPatchesInCategory(title));
 }
 
 LibraryList::~LibraryList() = default;
+
+// The user entries as their rows show them (name and save time), the folds and the width.
+struct LibraryList::Shape
+{
+    int width = -1;
+    std::set<std::string> folded;
+    std::vector<std::pair<std::string, std::optional<double>>> user;
+};
 
 juce::Button* LibraryList::groupHeader(const std::string& title) const
 {
@@ -212,65 +229,58 @@ juce::Button* LibraryList::groupHeader(const std::string& title) const
     return nullptr;
 }
 
-void LibraryList::refresh(int width, bool animate)
+bool LibraryList::shapeChanged(int width, const std::set<std::string>& folded) const
+{
+    if (shape_ == nullptr || shape_->width != width || shape_->folded != folded) return true;
+    const auto& library = synth_.userLibrary();
+    if (library.size() != shape_->user.size()) return true;
+    for (std::size_t i = 0; i < library.size(); ++i)
+        if (library[i].name != shape_->user[i].first || library[i].ts != shape_->user[i].second) return true;
+    return false;
+}
+
+bool LibraryList::refresh(int width, bool animate)
+{
+    auto folded = owner_.foldedGroups();
+    if (!shapeChanged(width, folded)) return false;
+    layOut(width, folded, animate);
+    auto shape = std::make_unique<Shape>();
+    shape->width = width;
+    shape->folded = std::move(folded);
+    for (const auto& patch : synth_.userLibrary())
+        shape->user.emplace_back(patch.name, patch.ts);
+    shape_ = std::move(shape);
+    return true;
+}
+
+void LibraryList::layOut(int width, const std::set<std::string>& folded, bool animate)
 {
     auto& animator = juce::Desktop::getInstance().getAnimator();
-    // Where each header and row stood, to glide from; rows that go fade out where they were.
+    // Where each header and made row stood, to glide from.
     std::map<std::string, juce::Rectangle<int>> before;
     for (const auto& h : headers_)
         before["header " + h->title()] = h->getBounds();
     for (const auto& r : rows_)
         before[r->key()] = r->getBounds();
-    auto leaving = std::move(rows_);
-    const auto glide = [&](juce::Component& c, const std::string& key, juce::Rectangle<int> to)
-    {
-        const auto from = before.find(key);
-        if (!animate || from == before.end() || from->second.isEmpty())
-        {
-            if (animate && from == before.end())
-            {
-                c.setAlpha(0.0f);
-                c.setBounds(to);
-                animator.animateComponent(&c, to, 1.0f, foldMilliseconds, false, 2.0, 0.0);
-            }
-            else
-                c.setBounds(to);
-            return;
-        }
-        c.setBounds(from->second);
-        animator.animateComponent(&c, to, 1.0f, foldMilliseconds, false, 2.0, 0.0);
-    };
-    rows_.clear();
-    // Rows that stay are made afresh; only those of a folded group fade out.
-    const auto fadeLeaving = [&]
-    {
-        std::set<std::string> staying;
-        for (const auto& r : rows_)
-            staying.insert(r->key());
-        for (const auto& r : leaving)
-            if (animate && staying.count(r->key()) == 0) animator.fadeOut(r.get(), foldMilliseconds);
-        leaving.clear();
-    };
-    emptyLine_ = {};
-    const auto folded = owner_.foldedGroups();
-    int y = 0;
-    const auto placeRow = [&](std::unique_ptr<Row> row)
-    {
-        y += spacing;
-        addAndMakeVisible(*row);
-        glide(*row, row->key(), {0, y, width, Row::height()});
-        y += Row::height();
-        rows_.push_back(std::move(row));
-    };
 
-    for (const auto& header : headers_)
+    listed_.clear();
+    emptyLine_ = {};
+    const int rowHeight = Row::height();
+    int y = 0;
+    for (std::size_t group = 0; group < headers_.size(); ++group)
     {
-        if (header != headers_.front()) y += spacing;
-        const bool isUser = header->title() == "USER";
-        const auto patches = isUser ? synth_.userLibrary() : factoryPatchesInCategory(header->title());
-        const bool isFolded = folded.count(header->title()) > 0;
-        header->set(patches.size(), isFolded);
-        glide(*header, "header " + header->title(), {0, y, width, GroupHeader::height()});
+        auto& header = *headers_[group];
+        if (group > 0) y += spacing;
+        const bool isUser = group == 0;
+        const auto& patches = isUser ? synth_.userLibrary() : factory_[group];
+        const bool isFolded = folded.count(header.title()) > 0;
+        header.set(patches.size(), isFolded);
+        const juce::Rectangle<int> to{0, y, width, GroupHeader::height()};
+        const auto from = before.find("header " + header.title());
+        if (animate && from != before.end() && !from->second.isEmpty() && from->second != to)
+            animator.animateComponent(&header, to, 1.0f, foldMilliseconds, false, 2.0, 0.0);
+        else
+            header.setBounds(to);
         y += GroupHeader::height();
         if (isFolded) continue;
         if (isUser && patches.empty())
@@ -280,19 +290,106 @@ void LibraryList::refresh(int width, bool animate)
             y += emptyLine_.getHeight();
             continue;
         }
-        for (const auto& patch : patches)
+        for (std::size_t i = 0; i < patches.size(); ++i)
         {
-            auto onLoad = [this, patch] { synth_.loadPatch(patch); };
-            auto onDelete = [this, name = patch.name] { synth_.deletePatch(name); };
-            auto onCloud = [this, patch] { owner_.fileToCloud(patch); };
-            auto date = isUser ? owner_.savedDateText(patch.ts) : std::string();
-            placeRow(std::make_unique<Row>(patch, isUser, std::move(date), std::move(onLoad),
-                                           std::move(onDelete), std::move(onCloud)));
+            y += spacing;
+            listed_.push_back({group, i, patches[i].name, {0, y, width, rowHeight}});
+            y += rowHeight;
         }
     }
-    fadeLeaving();
     setSize(width, y);
+    placeRowsInView(animate, before);
     repaint();
+}
+
+juce::Rectangle<int> LibraryList::areaInView() const
+{
+    const auto* parent = getParentComponent();
+    const auto view = parent != nullptr ? getLocalArea(parent, parent->getLocalBounds()) : getLocalBounds();
+    // A row's height either side, so that a scroll step shows rows already made.
+    return view.expanded(0, Row::height() + spacing).getIntersection(getLocalBounds());
+}
+
+const Patch* LibraryList::patchOf(const Listed& item) const
+{
+    const auto& patches = item.user() ? synth_.userLibrary() : factory_[item.group];
+    // The library may have changed since the layout; its next refresh lays it out again.
+    if (item.index >= patches.size() || patches[item.index].name != item.name) return nullptr;
+    return &patches[item.index];
+}
+
+std::unique_ptr<LibraryList::Row> LibraryList::makeRow(const Listed& item, const Patch& patch)
+{
+    ++rowsMade_;
+    auto onLoad = [this, patch] { synth_.loadPatch(patch); };
+    auto onDelete = [this, name = patch.name] { synth_.deletePatch(name); };
+    auto onCloud = [this, patch] { owner_.fileToCloud(patch); };
+    auto date = item.user() ? owner_.savedDateText(patch.ts) : std::string();
+    return std::make_unique<Row>(patch, item.user(), std::move(date), std::move(onLoad), std::move(onDelete),
+                                 std::move(onCloud));
+}
+
+void LibraryList::moved()
+{
+    placeRowsInView(false);
+}
+
+void LibraryList::parentSizeChanged()
+{
+    placeRowsInView(false);
+}
+
+void LibraryList::placeRowsInView(bool animate, const std::map<std::string, juce::Rectangle<int>>& before)
+{
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+    const auto view = areaInView();
+    // The listed rows are in order of their tops: find the first that reaches into view.
+    const auto first =
+        std::lower_bound(listed_.begin(), listed_.end(), view.getY(),
+                         [](const Listed& item, int top) { return item.bounds.getBottom() <= top; });
+    std::map<std::string, std::unique_ptr<Row>> made;
+    for (auto& r : rows_)
+        made[r->key()] = std::move(r);
+    rows_.clear();
+    for (auto it = first; it != listed_.end() && it->bounds.getY() < view.getBottom(); ++it)
+    {
+        const auto* patch = patchOf(*it);
+        if (patch == nullptr) continue;
+        std::unique_ptr<Row> row;
+        if (const auto kept = made.find(it->key()); kept != made.end() && kept->second->patch == *patch)
+        {
+            row = std::move(kept->second);
+            made.erase(kept);
+        }
+        else
+        {
+            row = makeRow(*it, *patch);
+            addAndMakeVisible(*row);
+        }
+        const auto from = before.find(it->key());
+        if (animate && from != before.end() && !from->second.isEmpty())
+        {
+            if (row->getBounds().isEmpty()) row->setBounds(from->second);
+            animator.animateComponent(row.get(), it->bounds, 1.0f, foldMilliseconds, false, 2.0, 0.0);
+        }
+        else if (animate && from == before.end())
+        {
+            // Comes with the fold: fades in where it stops.
+            row->setAlpha(0.0f);
+            row->setBounds(it->bounds);
+            animator.animateComponent(row.get(), it->bounds, 1.0f, foldMilliseconds, false, 2.0, 0.0);
+        }
+        else if (row->getBounds() != it->bounds)
+            row->setBounds(it->bounds);
+        rows_.push_back(std::move(row));
+    }
+    // Rows no longer in view go; those a fold took away fade out where they were.
+    std::set<std::string> listedKeys;
+    if (animate)
+        for (const auto& item : listed_)
+            listedKeys.insert(item.key());
+    for (auto& [key, row] : made)
+        if (animate && listedKeys.count(key) == 0) animator.fadeOut(row.get(), foldMilliseconds);
 }
 
 void LibraryList::paint(juce::Graphics& g)

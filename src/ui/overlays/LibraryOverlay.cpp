@@ -118,13 +118,20 @@ void LibraryOverlay::toggleFolded(const std::string& name)
 
 void LibraryOverlay::refresh(bool animate)
 {
-    sendAll_->setVisible(!synth_.userLibrary().empty());
-    panel_.resized();
-    list_->refresh(viewport_.getMaximumVisibleWidth(), animate);
+    // Any change of the panel comes here (each note played among them): only a change of the
+    // library or the folds lays anything out or paints.
+    const bool sendAllShown = !synth_.userLibrary().empty();
+    bool changed = sendAll_->isVisible() != sendAllShown;
+    if (changed)
+    {
+        sendAll_->setVisible(sendAllShown);
+        panel_.resized();
+    }
+    changed = list_->refresh(viewport_.getMaximumVisibleWidth(), animate) || changed;
     // With a scroll bar now shown the list has less width.
     if (list_->getWidth() != viewport_.getMaximumVisibleWidth())
         list_->refresh(viewport_.getMaximumVisibleWidth(), animate);
-    panel_.repaint();
+    if (changed) panel_.repaint();
 }
 
 void LibraryOverlay::resized()
@@ -196,9 +203,8 @@ void LibraryOverlay::Panel::resized()
     inner.removeFromTop(spacing);
     if (owner_.note_.isNotEmpty()) inner.removeFromBottom(roundedLineHeight(noteFont()) + spacing);
     owner_.viewport_.setBounds(inner);
-    // Rows are rebuilt only when the width changed: a note arriving mid-click keeps its buttons.
-    if (owner_.list_->getWidth() != owner_.viewport_.getMaximumVisibleWidth())
-        owner_.list_->refresh(owner_.viewport_.getMaximumVisibleWidth());
+    // Laid out again only when the width changed: a note arriving mid-click keeps its buttons.
+    owner_.list_->refresh(owner_.viewport_.getMaximumVisibleWidth());
 }
 
 } // namespace q51

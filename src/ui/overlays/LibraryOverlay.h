@@ -56,6 +56,7 @@ public:
     juce::Component* sendAllButton() const { return sendAll_.get(); }
     juce::Component& closeButton() const { return *close_; }
     LibraryList& list() const { return *list_; }
+    juce::Viewport& viewport() { return viewport_; }
     juce::Component& panel() { return panel_; }
 
 private:

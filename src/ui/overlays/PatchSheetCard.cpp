@@ -164,8 +164,19 @@ void PatchSheetCard::setPatch(Patch patch)
 {
     if (patch == patch_) return;
     patch_ = std::move(patch);
-    *chart_ = layChart(getWidth());
+    chartWidth_ = -1;
     repaint();
+}
+
+const PatchSheetCard::Chart& PatchSheetCard::chartFor(int width) const
+{
+    if (chartWidth_ != width)
+    {
+        *chart_ = layChart(width);
+        chartWidth_ = width;
+        ++chartsLaid_;
+    }
+    return *chart_;
 }
 
 juce::Colour PatchSheetCard::mutedInk()
@@ -208,12 +219,12 @@ bool PatchSheetCard::showsSequence(const Patch& patch)
 
 int PatchSheetCard::heightForWidth(int width) const
 {
-    return layChart(width).height;
+    return chartFor(width).height;
 }
 
 void PatchSheetCard::paint(juce::Graphics& g)
 {
-    for (const auto& mark : chart_->marks)
+    for (const auto& mark : chartFor(getWidth()).marks)
     {
         if (const auto* t = std::get_if<Chart::Text>(&mark))
         {
@@ -249,7 +260,6 @@ void PatchSheetCard::paint(juce::Graphics& g)
 
 void PatchSheetCard::resized()
 {
-    *chart_ = layChart(getWidth());
 
     // The buttons stand at the trailing end of the title row, centred on its two titles.
     const int titleHeight = roundedLineHeight(kicker()) + 2 + roundedLineHeight(nameFont());

@@ -32,6 +32,8 @@ public:
 
     // The card's height when laid out `width` points wide.
     int heightForWidth(int width) const;
+    // Charts laid out since the card was made: its work, for tests.
+    int chartsLaid() const { return chartsLaid_; }
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -51,9 +53,13 @@ private:
     // The chart laid out at one width: what paint() draws, in order, and its height.
     struct Chart;
     Chart layChart(int width) const;
+    // The chart at `width`, laid out once per patch and width.
+    const Chart& chartFor(int width) const;
 
     Patch patch_;
-    std::unique_ptr<Chart> chart_;
+    mutable std::unique_ptr<Chart> chart_;
+    mutable int chartWidth_ = -1; // the width chart_ was laid out at; -1 for none
+    mutable int chartsLaid_ = 0;
     std::unique_ptr<StyledTextButton> export_;
     std::unique_ptr<StyledTextButton> close_;
 };

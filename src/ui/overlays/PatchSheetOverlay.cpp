@@ -31,6 +31,8 @@ PatchSheetOverlay::~PatchSheetOverlay() = default;
 
 void PatchSheetOverlay::refresh()
 {
+    // Any change of the panel comes here (each note played among them); only the patch shows.
+    if (card_.patch() == synth_.patch()) return;
     card_.setPatch(synth_.patch());
     layoutCard();
 }

@@ -59,7 +59,16 @@ SaveOverlay::SaveOverlay(SynthController& synth) : synth_(synth), scrim_([this] 
     nameField_.setIndents(0, 0);
     nameField_.setBorder({});
     nameField_.setText(juce::String::fromUTF8(synth_.saveName().c_str()), false);
-    nameField_.onTextChange = [this] { synth_.setSaveName(nameField_.getText().toStdString()); };
+    // The proposed name is selected, as a desktop's dialogs do: typing replaces it, an arrow key
+    // keeps it. Once, at the opening; a focus coming back later leaves the caret where it was.
+    nameField_.setCaretPosition(0);
+    nameField_.moveCaretToEnd(true); // the caret at its end, as a desktop's select-all leaves it
+    known_ = synth_.saveName();
+    nameField_.onTextChange = [this]
+    {
+        known_ = nameField_.getText().toStdString();
+        synth_.setSaveName(known_);
+    };
     nameField_.onEscapeKey = [this] { cancel(); };
 
     panel_.addAndMakeVisible(nameField_);
@@ -76,8 +85,12 @@ SaveOverlay::~SaveOverlay() = default;
 
 void SaveOverlay::refresh()
 {
-    const auto name = juce::String::fromUTF8(synth_.saveName().c_str());
-    if (nameField_.getText() != name) nameField_.setText(name, false);
+    // The field tells its text a message later than it takes a key, and the panel hands on waiting
+    // keys before it follows a change: the name the controller holds may lag the field's. Only a
+    // name written elsewhere is taken, so no letter typed meanwhile is overwritten.
+    if (synth_.saveName() == known_) return;
+    known_ = synth_.saveName();
+    nameField_.setText(juce::String::fromUTF8(known_.c_str()), false);
 }
 
 void SaveOverlay::cancel()

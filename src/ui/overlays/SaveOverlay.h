@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,7 +15,8 @@ namespace q51
 class SynthController;
 
 // The dialog that names the current patch and saves it into the user library: "SAVE PATCH", a
-// name field bound to the controller's saveName, CANCEL and SAVE. CANCEL and the backdrop close
+// name field bound to the controller's saveName (selected whole when the dialog opens, so that
+// typing replaces it), CANCEL and SAVE; Return does nothing. CANCEL and the backdrop close
 // it keeping what was typed; SAVE saves, which closes it. Shown while the controller's showSave
 // is set. Main thread.
 class SaveOverlay : public juce::Component
@@ -27,7 +29,7 @@ public:
     explicit SaveOverlay(SynthController& synth);
     ~SaveOverlay() override;
 
-    // Takes the controller's saveName when it changed elsewhere.
+    // Takes the controller's saveName when it was changed elsewhere (not by this field).
     void refresh();
 
     void resized() override;
@@ -62,6 +64,7 @@ private:
     std::unique_ptr<DarkButton> cancel_;
     std::unique_ptr<OrangeButton> save_;
     bool focused_ = false;
+    std::string known_; // the saveName this dialog last wrote or took
 };
 
 } // namespace q51

@@ -1,6 +1,7 @@
 #include "ui/shell/PanelMenu.h"
 
 #include "app/FaceMode.h"
+#include "app/PatchNames.h"
 #include "app/SynthController.h"
 
 namespace q51
@@ -13,7 +14,9 @@ PanelMenu::PanelMenu(SynthController& synth, FaceMode* face, std::function<void(
 
 void PanelMenu::openSave(SynthController& synth)
 {
-    synth.setSaveName(synth.patch().name);
+    // The name the sound would be saved under: a stored name may run to any length, and the
+    // dialog would show, and save, only its first characters anyway.
+    synth.setSaveName(savedName(synth.patch().name));
     synth.setShowSave(true);
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
 #include "FrontPanelTestSupport.h"
+#include "core/PatchFields.h"
 #include "support/SynthEngineProbe.h"
 #include "ui/frontpanel/JunoDial.h"
 #include "ui/frontpanel/JunoKey.h"
@@ -400,4 +402,123 @@ TEST_F(JunoPanelTest, RepaintsWhenWhatItShowsChangesAndNotForAPlayedNote)
         panel->refresh();
         EXPECT_EQ(repaints.count() > 0, c.repaints) << c.what;
     }
+}
+
+namespace
+{
+// Keeps every area a component (or a child of it) asks to be repainted.
+class RepaintAreas
+{
+public:
+    explicit RepaintAreas(juce::Component& c) : component_(c) { c.setCachedComponentImage(new Image(*this)); }
+    ~RepaintAreas() { component_.setCachedComponentImage(nullptr); }
+    juce::RectangleList<int> areas;
+
+private:
+    struct Image final : juce::CachedComponentImage
+    {
+        explicit Image(RepaintAreas& o) : owner(o) {}
+        void paint(juce::Graphics&) override {}
+        bool invalidateAll() override { return invalidate(owner.component_.getLocalBounds()); }
+        bool invalidate(const juce::Rectangle<int>& area) override
+        {
+            owner.areas.add(area);
+            return false;
+        }
+        void releaseResources() override {}
+        RepaintAreas& owner;
+    };
+    juce::Component& component_;
+};
+
+juce::Image wholePicture(juce::Component& c)
+{
+    juce::Image image(juce::Image::ARGB, c.getWidth(), c.getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics g(image);
+    c.paintEntireComponent(g, true);
+    return image;
+}
+} // namespace
+
+// Following a change, the panel repaints the controls whose look changed and nothing more: every
+// pixel that a fresh paint draws differently lies in a repainted area (so nothing stays stale), and
+// a setting repaints far less than the panel.
+TEST_F(JunoPanelTest, AChangeRepaintsJustTheControlsItChanged)
+{
+    build(118, false, 1208, 508);
+    panel->refresh();
+    struct Case
+    {
+        std::string what;
+        std::function<void(SynthController&)> change;
+    };
+    std::vector<Case> cases;
+    for (const auto& field : patchfields::all)
+    {
+        if (!field.byKey) continue;
+        const std::string key(field.key);
+        cases.push_back({key, [key](SynthController& s)
+                         {
+                             const double v = s.patch().value(key);
+                             s.setParam(key, v >= 0.5 ? (v >= 1.5 ? 0.0 : 0.0) : (v > 0.0 ? 0.9 : 1.0));
+                         }});
+    }
+    cases.push_back({"octave", [](SynthController& s) { s.setOctave(1); }});
+    cases.push_back({"hold", [](SynthController& s) { s.setHoldOn(true); }});
+    cases.push_back({"volume", [](SynthController& s) { s.setMasterVolume(0.3); }});
+    cases.push_back({"key", [](SynthController& s) { s.setKeyRoot(4); }});
+    cases.push_back({"scale", [](SynthController& s) { s.setKeyScaleName("Minor"); }});
+    auto before = wholePicture(*panel);
+    for (const auto& c : cases)
+    {
+        juce::RectangleList<int> areas;
+        {
+            RepaintAreas repainted(*panel);
+            repainted.areas.clear(); // putting the probe in repaints all
+            c.change(*controller);
+            panel->refresh();
+            pumpMessages(200); // a toggle's lever glides
+            areas = repainted.areas;
+        }
+        const auto after = wholePicture(*panel);
+        struct
+        {
+            juce::RectangleList<int>& areas;
+        } repainted{areas};
+        int stale = 0;
+        for (int y = 0; y < after.getHeight(); ++y)
+            for (int x = 0; x < after.getWidth(); ++x)
+                if (after.getPixelAt(x, y) != before.getPixelAt(x, y) &&
+                    !repainted.areas.containsPoint({x, y}))
+                    ++stale;
+        EXPECT_EQ(stale, 0) << c.what << ": pixels changed where nothing was repainted";
+        int area = 0;
+        juce::String where;
+        for (const auto& r : repainted.areas)
+        {
+            area += r.getWidth() * r.getHeight();
+            where << r.toString() << "; ";
+        }
+        // The display reading the setting out is the largest control.
+        EXPECT_LT(area, panel->getWidth() * panel->getHeight() / 2) << c.what << ": repainted " << where;
+        before = after;
+    }
+}
+
+TEST_F(JunoPanelTest, AFaderMoveRepaintsThatFaderAlone)
+{
+    build(118, false, 1208, 508);
+    controller->setParam("dcoNoise", 0.2);
+    panel->refresh();
+    int faders = 0;
+    auto* noise = findWidget<PanelSlider>(*panel->block("OSCILLATOR"),
+                                          [&faders](PanelSlider&) { return faders++ == 3; });
+    ASSERT_NE(noise, nullptr);
+    RepaintAreas repainted(*panel);
+    repainted.areas.clear(); // putting the probe in repaints all
+    controller->setParam("dcoNoise", 0.3);
+    panel->refresh();
+    EXPECT_FALSE(repainted.areas.isEmpty());
+    EXPECT_TRUE(panel->getLocalArea(noise, noise->getLocalBounds()).contains(repainted.areas.getBounds()))
+        << repainted.areas.getBounds().toString();
 }

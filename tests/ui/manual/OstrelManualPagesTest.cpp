@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "UiTestSupport.h"
 #include "ui/manual/OstrelManualBlocks.h"
 #include "ui/manual/OstrelManualEntry.h"
@@ -71,11 +73,12 @@ struct PagesFixture : ::testing::Test
         pages->setVisible(true);
     }
 
+    // Every row of the column, made or not.
     std::vector<std::string> rowIDs() const
     {
         std::vector<std::string> out;
-        for (auto* r : pages->rows())
-            out.push_back(r->getComponentID().toStdString());
+        for (const auto& id : pages->rowIDs())
+            out.push_back(id.toStdString());
         return out;
     }
 };
@@ -92,7 +95,10 @@ TEST_F(PagesFixture, EmptySearchShowsTheWholeBook)
     EXPECT_EQ(ids[ids.size() - 2], "closing-text");
     EXPECT_EQ(ids.back(), "version-line");
     EXPECT_EQ(frontBuilt, 1);
-    EXPECT_EQ(figureAsked.size(), 17u) << "the figure is asked for every entry row";
+    // Cards are built as they come into view; the rest are measured while the panel is idle.
+    EXPECT_LT(figureAsked.size(), 17u) << "only the cards in view are built at once";
+    EXPECT_TRUE(test::pumpUntil([&] { return figureAsked.size() == 17u; }, 3000))
+        << "the figure is asked for every entry card built";
     auto* a = dynamic_cast<OstrelManualEntry*>(pages->row("a"));
     auto* b = dynamic_cast<OstrelManualEntry*>(pages->row("b"));
     ASSERT_TRUE(a && b);
@@ -148,9 +154,13 @@ TEST_F(PagesFixture, InBookLinksEmptyTheSearchAndScrollToTheirEntry)
     EXPECT_TRUE(pages->openLink("ostrelmanual://z"));
     EXPECT_TRUE(pages->query().isEmpty());
     ASSERT_NE(pages->row("manual-top"), nullptr) << "the whole book is back";
-    const int target = std::min(pages->row("z")->getY(), pages->scroller().getViewedComponent()->getHeight() -
-                                                             pages->scroller().getViewHeight());
-    EXPECT_TRUE(test::pumpUntil([&] { return pages->scroller().getViewPositionY() == target; }, 2000));
+    // Where the row stands once the cards above it are measured (the jump measures them).
+    const auto target = [&]
+    {
+        return std::min(pages->rowBounds("z")->getY(), pages->scroller().getViewedComponent()->getHeight() -
+                                                           pages->scroller().getViewHeight());
+    };
+    EXPECT_TRUE(test::pumpUntil([&] { return pages->scroller().getViewPositionY() == target(); }, 2000));
 
     EXPECT_TRUE(pages->openLink("ostrelmanual://nowhere")) << "an unknown id is still handled";
     EXPECT_FALSE(pages->openLink("ostrelmanual://"));
@@ -186,6 +196,115 @@ TEST_F(PagesFixture, FallbackBookShowsThesisAndNothingToFind)
     pages->setQuery("filter");
     EXPECT_EQ(rowIDs(), (std::vector<std::string>{"manual-top"}));
     EXPECT_NE(dynamic_cast<OstrelManualEmptyResult*>(pages->row("manual-top")), nullptr);
+}
+
+// A long book: a keystroke and the opening build only the cards in view; scrolling, searching
+// and resizing in a seeded random order keep the cards made exactly those in view, each at its
+// row's place, the rows in order 14 apart.
+OstrelManualBook longBook()
+{
+    OstrelManualBook book;
+    book.thesis = {"Heading", {"Opening words."}, std::nullopt};
+    for (int g = 0; g < 10; ++g)
+    {
+        book.groups.push_back({std::to_string(g + 1), "Group", {}});
+        for (int i = 0; i < 30; ++i)
+            book.groups.back().entries.push_back(
+                entry("e" + std::to_string(g) + "-" + std::to_string(i), i % 2 ? "Filter" : "Drive",
+                      {std::string(static_cast<std::size_t>(80 + 37 * (i % 7)), 'x') +
+                       (i % 3 ? " filter" : " drive")}));
+    }
+    return book.numbered();
+}
+
+::testing::AssertionResult cardsMatchView(OstrelManualPages& pages)
+{
+    auto& viewport = pages.scroller();
+    const auto view = viewport.getViewArea().expanded(0, OstrelManualPages::inViewMargin);
+    int lastBottom = -1;
+    for (const auto& id : pages.rowIDs())
+    {
+        const auto bounds = *pages.rowBounds(id);
+        if (bounds.getHeight() > 0)
+        {
+            if (lastBottom >= 0 && bounds.getY() != lastBottom + 14)
+                return ::testing::AssertionFailure() << id << " is not 14 below the row above";
+            lastBottom = bounds.getBottom();
+        }
+        auto* made = pages.row(id);
+        const bool card = id.startsWith("e");
+        if (!card) continue;
+        if (bounds.intersects(view) != (made != nullptr))
+            return ::testing::AssertionFailure()
+                   << id << (made ? " is made out of view" : " is in view, not made");
+        if (made != nullptr && made->getBounds() != bounds)
+            return ::testing::AssertionFailure() << id << " stands at " << made->getBounds().toString()
+                                                 << ", its row at " << bounds.toString();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(PagesFixture, ALongBookBuildsOnlyTheCardsInView)
+{
+    make(longBook());
+    EXPECT_LT(figureAsked.size(), 40u) << "opening builds the cards in view";
+    EXPECT_TRUE(cardsMatchView(*pages));
+    figureAsked.clear();
+    pages->setQuery("filter");
+    EXPECT_LT(figureAsked.size(), 40u) << "a keystroke builds the cards in view";
+    EXPECT_TRUE(cardsMatchView(*pages));
+    pages->setQuery({});
+    pages->jumpTo("e9-29", false); // the last card: every card above it measured, it stands at the top
+    EXPECT_TRUE(cardsMatchView(*pages));
+    EXPECT_EQ(
+        pages->scroller().getViewPositionY(),
+        std::min(pages->rowBounds("e9-29")->getY(),
+                 pages->scroller().getViewedComponent()->getHeight() - pages->scroller().getViewHeight()));
+}
+
+TEST_F(PagesFixture, RandomWalkKeepsTheCardsInViewTrue)
+{
+    for (const unsigned seed : {1u, 2u, 3u, 4u})
+    {
+        make(longBook());
+        std::mt19937 random(seed);
+        std::string walk;
+        const char* queries[] = {"", "filter", "drive", "fil", "x", "zzz", " drive "};
+        for (int step = 0; step < 40; ++step)
+        {
+            switch (random() % 4)
+            {
+            case 0:
+            {
+                const char* q = queries[random() % 7];
+                walk += std::string("query '") + q + "'; ";
+                pages->setQuery(q);
+                break;
+            }
+            case 1:
+            {
+                const int y = static_cast<int>(random() % 20000);
+                walk += "scroll " + std::to_string(y) + "; ";
+                pages->scroller().setViewPosition(0, y);
+                break;
+            }
+            case 2:
+            {
+                const int w = 400 + static_cast<int>(random() % 500),
+                          h = 300 + static_cast<int>(random() % 500);
+                walk += "size " + std::to_string(w) + "x" + std::to_string(h) + "; ";
+                pages->setSize(w, h);
+                break;
+            }
+            default:
+                walk += "idle; ";
+                test::pumpMessages(20); // the idle measuring moves rows below and above
+                break;
+            }
+            const auto check = cardsMatchView(*pages);
+            ASSERT_TRUE(check) << "seed " << seed << ": after " << walk;
+        }
+    }
 }
 
 TEST(OstrelVersionLine, ReadsPlateVersionAndBuild)

@@ -86,11 +86,12 @@ protected:
         synth().setSaveName(name);
         synth().saveCurrentPatch();
     }
+    // Rows listed (made or not) of user or factory patches.
     static int rowsOf(const LibraryList& list, bool user)
     {
         int n = 0;
-        for (const auto& r : list.rows())
-            n += r->user == user;
+        for (const auto& item : list.listed())
+            n += item.user() == user;
         return n;
     }
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "UiPanelFixture.h"
 #include "app/SynthController.h"
 #include "ui/support/Palette.h"
@@ -51,6 +53,69 @@ TEST_F(SaveOverlayTest, TypingIsInCapitalsAndBoundToSaveName)
     EXPECT_FALSE(synth().showSave());
     EXPECT_EQ(synth().saveName(), "OTHER") << "cancel keeps what was typed";
     EXPECT_TRUE(synth().userLibrary().empty());
+}
+
+// The field tells its text a message after it takes a key, and the panel follows a change only
+// after handing on the keys waiting: a refresh between the two must not put the older name back.
+TEST_F(SaveOverlayTest, ALetterTypedBeforeTheFieldToldItsTextIsKept)
+{
+    SaveOverlay overlay(synth());
+    laidOut(overlay, 1224, 676);
+    overlay.nameField().insertTextAtCaret("a");
+    ASSERT_TRUE(pumpUntil([&] { return synth().saveName() == "A"; }));
+    overlay.nameField().insertTextAtCaret("b"); // not told yet
+    overlay.refresh();
+    EXPECT_EQ(overlay.nameField().getText(), "AB");
+    EXPECT_TRUE(pumpUntil([&] { return synth().saveName() == "AB"; }));
+}
+
+// Letters typed, the field's messages run and the panel's refreshes, in a seeded random order:
+// every letter typed ends up in the name, in order. A name written elsewhere replaces the field's.
+TEST_F(SaveOverlayTest, RandomWalkOfLettersMessagesAndRefreshesLosesNoLetter)
+{
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u})
+    {
+        synth().setSaveName({});
+        SaveOverlay overlay(synth());
+        laidOut(overlay, 1224, 676);
+        std::mt19937 random(seed);
+        std::string want, walk;
+        for (int step = 0; step < 80; ++step)
+        {
+            switch (random() % 4)
+            {
+            case 0:
+            case 1:
+            {
+                const char letter = static_cast<char>('A' + random() % 26);
+                walk += letter;
+                want += letter;
+                overlay.nameField().insertTextAtCaret(juce::String::charToString(letter));
+                break;
+            }
+            case 2:
+                walk += '.';
+                pumpMessages(1);
+                break;
+            default:
+                walk += 'r';
+                overlay.refresh();
+                break;
+            }
+            if (step == 40)
+            {
+                // Written elsewhere (another view's write), once everything typed was told.
+                ASSERT_TRUE(pumpUntil([&] { return synth().saveName() == want; })) << seed << ": " << walk;
+                walk += '!';
+                want = "ELSEWHERE";
+                synth().setSaveName(want);
+                overlay.refresh();
+                overlay.nameField().moveCaretToEnd();
+            }
+            ASSERT_EQ(overlay.nameField().getText().toStdString(), want) << "seed " << seed << ": " << walk;
+        }
+        EXPECT_TRUE(pumpUntil([&] { return synth().saveName() == want; })) << seed << ": " << walk;
+    }
 }
 
 TEST_F(SaveOverlayTest, EscapeInTheNameFieldCancelsKeepingTheName)

@@ -1,0 +1,199 @@
+// What the overlays cost the message thread, headless at the default window's face size (the
+// whole face's 1224 × 676 layout; the manual's sheet in the 1102 × 608 window), each drawn after:
+//  - BM_LibraryOpen: the library shown (made, laid out, painted), with the factory sounds only
+//    (argument 0) or 3,000 user sounds besides;
+//  - BM_ManualOpen: the field manual's sheet made, laid out and painted;
+//  - BM_ManualSearchKeystroke: one keystroke in the search field, by turns a letter ("f", "fi",
+//    "fil" … "filter"; or "a", found nearly everywhere) and back to empty, and the column painted;
+//  - BM_ManualWheelStep: the column scrolled by one wheel step, and painted.
+// The p50_ms and p99_ms counters are the median and 99th percentile of the iterations.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "UiBenchSupport.h"
+#include "app/Q51AUViewController.h"
+#include "app/SynthController.h"
+#include "core/FactoryPatches.h"
+#include "core/Patch.h"
+#include "ui/manual/UserManualView.h"
+#include "ui/overlays/LibraryOverlay.h"
+#include "ui/shell/ContentView.h"
+
+namespace
+{
+using namespace q51;
+using Clock = std::chrono::steady_clock;
+
+class Times
+{
+public:
+    void start() { begin_ = Clock::now(); }
+    void stop()
+    {
+        times_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin_).count());
+    }
+    void report(benchmark::State& state)
+    {
+        if (times_.empty()) return;
+        std::sort(times_.begin(), times_.end());
+        const auto at = [&](double share) {
+            return times_[std::min(times_.size() - 1,
+                                   static_cast<std::size_t>(share * double(times_.size())))];
+        };
+        state.counters["p50_ms"] = at(0.5);
+        state.counters["p99_ms"] = at(0.99);
+        state.counters["max_ms"] = times_.back();
+    }
+
+private:
+    Clock::time_point begin_;
+    std::vector<double> times_;
+};
+
+// What the window shows of `c`, painted at the default window's scale of the face.
+void paint(juce::Component& c, float scale = 1.0f)
+{
+    juce::Image image(juce::Image::ARGB, static_cast<int>(static_cast<float>(c.getWidth()) * scale),
+                      static_cast<int>(static_cast<float>(c.getHeight()) * scale), true,
+                      juce::SoftwareImageType());
+    juce::Graphics g(image);
+    g.addTransform(juce::AffineTransform::scale(scale));
+    c.paintEntireComponent(g, true);
+}
+
+struct LongLibraryRig : bench::ViewRig
+{
+    explicit LongLibraryRig(int count)
+    {
+        if (count == 0) return;
+        std::vector<Patch> patches;
+        for (int i = 0; i < count; ++i)
+        {
+            Patch p = factoryPatches().patches[static_cast<std::size_t>(i) % factoryPatches().patches.size()];
+            p.name = "CLOUD " + std::to_string(i);
+            p.ts = 1781611200.0 + i;
+            patches.push_back(std::move(p));
+        }
+        const auto text = encodePatchList(patches);
+        shared->set(SynthController::libraryKey, Bytes(text->begin(), text->end()));
+        synth.reset();
+        synth = std::make_unique<SynthController>(engine, false,
+                                                  ControllerServices{main, workers, *shared, *standard});
+    }
+};
+
+constexpr float windowScale =
+    static_cast<float>(Q51AUViewController::preferredWidth) / static_cast<float>(ContentView::wholeWidth);
+
+void BM_LibraryOpen(benchmark::State& state)
+{
+    LongLibraryRig rig(static_cast<int>(state.range(0)));
+    ContentView content(PanelContext{*rig.synth, rig.main, *rig.standard});
+    content.setSize(ContentView::wholeWidth, ContentView::wholeHeight);
+    Times times;
+    for (auto _ : state)
+    {
+        times.start();
+        rig.synth->setShowLibrary(true);
+        content.sync();
+        paint(*content.libraryOverlay(), windowScale);
+        times.stop();
+        rig.synth->setShowLibrary(false);
+        content.sync();
+    }
+    times.report(state);
+}
+BENCHMARK(BM_LibraryOpen)->Arg(0)->Arg(3000)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+struct ManualRig : bench::ViewRig
+{
+    juce::Component editor;
+    std::unique_ptr<UserManualSheet> sheet;
+    ManualRig() { editor.setSize(Q51AUViewController::preferredWidth, Q51AUViewController::preferredHeight); }
+    OstrelManualPages& open()
+    {
+        synth->setShowManual(true);
+        UserManualSheet::follow(editor, *synth, sheet);
+        return sheet->view().pages();
+    }
+};
+
+void BM_ManualOpen(benchmark::State& state)
+{
+    ManualRig rig;
+    Times times;
+    for (auto _ : state)
+    {
+        times.start();
+        rig.open();
+        paint(*rig.sheet);
+        times.stop();
+        rig.synth->setShowManual(false);
+        UserManualSheet::follow(rig.editor, *rig.synth, rig.sheet);
+    }
+    times.report(state);
+}
+BENCHMARK(BM_ManualOpen)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_ManualSearchKeystroke(benchmark::State& state)
+{
+    ManualRig rig;
+    auto& pages = rig.open();
+    paint(*rig.sheet);
+    // 0: "f", "fi" … "filter", then empty again; 1: "a" (found nearly everywhere), then empty.
+    const juce::String word = state.range(0) == 0 ? "filter" : "a";
+    int k = 0;
+    Times times;
+    for (auto _ : state)
+    {
+        const int typedLetters = k++ % (word.length() + 1);
+        const auto query =
+            typedLetters == word.length() ? juce::String() : word.substring(0, typedLetters + 1);
+        times.start();
+        pages.setQuery(query);
+        paint(pages.scroller());
+        times.stop();
+    }
+    times.report(state);
+}
+BENCHMARK(BM_ManualSearchKeystroke)->Arg(0)->Arg(1)->Iterations(140)->Unit(benchmark::kMillisecond);
+
+void BM_ManualWheelStep(benchmark::State& state)
+{
+    ManualRig rig;
+    auto& pages = rig.open();
+    paint(*rig.sheet);
+    auto& viewport = pages.scroller();
+    const juce::MouseWheelDetails wheel{0.0f, -0.05f, false, false, false};
+    Times times;
+    for (auto _ : state)
+    {
+        if (viewport.getViewPositionY() + viewport.getViewHeight() >=
+            viewport.getViewedComponent()->getHeight())
+            viewport.setViewPosition(0, 0);
+        times.start();
+        viewport.useMouseWheelMoveIfNeeded(
+            juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {10.0f, 10.0f}, {}, 0.0f,
+                             0.0f, 0.0f, 0.0f, 0.0f, &viewport, &viewport, juce::Time::getCurrentTime(),
+                             {10.0f, 10.0f}, juce::Time::getCurrentTime(), 0, false),
+            wheel);
+        paint(viewport);
+        times.stop();
+    }
+    times.report(state);
+}
+BENCHMARK(BM_ManualWheelStep)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return q51::bench::runViewBenchmarks(argc, argv);
+}

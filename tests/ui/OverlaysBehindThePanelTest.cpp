@@ -1,0 +1,301 @@
+// The overlays over the panel as the panel's root shows them: what a played note, a long library
+// and the save dialog's opening cost and do.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "UiPanelFixture.h"
+#include "app/SynthController.h"
+#include "core/FactoryPatches.h"
+#include "ui/overlays/LibraryList.h"
+#include "ui/overlays/LibraryOverlay.h"
+#include "ui/overlays/PatchSheetOverlay.h"
+#include "ui/overlays/SaveOverlay.h"
+#include "ui/shell/ContentView.h"
+#include "ui/shell/PanelMenu.h"
+
+namespace q51::test
+{
+namespace
+{
+
+class OverlaysBehindThePanel : public UiPanelTest
+{
+protected:
+    void SetUp() override { make(); }
+    std::unique_ptr<LibraryOverlay> overlay()
+    {
+        auto o = std::make_unique<LibraryOverlay>(synth(), *standard);
+        laidOut(*o, 1224, 676);
+        return o;
+    }
+    void save(const std::string& name)
+    {
+        synth().setSaveName(name);
+        synth().saveCurrentPatch();
+    }
+    static void press(SaveOverlay& overlay, juce::Component& button)
+    {
+        tap(overlay, button);
+        pumpMessages(30);
+    }
+    // Rows listed (made or not) of user or factory patches.
+    static int rowsOf(const LibraryList& list, bool user)
+    {
+        int n = 0;
+        for (const auto& item : list.listed())
+            n += item.user() == user;
+        return n;
+    }
+    // A library of `count` user patches, stored before the controller starts.
+    void storeLibrary(int count)
+    {
+        std::vector<Patch> patches;
+        for (int i = 0; i < count; ++i)
+        {
+            Patch p;
+            p.name = "USER " + std::to_string(i);
+            p.ts = 1781611200.0 + i;
+            patches.push_back(std::move(p));
+        }
+        storeText(*shared, SynthController::libraryKey, *encodePatchList(patches));
+        make();
+        synth().setShowLibrary(true);
+    }
+};
+
+// The rows made are exactly those listed within the viewport's view (a row's height around it),
+// each of its listed patch as the library holds it now.
+::testing::AssertionResult rowsMatchView(LibraryOverlay& o, SynthController& synth)
+{
+    auto& list = o.list();
+    const auto view =
+        o.viewport().getViewArea().expanded(0, LibraryList::Row::height() + LibraryList::spacing);
+    std::vector<std::string> want, made;
+    for (const auto& item : list.listed())
+        if (item.bounds.intersects(view)) want.push_back(item.key());
+    for (const auto& row : list.rows())
+    {
+        made.push_back(row->key());
+        const auto listed = std::find_if(list.listed().begin(), list.listed().end(),
+                                         [&](const auto& item) { return item.key() == row->key(); });
+        if (listed == list.listed().end())
+            return ::testing::AssertionFailure() << row->key() << " is not listed";
+        if (row->getBounds() != listed->bounds)
+            return ::testing::AssertionFailure() << row->key() << " stands away from its place";
+        const auto& source = listed->user()
+                                 ? synth.userLibrary()
+                                 : factoryPatchesInCategory(LibraryList::factoryGroups[listed->group - 1]);
+        if (listed->index >= source.size() || !(source[listed->index] == row->patch))
+            return ::testing::AssertionFailure() << row->key() << " shows another patch";
+    }
+    if (want != made)
+        return ::testing::AssertionFailure()
+               << "made " << made.size() << " rows, " << want.size() << " in view";
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(OverlaysBehindThePanel, NotesPlayedMakeNoRowsAndPaintNothing)
+{
+    save("MINE");
+    synth().setShowLibrary(true);
+    ContentView content(context());
+    laidOut(content, 1224, 676);
+    content.sync();
+    ASSERT_NE(content.libraryOverlay(), nullptr);
+    auto& list = content.libraryOverlay()->list();
+    const auto made = list.rowsMade();
+    EXPECT_GT(made, 0u);
+    RepaintCounter repaints(*content.libraryOverlay());
+    repaints.reset(); // putting the probe in repaints all
+    for (int note = 60; note < 72; ++note)
+    {
+        synth().noteOn(note, 1.0f);
+        content.sync();
+        synth().noteOff(note);
+        content.sync();
+    }
+    synth().setParam("vcfFreq", 0.3);
+    content.sync();
+    EXPECT_EQ(list.rowsMade(), made);
+    EXPECT_EQ(repaints.count(), 0);
+    save("MORE"); // the library changed: its rows follow
+    content.sync();
+    EXPECT_EQ(rowsOf(list, true), 2);
+    EXPECT_TRUE(rowsMatchView(*content.libraryOverlay(), synth()));
+}
+
+TEST_F(OverlaysBehindThePanel, ALongLibraryMakesOnlyTheRowsInView)
+{
+    storeLibrary(3000);
+    auto o = overlay();
+    auto& list = o->list();
+    EXPECT_EQ(rowsOf(list, true), 3000);
+    const auto inView = static_cast<std::size_t>(o->viewport().getViewHeight() / LibraryList::Row::height());
+    EXPECT_GT(list.rows().size(), 0u);
+    EXPECT_LE(list.rowsMade(), inView + 4);
+    EXPECT_TRUE(rowsMatchView(*o, synth()));
+
+    // Scrolled to the end: the last rows are made, the first are gone.
+    o->viewport().setViewPosition(0, list.getHeight());
+    EXPECT_TRUE(rowsMatchView(*o, synth()));
+    EXPECT_EQ(list.rows().back()->key(), list.listed().back().key());
+    EXPECT_LE(list.rowsMade(), 2 * (inView + 4));
+}
+
+// Saves, deletes, folds, scrolls and resizes in a seeded random order; after each step the rows
+// made are those in view, each showing the library's patch at its place.
+TEST_F(OverlaysBehindThePanel, RandomWalkKeepsTheRowsInViewTrue)
+{
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u})
+    {
+        storeLibrary(40);
+        ContentView content(context());
+        laidOut(content, 1224, 676);
+        content.sync();
+        std::mt19937 random(seed);
+        std::vector<std::string> steps;
+        for (int step = 0; step < 60; ++step)
+        {
+            auto* o = content.libraryOverlay();
+            ASSERT_NE(o, nullptr);
+            const auto& library = synth().userLibrary();
+            switch (random() % 6)
+            {
+            case 0:
+                steps.push_back("save");
+                save("NEW " + std::to_string(random() % 50));
+                break;
+            case 1:
+                if (library.empty()) break;
+                steps.push_back("delete");
+                synth().deletePatch(library[random() % library.size()].name);
+                break;
+            case 2:
+            {
+                const char* groups[] = {"USER", "BASS", "LEAD", "PAD", "KEYS"};
+                const std::string group = groups[random() % 5];
+                steps.push_back("fold " + group);
+                o->list().groupHeader(group)->triggerClick();
+                break;
+            }
+            case 3:
+            {
+                const int y =
+                    static_cast<int>(random() % static_cast<unsigned>(std::max(o->list().getHeight(), 1)));
+                steps.push_back("scroll " + std::to_string(y));
+                o->viewport().setViewPosition(0, y);
+                break;
+            }
+            case 4:
+            {
+                const int h = 300 + static_cast<int>(random() % 400);
+                steps.push_back("height " + std::to_string(h));
+                content.setSize(1224, h);
+                break;
+            }
+            default:
+                steps.push_back("note");
+                synth().noteOn(60, 1.0f);
+                synth().noteOff(60);
+                break;
+            }
+            content.sync();
+            pumpUntil([] { return !juce::Desktop::getInstance().getAnimator().isAnimating(); }, 1000);
+            const auto check = rowsMatchView(*content.libraryOverlay(), synth());
+            if (!check)
+            {
+                std::string walk;
+                for (const auto& s : steps)
+                    walk += s + "; ";
+                FAIL() << "seed " << seed << ": " << check.message() << " after " << walk;
+            }
+        }
+        controller.reset();
+    }
+}
+
+TEST_F(OverlaysBehindThePanel, NotesPlayedLayNoChartAndPaintNothing)
+{
+    synth().setShowSheet(true);
+    ContentView content(context());
+    laidOut(content, 1224, 676);
+    content.sync();
+    ASSERT_NE(content.sheetOverlay(), nullptr);
+    auto& card = content.sheetOverlay()->card();
+    const int laid = card.chartsLaid();
+    RepaintCounter repaints(*content.sheetOverlay());
+    repaints.reset(); // putting the probe in repaints all
+    for (int note = 60; note < 72; ++note)
+    {
+        synth().noteOn(note, 1.0f);
+        content.sync();
+        synth().noteOff(note);
+        content.sync();
+    }
+    EXPECT_EQ(card.chartsLaid(), laid);
+    EXPECT_EQ(repaints.count(), 0);
+
+    synth().setParam("vcfFreq", 0.9); // what the sheet shows: laid out once and drawn
+    content.sync();
+    EXPECT_EQ(card.chartsLaid(), laid + 1);
+    EXPECT_GT(repaints.count(), 0);
+    EXPECT_EQ(card.patch().vcfFreq, 0.9);
+}
+
+// Ctrl+S proposes the sound's name, selected: a player's keys on it.
+TEST_F(OverlaysBehindThePanel, TheProposedNameIsSelectedTypingReplacesItAnArrowKeepsIt)
+{
+    using K = juce::KeyPress;
+    const struct
+    {
+        const char* keys; // typed letters; < and > are the arrow keys, ^ Return, ~ backspace
+        const char* field;
+    } cases[] = {
+        {"b", "B"},      {"bc", "BC"}, {">b", "MY PADB"}, {"<", "MY PAD"},
+        {"^", "MY PAD"}, {"^b", "B"},  {"~", ""},         {">~", "MY PA"},
+    };
+    for (const auto& c : cases)
+    {
+        Patch patch = synth().patch();
+        patch.name = "my pad";
+        synth().setPatch(patch);
+        PanelMenu::openSave(synth());
+        SaveOverlay overlay(synth());
+        laidOut(overlay, 1224, 676);
+        auto& field = overlay.nameField();
+        EXPECT_EQ(field.getHighlightedText(), "MY PAD") << c.keys;
+        for (const char* k = c.keys; *k != 0; ++k)
+        {
+            const auto key = *k == '<'   ? K(K::leftKey)
+                             : *k == '>' ? K(K::rightKey)
+                             : *k == '^' ? K(K::returnKey)
+                             : *k == '~' ? K(K::backspaceKey)
+                                         : K(*k, {}, static_cast<juce::juce_wchar>(*k));
+            field.keyPressed(key);
+        }
+        EXPECT_EQ(field.getText(), c.field) << c.keys;
+        EXPECT_TRUE(synth().showSave()) << c.keys << ": Return saves nothing";
+        EXPECT_TRUE(synth().userLibrary().empty()) << c.keys;
+    }
+}
+
+// A stored name may be as long as any text: the proposal is what SAVE would store of it.
+TEST_F(OverlaysBehindThePanel, AVeryLongNameIsProposedAsTheNameItWouldBeSavedUnder)
+{
+    Patch patch = synth().patch();
+    patch.name = std::string(100000, 'x');
+    synth().setPatch(patch);
+    PanelMenu::openSave(synth());
+    EXPECT_EQ(synth().saveName(), std::string(18, 'X'));
+    SaveOverlay overlay(synth());
+    laidOut(overlay, 1224, 676);
+    EXPECT_EQ(overlay.nameField().getText(), juce::String(std::string(18, 'X')));
+    press(overlay, overlay.saveButton());
+    ASSERT_FALSE(synth().userLibrary().empty());
+    EXPECT_EQ(synth().userLibrary().front().name, std::string(18, 'X'));
+}
+
+} // namespace
+} // namespace q51::test
