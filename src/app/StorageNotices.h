@@ -34,7 +34,12 @@ public:
     static std::string_view text(WriteFailure failure); // empty for none
 
     void report(WriteFailure failure); // any thread
-    void tell(std::string_view text);  // main thread
+    // report() as a writer's failure report; it must not outlive the notices.
+    FailureReport reporter()
+    {
+        return [this](WriteFailure failure) { report(failure); };
+    }
+    void tell(std::string_view text); // main thread
     // What the settings suites found when opened: a damaged file set aside, or no database at all.
     void checkSettings(const SettingsSuite& shared, const SettingsSuite& standard);
 
