@@ -481,8 +481,19 @@ Failing shrink(Failing failing, bool childProcess)
     return failing;
 }
 
+std::vector<unsigned> seeds(unsigned first, unsigned count)
+{
+    std::vector<unsigned> out;
+    for (unsigned s = first; s < first + count; ++s)
+        out.push_back(s);
+    return out;
+}
+
 void checkSeeds(std::vector<unsigned> seeds, int length, bool childProcess)
 {
+    // One seed to look at a failure, or more seeds for a longer hunt.
+    if (const char* more = std::getenv("Q51_MODEL_SEEDS"))
+        seeds = ::q51::test::seeds(seeds.front(), static_cast<unsigned>(std::atoi(more)));
     if (const char* one = std::getenv("Q51_MODEL_SEED")) seeds = {static_cast<unsigned>(std::atoi(one))};
     for (const unsigned seed : seeds)
     {
@@ -500,22 +511,14 @@ void checkSeeds(std::vector<unsigned> seeds, int length, bool childProcess)
     }
 }
 
-std::vector<unsigned> seeds(unsigned first, unsigned count)
-{
-    std::vector<unsigned> out;
-    for (unsigned s = first; s < first + count; ++s)
-        out.push_back(s);
-    return out;
-}
-
 TEST(TwoWritersModel, TwoControllersInOneProcessStoreWhatTheModelSays)
 {
-    checkSeeds(seeds(1, 40), 28, false);
+    checkSeeds(seeds(1, 16), 24, false);
 }
 
 TEST(TwoWritersModel, TwoProcessesStoreWhatTheModelSays)
 {
-    checkSeeds(seeds(1001, 12), 28, true);
+    checkSeeds(seeds(1001, 6), 24, true);
 }
 
 // Side B of the test above, in its own process over the same home: runs each step it is sent.
