@@ -521,6 +521,23 @@ TEST(TwoWritersModel, TwoProcessesStoreWhatTheModelSays)
     checkSeeds(seeds(1001, 6), 24, true);
 }
 
+// Sequences that once failed, kept as they were cut down.
+TEST(TwoWritersModel, SequencesThatOnceFailedHold)
+{
+    const auto save = [](int side, int name, int value) { return Step{Kind::save, side, name, 0, value}; };
+    const auto import = [](int side, int key) { return Step{Kind::import, side, 0, 0, key}; };
+    const std::vector<std::vector<Step>> cases = {
+        // Saved and deleted on one side between two of its writes: the other side's older save
+        // came back.
+        {save(0, 1, 20), save(1, 1, 22), {Kind::remove, 1, 1}, {}},
+        // The other side's file held a newer change of another slot: its older change of the
+        // slot both laid into won.
+        {import(1, 41), import(0, 42), import(1, 43), save(1, 2, 5), save(0, 0, 6), {}},
+    };
+    for (const auto& steps : cases)
+        if (const auto failure = runSequence(steps, false)) ADD_FAILURE() << describe(steps) << *failure;
+}
+
 // Side B of the test above, in its own process over the same home: runs each step it is sent.
 TEST(TwoWritersModel, DISABLED_Child)
 {
