@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/FileReplacement.h"
+
 namespace q51
 {
 namespace
@@ -71,19 +73,22 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
 WriteFailure replaceFile(const std::filesystem::path& file, std::string_view bytes, bool syncNow)
 {
     if (const int fault = injectedFault.load()) return writeFailureFromErrno(fault);
-    const auto folder = file.parent_path();
-    std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return writeFailureFromErrno(errno);
+    const auto made = makeFileBeside(file);
+    if (made.fd < 0) return writeFailureFromErrno(errno);
     int error = 0;
     const auto failed = [&] { return error != 0; };
     errno = 0;
-    if (!writeAll(fd, bytes) || (syncNow && ::fsync(fd) != 0)) error = errno ? errno : EIO;
-    if (::close(fd) != 0 && !failed()) error = errno;
-    // mkstemp makes the file 0600; a preset file is an ordinary user document.
-    if (!failed() && ::chmod(temp.c_str(), 0644) != 0) error = errno;
-    if (!failed() && ::rename(temp.c_str(), file.c_str()) != 0) error = errno;
-    if (failed()) ::unlink(temp.c_str());
+    if (!writeAll(made.fd, bytes) || (syncNow && ::fsync(made.fd) != 0)) error = errno ? errno : EIO;
+    if (::close(made.fd) != 0 && !failed()) error = errno;
+    if (!failed() && ::rename(made.path.c_str(), file.c_str()) != 0) error = errno;
+    if (failed())
+    {
+        ::unlink(made.path.c_str());
+        return writeFailureFromErrno(error);
+    }
+    // The rename is only on the disk once the folder is: until then a power cut may bring back the
+    // old file after the save was told as done.
+    if (syncNow) error = syncFolder(file.has_parent_path() ? file.parent_path() : std::filesystem::path("."));
     return writeFailureFromErrno(error);
 }
 

@@ -17,11 +17,12 @@ namespace q51
 // file (a folder, a pipe), larger than `maxBytes` or unreadable.
 std::optional<std::string> readWholeFile(const std::filesystem::path& file, std::size_t maxBytes = 1 << 20);
 
-// Writes `bytes` to a hidden temporary file beside `file`, flushes it and renames it over `file`,
-// so readers see the old or the new file whole and a full or read-only folder leaves the old file
-// as it was. False on any failure (the temporary file is removed).
+// Writes `bytes` to a hidden temporary file beside `file`, flushes it, renames it over `file` and
+// flushes the folder, so readers see the old or the new file whole, a full or read-only folder
+// leaves the old file as it was, and a save told as done survives a power cut. The file gets the
+// permissions the umask gives. False on any failure (the temporary file is removed).
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes);
-// The same, telling why it failed. `syncNow` false skips the flush, for copies of files kept
+// The same, telling why it failed. `syncNow` false skips the flushes, for copies of files kept
 // elsewhere: a power cut may then leave the new file empty or missing.
 WriteFailure replaceFile(const std::filesystem::path& file, std::string_view bytes, bool syncNow = true);
 

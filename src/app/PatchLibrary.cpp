@@ -34,7 +34,7 @@ bool hasNote(const std::optional<std::vector<std::int64_t>>& pattern)
 
 std::vector<Patch> mergeLibrary(const std::vector<Patch>& ours, const std::vector<Patch>& oursBefore,
                                 const std::vector<Patch>& stored, const std::vector<Patch>& storedBefore,
-                                double changedAt)
+                                const LibraryChanges& ourChanges, const LibraryDeletions& storedDeletions)
 {
     const auto byName = [](const std::vector<Patch>& list)
     {
@@ -44,12 +44,23 @@ std::vector<Patch> mergeLibrary(const std::vector<Patch>& ours, const std::vecto
         return map;
     };
     const auto storedByName = byName(stored);
-    const auto merged = mergeRecord(byName(ours), byName(oursBefore), storedByName, byName(storedBefore),
-                                    [&](const std::string& name)
-                                    {
-                                        const auto& ts = storedByName.at(name).ts;
-                                        return ts && *ts > changedAt;
-                                    });
+    const auto theirsNewer = [&](const std::string& name)
+    {
+        const auto entry = storedByName.find(name);
+        const auto change = ourChanges.find(name);
+        const LibraryChange ours = change == ourChanges.end() ? LibraryChange{} : change->second;
+        if (ours.how == LibraryChange::How::imported)
+            return entry != storedByName.end() || storedDeletions.outdates(name, ours.at);
+        const double theirs = entry != storedByName.end() ? entry->second.ts.value_or(0.0)
+                                                          : storedDeletions.of(name).value_or(0.0);
+        return theirs > ours.at;
+    };
+    auto merged =
+        mergeRecord(byName(ours), byName(oursBefore), storedByName, byName(storedBefore), theirsNewer);
+    for (const auto& [name, change] : ourChanges)
+        if (const auto it = merged.find(name); change.how == LibraryChange::How::deleted &&
+                                               it != merged.end() && it->second.ts.value_or(0.0) < change.at)
+            merged.erase(it);
     std::vector<Patch> front, middle, back;
     std::set<std::string> placed;
     for (const auto& patch : ours)
@@ -74,6 +85,44 @@ std::vector<Patch> mergeLibrary(const std::vector<Patch>& ours, const std::vecto
     return front;
 }
 
+namespace
+{
+// Ours without the entries it imported since its last write that the record has no room for: a
+// name stored already (an import never replaces an entry), or one deleted at or after the copy
+// was saved.
+std::vector<Patch> withoutRefusedImports(std::vector<Patch> ours, const std::vector<Patch>& oursBefore,
+                                         const LibraryChanges& changes, const std::vector<Patch>& stored,
+                                         const LibraryDeletions& deletions)
+{
+    const auto holds = [](const std::vector<Patch>& list, const std::string& name)
+    { return std::any_of(list.begin(), list.end(), [&](const Patch& p) { return p.name == name; }); };
+    std::erase_if(ours,
+                  [&](const Patch& patch)
+                  {
+                      const auto change = changes.find(patch.name);
+                      if (change == changes.end() || change->second.how != LibraryChange::How::imported ||
+                          holds(oursBefore, patch.name))
+                          return false;
+                      return holds(stored, patch.name) || deletions.outdates(patch.name, patch.ts);
+                  });
+    return ours;
+}
+
+// The list without the entries a later delete of their name outdates.
+std::vector<Patch> withoutDeleted(std::vector<Patch> list, const LibraryDeletions& deletions)
+{
+    std::erase_if(list, [&](const Patch& patch) { return deletions.outdates(patch.name, patch.ts); });
+    return list;
+}
+
+std::optional<LibraryDeletions> storedDeletions(const SettingsSuite& shared)
+{
+    const auto text = storedText(shared, LibraryDeletions::key);
+    if (!text) return LibraryDeletions{};
+    return LibraryDeletions::decode(*text);
+}
+} // namespace
+
 struct PatchLibrary::Stored
 {
     std::mutex lock;
@@ -93,35 +142,57 @@ void PatchLibrary::loadStored()
 {
     if (const auto library = storedText(shared_, libraryKey))
         if (auto list = decodePatchList(*library)) publish(changes_, patches_, std::move(*list));
+    if (auto deletions = storedDeletions(shared_)) deletions_ = std::move(*deletions);
     std::lock_guard lock(stored_->lock);
     stored_->memory.oursBefore = stored_->memory.storedBefore = patches_;
 }
 
 void PatchLibrary::persist()
 {
-    writers_.records.submit(
+    persist(DeferredWriter::When::afterDelay);
+}
+
+void PatchLibrary::persist(DeferredWriter::When when)
+{
+    writers_.records.submitChecked(
         std::string(libraryKey),
-        [stored = stored_, &shared = shared_, ours = patches_, changedAt = secondsSince1970(),
-         failed = writers_.failed]
+        [stored = stored_, &shared = shared_, ours = patches_, changes = touched_, deleted = deletions_]
         {
             RecordsLock lock(stored->lock);
-            const auto failure = writeMergedRecord(
-                stored->memory, ours,
-                [&]() -> std::optional<std::vector<Patch>>
+            // The deletes first: grow-only, so what this side knows is added whatever else fails.
+            // An unreadable record tells nothing and is rewritten with what is known here.
+            const auto theirDeletions = storedDeletions(shared);
+            auto allDeletions = theirDeletions.value_or(LibraryDeletions{});
+            allDeletions.merge(deleted);
+            WriteFailure failure = WriteFailure::none;
+            if (!theirDeletions || allDeletions != *theirDeletions)
+                failure = shared.storeNow(LibraryDeletions::key, textBytes(allDeletions.encode()));
+
+            const auto text = storedText(shared, libraryKey);
+            const auto onDisk = text ? decodePatchList(*text) : std::vector<Patch>();
+            // A delete sticks against every entry of its name saved before it, whichever side
+            // holds the entry (one side may have saved and deleted a name between two writes).
+            const auto mine = withoutDeleted(
+                withoutRefusedImports(ours, stored->memory.oursBefore, changes,
+                                      onDisk.value_or(stored->memory.storedBefore), allDeletions),
+                allDeletions);
+            const auto libraryFailure = writeMergedRecord(
+                stored->memory, mine, [&] { return onDisk; },
+                [&](const auto& ourList, const auto& ourListBefore, const auto& theirs,
+                    const auto& theirsBefore)
                 {
-                    const auto text = storedText(shared, libraryKey);
-                    if (!text) return std::vector<Patch>();
-                    return decodePatchList(*text);
+                    return withoutDeleted(
+                        mergeLibrary(ourList, ourListBefore, theirs, theirsBefore, changes, allDeletions),
+                        allDeletions);
                 },
-                [&](const auto& mine, const auto& mineBefore, const auto& onDisk, const auto& onDiskBefore)
-                { return mergeLibrary(mine, mineBefore, onDisk, onDiskBefore, changedAt); },
                 [&](const std::vector<Patch>& result)
                 {
                     const auto data = encodePatchList(result); // none for a value that is no number
                     return data ? shared.storeNow(libraryKey, textBytes(*data)) : WriteFailure::other;
                 });
-            if (failure != WriteFailure::none && failed) failed(failure);
-        });
+            return failure != WriteFailure::none ? failure : libraryFailure;
+        },
+        when);
 }
 
 void PatchLibrary::saveCurrentPatch()
@@ -135,6 +206,7 @@ void PatchLibrary::saveCurrentPatch()
 
     std::erase_if(patches_, [&](const Patch& p) { return p.name == name; });
     patches_.insert(patches_.begin(), entry);
+    touched(name, *entry.ts, LibraryChange::How::saved);
     changes_.sendChange();
 
     Patch renamed = sound_.patch();
@@ -143,14 +215,13 @@ void PatchLibrary::saveCurrentPatch()
     overlays_.setShowSave(false);
     sound_.setEdited(false);
 
-    persist();
+    // A save the player asked for lands at once, not after the delay that gathers played notes:
+    // its entry, its preset file and the current sound's new name together.
+    persist(DeferredWriter::When::now);
     sound_.persistCurrentPatch();
-    writers_.presetFiles.submit("preset:" + name,
-                                [entry, failed = writers_.failed]
-                                {
-                                    const auto failure = presets::writePresetFiles(std::span(&entry, 1));
-                                    if (failure != WriteFailure::none && failed) failed(failure);
-                                });
+    writers_.presetFiles.submitChecked(
+        "preset:" + name, [entry] { return presets::writePresetFiles(std::span(&entry, 1)); },
+        DeferredWriter::When::now);
     cloud_.fileSilently(entry);
 }
 
@@ -175,14 +246,13 @@ void PatchLibrary::deletePatch(const std::string& name)
 {
     if (readingFolder_) deletedWhileReading_.insert(name);
     std::erase_if(patches_, [&](const Patch& p) { return p.name == name; });
+    const double now = secondsSince1970();
+    deletions_.add(name, now);
+    touched(name, now, LibraryChange::How::deleted);
     changes_.sendChange();
-    persist();
-    writers_.presetFiles.submit("preset:" + name,
-                                [name, failed = writers_.failed]
-                                {
-                                    const auto failure = presets::removePresetFilesOf(name);
-                                    if (failure != WriteFailure::none && failed) failed(failure);
-                                });
+    persist(DeferredWriter::When::now);
+    writers_.presetFiles.submitChecked(
+        "preset:" + name, [name] { return presets::removePresetFilesOf(name); }, DeferredWriter::When::now);
 }
 
 void PatchLibrary::stepSound(int delta)
@@ -258,11 +328,14 @@ void PatchLibrary::addWithFreeNames(std::vector<Patch> patches, bool asPresetFil
         taken.insert(p.name);
     for (const auto& p : factoryPatches().patches)
         taken.insert(p.name);
+    // The preset folder's copy of the default sound is no sound of the player's.
+    if (!asPresetFiles) taken.insert(Patch{}.name);
     std::vector<Patch> added;
     std::size_t count = 0;
     for (auto& patch : patches)
     {
-        if (!taken.insert(patch.name).second) continue;
+        if (deletions_.outdates(patch.name, patch.ts) || !taken.insert(patch.name).second) continue;
+        touched(patch.name, patch.ts.value_or(0.0), LibraryChange::How::imported);
         patches_.push_back(std::move(patch));
         ++count;
         if (asPresetFiles) added.push_back(patches_.back());
@@ -272,12 +345,14 @@ void PatchLibrary::addWithFreeNames(std::vector<Patch> patches, bool asPresetFil
     persist();
     if (added.empty()) return;
     // One write for the whole batch, flushed once: thousands of files never hold the panel up.
-    writers_.presetFiles.submit("imported:" + std::to_string(++importBatches_),
-                                [added = std::move(added), failed = writers_.failed]
-                                {
-                                    const auto failure = presets::writePresetFiles(added, false);
-                                    if (failure != WriteFailure::none && failed) failed(failure);
-                                });
+    writers_.presetFiles.submitChecked("imported:" + std::to_string(++importBatches_),
+                                       [added = std::move(added)]
+                                       { return presets::writePresetFiles(added, false); });
+}
+
+void PatchLibrary::touched(const std::string& name, double at, LibraryChange::How how)
+{
+    touched_[name] = {at, how};
 }
 
 } // namespace q51

@@ -5,6 +5,8 @@
 #include "platform/DeferredWriter.h"
 #include "platform/SettingsSuite.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -97,11 +99,28 @@ void stampChangeTime(const fs::path& file, double changedAt)
     ::utimensat(AT_FDCWD, file.c_str(), times, 0);
 }
 
-// Merges `ours` (changed at `changedAt`) with the file as it is now and replaces it. A file that is
-// there but can't be read is moved aside first. Run under a RecordsLock.
+// When each slot last changed, by whichever instance: "q51-patternTimes.json" beside the two
+// files, slot key → seconds since 1970. A slot both sides changed keeps the later change; without
+// a time of its own a slot counts as changed when its file was last written.
+using SlotTimes = std::map<std::string, double>;
+
+SlotTimes readSlotTimes(const fs::path& file)
+{
+    SlotTimes times;
+    const auto text = readWholeFile(file, maxFileBytes);
+    const auto json = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    if (!json.is_object()) return times;
+    for (const auto& [key, at] : json.items())
+        if (at.is_number() && std::isfinite(at.get<double>())) times[key] = at.get<double>();
+    return times;
+}
+
+// Merges `ours` (each slot changed at `ourTimes`, else at `changedAt`) with the file as it is now
+// and replaces it. A file that is there but can't be read is moved aside first. Run under a
+// RecordsLock.
 template <class Map, class Decode, class Encode>
-WriteFailure writeMerged(const fs::path& file, const Map& ours, double changedAt, RecordMemory<Map>& memory,
-                         Decode decode, Encode encode)
+WriteFailure writeMerged(const fs::path& file, const Map& ours, const SlotTimes& ourTimes, double changedAt,
+                         const SlotTimes& theirTimes, RecordMemory<Map>& memory, Decode decode, Encode encode)
 {
     bool damaged = false;
     return writeMergedRecord(
@@ -114,9 +133,15 @@ WriteFailure writeMerged(const fs::path& file, const Map& ours, double changedAt
         },
         [&](const Map& mine, const Map& mineBefore, const Map& stored, const Map& storedBefore)
         {
-            const double theirTime = modifiedAt(file);
+            const double fileTime = modifiedAt(file);
+            const auto at = [](const SlotTimes& times, const std::string& key, double otherwise)
+            {
+                const auto it = times.find(key);
+                return it == times.end() ? otherwise : it->second;
+            };
             return mergeRecord(mine, mineBefore, stored, storedBefore,
-                               [&](const auto&) { return theirTime > changedAt; });
+                               [&](const std::string& key)
+                               { return at(theirTimes, key, fileTime) > at(ourTimes, key, changedAt); });
         },
         [&](const Map& result)
         {
@@ -127,6 +152,17 @@ WriteFailure writeMerged(const fs::path& file, const Map& ours, double changedAt
             if (failure == WriteFailure::none) stampChangeTime(file, changedAt);
             return failure;
         });
+}
+
+// The slot times once ours are in: each slot's latest change.
+WriteFailure writeSlotTimes(const fs::path& file, SlotTimes times, const SlotTimes& ours)
+{
+    for (const auto& [key, at] : ours)
+        times[key] = std::max(times[key], at);
+    auto json = nlohmann::json::object();
+    for (const auto& [key, at] : times)
+        json[key] = at;
+    return replaceFile(file, json.dump());
 }
 
 // Takes the entries of the file that another instance changed and this store did not.
@@ -262,15 +298,19 @@ bool PatternStore::takenElsewhere(int part, int slot) const
 void PatternStore::save()
 {
     auto write = [files = files_, patternsURL = patternsURL_, barsURL = barsURL_, patterns = patterns_,
-                  bars = patternBars_, changedAt = secondsSince1970()]
+                  bars = patternBars_, ourTimes = slotChangedAt_, changedAt = secondsSince1970()]
     {
         RecordsLock lock(files->lock);
         makeFolder(patternsURL.parent_path());
-        auto failure = writeMerged(patternsURL, patterns, changedAt, files->patterns, decodePatternMap,
-                                   encodePatternMap);
-        const auto barsFailure =
-            writeMerged(barsURL, bars, changedAt, files->bars, decodePatternBarMap, encodePatternBarMap);
+        const auto timesURL = patternsURL.parent_path() / slotTimesFileName;
+        const auto theirTimes = readSlotTimes(timesURL);
+        auto failure = writeMerged(patternsURL, patterns, ourTimes, changedAt, theirTimes, files->patterns,
+                                   decodePatternMap, encodePatternMap);
+        const auto barsFailure = writeMerged(barsURL, bars, ourTimes, changedAt, theirTimes, files->bars,
+                                             decodePatternBarMap, encodePatternBarMap);
+        const auto timesFailure = writeSlotTimes(timesURL, theirTimes, ourTimes);
         if (failure == WriteFailure::none) failure = barsFailure;
+        if (failure == WriteFailure::none) failure = timesFailure;
         if (failure != WriteFailure::none && files->failed) files->failed(failure);
     };
     if (writer_)
@@ -300,6 +340,7 @@ void PatternStore::setSlot(int part, int slot, std::vector<PatternEvent> events,
                            std::optional<std::int64_t> bars)
 {
     const auto key = slotKey(part, slot);
+    slotChangedAt_[key] = secondsSince1970();
     patterns_[key] = std::move(events);
     if (bars)
         patternBars_[key] = *bars;
@@ -311,6 +352,7 @@ void PatternStore::setSlot(int part, int slot, std::vector<PatternEvent> events,
 void PatternStore::removeSlot(int part, int slot)
 {
     patterns_.erase(slotKey(part, slot));
+    slotChangedAt_[slotKey(part, slot)] = secondsSince1970();
     changed();
 }
 
@@ -322,6 +364,7 @@ bool PatternStore::addEvent(int part, int slot, PatternEvent event)
                     [&](const PatternEvent& e) { return e.step == event.step && e.key == event.key; });
     if (present) return false;
     events.push_back(event);
+    slotChangedAt_[slotKey(part, slot)] = secondsSince1970();
     changed();
     return true;
 }
@@ -335,6 +378,7 @@ bool PatternStore::setEventLength(int part, int slot, std::int64_t step, std::in
                                     [&](const PatternEvent& e) { return e.step == step && e.key == key; });
     if (event == events->second.end()) return false;
     event->duration = length;
+    slotChangedAt_[slotKey(part, slot)] = secondsSince1970();
     changed();
     return true;
 }

@@ -29,7 +29,8 @@ class SettingsSuite;
 // Saving hands a copy of the maps to the writer, when there is one (else it writes at once). The
 // write merges with the files as they are, under the records' lock that every instance takes: a
 // slot this store changed since its last write takes its events, one another instance changed
-// keeps theirs, and one both changed keeps the later change. The maps in memory stay as they are.
+// keeps theirs, and one both changed keeps the later change (each slot's change time is kept in
+// "q51-patternTimes.json" beside the files). The maps in memory stay as they are.
 // A write that fails is reported through `failed` (on the writer's thread) and tried again with
 // the next save; memory keeps the patterns.
 // Main thread only, but the file work runs where the writer runs it. `standard` and the writer
@@ -41,6 +42,8 @@ public:
 
     static constexpr const char* patternsFileName = "q51-patterns.json";
     static constexpr const char* barsFileName = "q51-patternBars.json";
+    // When each slot last changed, so that instances keep each slot's later change.
+    static constexpr const char* slotTimesFileName = "q51-patternTimes.json";
     static constexpr const char* slotsDefaultsKey = "q51.patternSlots.v1";
     static constexpr const char* linkDefaultsKey = "q51.patternLink.v1";
     static constexpr bool linkDefault = false;
@@ -116,6 +119,7 @@ private:
     std::map<std::string, std::int64_t> currentSlots_;
     std::map<std::string, bool> linkOn_;
     std::set<std::string> filledOnDisk_; // slot keys, as of the last refresh
+    std::map<std::string, double> slotChangedAt_; // this store's changes, by slot key
     std::shared_ptr<Files> files_;
 };
 

@@ -1,62 +1,41 @@
 #include "app/StepSequence.h"
 
-#include <nlohmann/json.hpp>
+#include <mutex>
 
 #include "app/CurrentSound.h"
 #include "app/PanelOverlays.h"
+#include "app/RecordMerge.h"
 #include "app/StoredText.h"
+#include "platform/DeferredWriter.h"
 #include "platform/SettingsSuite.h"
 
 namespace q51
 {
-namespace
+struct StepSequence::Stored
 {
-// The memories as stored: a JSON array of exactly eight SavedPattern objects or nulls.
-std::optional<StepSequence::Memories> decodeMemories(std::string_view data)
-{
-    const auto json = nlohmann::json::parse(data, nullptr, false);
-    if (json.is_discarded() || !json.is_array() || json.size() != StepSequence::memoryCount)
-        return std::nullopt;
-    StepSequence::Memories slots{};
-    for (std::size_t i = 0; i < slots.size(); ++i)
-    {
-        if (json[i].is_null()) continue;
-        auto memory = SavedPattern::fromJSON(json[i]);
-        if (!memory) return std::nullopt;
-        slots[i] = std::move(*memory);
-    }
-    return slots;
-}
-
-// None when one memory doesn't encode.
-std::optional<std::string> encodeMemories(const StepSequence::Memories& memories)
-{
-    auto array = nlohmann::json::array();
-    for (const auto& slot : memories)
-    {
-        if (!slot)
-        {
-            array.push_back(nullptr);
-            continue;
-        }
-        auto json = slot->toJSON();
-        if (!json) return std::nullopt;
-        array.push_back(std::move(*json));
-    }
-    return array.dump();
-}
-} // namespace
+    std::mutex lock;
+    RecordMemory<memories::Record> memory;
+};
 
 StepSequence::StepSequence(CurrentSound& sound, PanelOverlays& overlays, SettingsSuite& shared,
-                           const Observable& changes)
-    : sound_(sound), overlays_(overlays), shared_(shared), changes_(changes)
+                           DeferredWriter& writer, const Observable& changes)
+    : sound_(sound), overlays_(overlays), shared_(shared), writer_(writer), changes_(changes),
+      stored_(std::make_shared<Stored>())
 {
 }
+
+StepSequence::~StepSequence() = default;
 
 void StepSequence::loadStored()
 {
     if (const auto stored = storedText(shared_, patternsKey))
-        if (auto memories = decodeMemories(*stored)) publish(changes_, memories_, std::move(*memories));
+        if (auto loaded = memories::decode(*stored))
+        {
+            times_ = memories::decodeTimes(storedText(shared_, memories::timesKey));
+            publish(changes_, memories_, std::move(*loaded));
+        }
+    std::lock_guard lock(stored_->lock);
+    stored_->memory.oursBefore = stored_->memory.storedBefore = memories::record(memories_, times_);
 }
 
 void StepSequence::recall(int index)
@@ -79,9 +58,39 @@ void StepSequence::store(int index)
     memory.tempo = patch.seqTempo.value_or(0.4);
     memory.gate = patch.seqGate.value_or(0.5);
     memories_[static_cast<std::size_t>(index)] = std::move(memory);
+    times_[static_cast<std::size_t>(index)] = secondsSince1970();
     changes_.sendChange();
 
-    if (const auto data = encodeMemories(memories_)) shared_.set(patternsKey, textBytes(*data));
+    // A store the player asked for lands at once.
+    writer_.submitChecked(
+        std::string(patternsKey),
+        [stored = stored_, &shared = shared_, ours = memories::record(memories_, times_)]
+        {
+            RecordsLock lock(stored->lock);
+            return writeMergedRecord(
+                stored->memory, ours,
+                [&]() -> std::optional<memories::Record>
+                {
+                    const auto text = storedText(shared, patternsKey);
+                    if (!text) return memories::Record{};
+                    const auto onDisk = memories::decode(*text);
+                    if (!onDisk) return std::nullopt;
+                    return memories::record(*onDisk,
+                                            memories::decodeTimes(storedText(shared, memories::timesKey)));
+                },
+                memories::merge,
+                [&](const memories::Record& result)
+                {
+                    const auto data = memories::encode(memories::memoriesOf(result));
+                    if (!data) return WriteFailure::other;
+                    if (const auto failure = shared.storeNow(patternsKey, textBytes(*data));
+                        failure != WriteFailure::none)
+                        return failure;
+                    return shared.storeNow(memories::timesKey,
+                                           textBytes(memories::encodeTimes(memories::timesOf(result))));
+                });
+        },
+        DeferredWriter::When::now);
 }
 
 void StepSequence::setStep(int index, std::optional<int> note)

@@ -53,6 +53,11 @@ public:
     // reportSound for a caller that may outlive these notices (the settings suite's writer
     // thread): once they are gone it does nothing.
     std::function<void(WriteFailure)> soundReporter();
+    // report() as a writer's failure report; it must not outlive the notices.
+    FailureReport reporter()
+    {
+        return [this](WriteFailure failure) { report(failure); };
+    }
     void tell(std::string_view text); // main thread
     // What the settings suites found when opened: a damaged file set aside, a database that can
     // only be read, or none at all. The last two last the session: every later failure is told

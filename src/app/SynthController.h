@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -44,6 +45,8 @@ struct ControllerServices
     WorkerPool& workers;
     SettingsSuite& shared;
     SettingsSuite& standard;
+    // How long the writers gather a run of changes (played notes, imports) before writing it.
+    std::chrono::milliseconds writeDelay = DeferredWriter::defaultDelay;
 };
 
 // The services of this process: the given main thread and pool with the unit's shared and
@@ -226,10 +229,11 @@ private:
     std::shared_ptr<SynthEngine> engine_;
     bool isPlugin_;
 
-    // The writers and the notices first: the parts hand them their writes.
-    DeferredWriter records_{DeferredWriter::defaultDelay, "q51.records"};
-    DeferredWriter presetFiles_{DeferredWriter::defaultDelay, "q51.presets"};
+    // The notices and the writers first: the parts hand them their writes, and a write that
+    // fails goes to the notices.
     StorageNotices notices_;
+    DeferredWriter records_;
+    DeferredWriter presetFiles_;
 
     // The parts, each built on those before it.
     CurrentSound sound_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace q51
 {
 // Why a write to a file or a settings suite did not store anything, as far as the player needs to
@@ -12,6 +14,10 @@ enum class WriteFailure
     readOnly,
     other
 };
+
+// Where a writer tells that a write failed: from the writer's own thread, so it hands the news on
+// (to the panel's notices) and returns at once.
+using FailureReport = std::function<void(WriteFailure)>;
 
 // From an errno value of a failed file call; 0 gives `none`.
 WriteFailure writeFailureFromErrno(int error);

@@ -8,12 +8,10 @@
 #include <memory>
 #include <string>
 
-#include <fcntl.h>
 #include <sndfile.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/FileReplacement.h"
 #include "tools/RenderOptions.h"
 
 // Writes a stereo WAV into a hidden temporary file beside its destination and renames it into
@@ -53,16 +51,17 @@ public:
                                                  SampleFormat format, Container container, std::string& error)
     {
         std::unique_ptr<WavFileWriter> w(new WavFileWriter(path));
-        const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-        std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd < 0)
+        // Made as the umask asks, like any file the user writes, without touching the umask that
+        // the process's other threads share.
+        auto made = makeFileBeside(path);
+        if (made.fd < 0)
         {
+            const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
             error = "can't write in " + folder.string() + ": " + std::strerror(errno);
             return nullptr;
         }
-        w->fd_ = fd;
-        w->temp_ = pattern;
+        w->fd_ = made.fd;
+        w->temp_ = std::move(made.path);
         SF_INFO info = {};
         info.samplerate = sampleRate;
         info.channels = 2;
@@ -70,7 +69,7 @@ public:
                       (format == SampleFormat::pcm16   ? SF_FORMAT_PCM_16
                        : format == SampleFormat::pcm24 ? SF_FORMAT_PCM_24
                                                        : SF_FORMAT_FLOAT);
-        w->file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+        w->file_ = sf_open_fd(w->fd_, SFM_WRITE, &info, SF_FALSE);
         if (!w->file_)
         {
             error = std::string("can't start the WAV file: ") + sf_strerror(nullptr);
@@ -111,16 +110,18 @@ public:
         }
         ::close(fd_);
         fd_ = -1;
-        // mkstemp makes the file private; the result should read like any file the user writes.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::chmod(temp_.c_str(), 0666 & ~mask);
         if (std::rename(temp_.c_str(), path_.c_str()) != 0)
         {
             error = "can't write " + path_.string() + ": " + std::strerror(errno);
             return false;
         }
         temp_.clear();
+        const auto folder = path_.has_parent_path() ? path_.parent_path() : std::filesystem::path(".");
+        if (const int failed = syncFolder(folder); failed != 0)
+        {
+            error = "can't finish " + path_.string() + ": " + std::strerror(failed);
+            return false;
+        }
         return true;
     }
 

@@ -9,7 +9,9 @@
 #include "core/LenientDecoding.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
+#include <thread>
 
 namespace q51
 {
@@ -182,6 +184,7 @@ TEST_F(Library, StartUpImportsThePresetFolder)
     writeText(home.patches() / "C.txt", *named("C").encode());
     writeText(home.patches() / "KEPT.q51patch", *named("KEPT").encode());
     writeText(home.patches() / "F.q51patch", *factoryPatches().patches.front().encode());
+    writeText(home.patches() / "INIT STRINGS.q51patch", *Patch{}.encode()); // the default sound
     writeText(home.patches() / "DUP1.q51patch", *named("DUP").encode());
     writeText(home.patches() / "DUP2.q51patch", *named("DUP").encode());
     writeText(home.patches() / "BAD.q51patch", "garbage");
@@ -194,6 +197,39 @@ TEST_F(Library, StartUpImportsThePresetFolder)
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, (std::vector<std::string>{"A", "B", "DUP", "KEPT"}));
     EXPECT_EQ(storedNames().size(), 4u);
+}
+
+// A save, a delete and a memory store are the player's own acts: they land without waiting for
+// the delay that gathers played notes (an hour here), so a quit or a kill right after loses none.
+TEST_F(Library, ThePlayersSavesDeletesAndStoresLandAtOnce)
+{
+    controller = std::make_unique<SynthController>(
+        engine, true, ControllerServices{main, workers, *shared, *standard, std::chrono::hours(1)});
+    const auto libraryNames = [&]
+    {
+        std::vector<std::string> out;
+        const auto bytes = shared->data("q51.lib");
+        for (const auto& p : decodePatchList(bytes ? std::string(bytes->begin(), bytes->end()) : "")
+                                 .value_or(std::vector<Patch>{}))
+            out.push_back(p.name);
+        return out;
+    };
+    // Waits without flushing; the bound only keeps a broken build from hanging the run.
+    const auto eventually = [](auto done)
+    {
+        for (int i = 0; i < 4000 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return done();
+    };
+    save("NOW");
+    EXPECT_TRUE(eventually([&] { return libraryNames() == std::vector<std::string>{"NOW"}; }));
+    EXPECT_TRUE(eventually([&] { return fs::exists(home.patches() / "NOW.q51patch"); }));
+    controller->deletePatch("NOW");
+    EXPECT_TRUE(eventually([&] { return libraryNames().empty(); }));
+    EXPECT_TRUE(eventually([&] { return !fs::exists(home.patches() / "NOW.q51patch"); }));
+    controller->setStep(0, 60);
+    controller->storePatternSlot(3);
+    EXPECT_TRUE(eventually([&] { return shared->data("q51.patterns").has_value(); }));
 }
 
 // The folder is read on the worker pool and joins once read: what the player saved or deleted in

@@ -2,9 +2,14 @@
 
 #include <fstream>
 #include <limits>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
 
 #include "TestHome.h"
 #include "app/CloudFiles.h"
@@ -13,6 +18,51 @@
 #include "app/PresetFiles.h"
 #include "app/SafeFileName.h"
 #include "core/Patch.h"
+
+// Every fsync of this program goes through here: while a test records, the path of each file or
+// folder synced is noted, in order.
+namespace
+{
+struct FsyncLog
+{
+    static std::mutex& lock()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::optional<std::vector<std::filesystem::path>>& paths()
+    {
+        static std::optional<std::vector<std::filesystem::path>> p;
+        return p;
+    }
+    static void start()
+    {
+        std::lock_guard guard(lock());
+        paths().emplace();
+    }
+    static std::vector<std::filesystem::path> stop()
+    {
+        std::lock_guard guard(lock());
+        auto taken = paths().value_or(std::vector<std::filesystem::path>{});
+        paths().reset();
+        return taken;
+    }
+};
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    {
+        std::lock_guard guard(FsyncLog::lock());
+        if (FsyncLog::paths())
+        {
+            std::error_code ec;
+            FsyncLog::paths()->push_back(
+                std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec));
+        }
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
 
 namespace q51
 {
@@ -129,6 +179,29 @@ TEST(FileIO, AtomicWriteReplacesWholeAndAFailureKeepsTheOldFile)
     for (const auto& e : fs::directory_iterator(home.root))
         entries += e.path().filename().string().starts_with(".") ? 100 : 1;
     EXPECT_LT(entries, 100) << "a temporary file was left behind";
+}
+
+TEST(FileIO, AReplacedFileTakesTheUmaskAndItsFolderIsSyncedAfterTheRename)
+{
+    TestHome home;
+    const auto file = home.root / "f.q51patch";
+    const mode_t before = ::umask(027);
+    FsyncLog::start();
+    const bool written = writeFileAtomically(file, "one");
+    const auto synced = FsyncLog::stop();
+    ::umask(before);
+    ASSERT_TRUE(written);
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u) << "0666 less the umask, as any file the user writes";
+    ASSERT_EQ(synced.size(), 2u) << "the new file, then its folder";
+    EXPECT_EQ(synced.back(), fs::canonical(home.root));
+
+    FsyncLog::start();
+    EXPECT_EQ(replaceFile(file, "two", false), WriteFailure::none);
+    EXPECT_TRUE(FsyncLog::stop().empty()) << "a copy that is kept elsewhere waits for no disk";
 }
 
 TEST(FileIO, ReadSkipsFoldersPipesAndOversizedFiles)

@@ -136,7 +136,8 @@ TEST_F(PatternStoreTest, SavesLeaveNoTemporaryFiles)
         EXPECT_TRUE(store->addEvent(0, 0, {i, 60 + i, std::nullopt, std::nullopt}));
         store->save();
     }
-    EXPECT_EQ(documentFiles(), (std::vector<fs::path>{"q51-patternBars.json", "q51-patterns.json"}));
+    EXPECT_EQ(documentFiles(),
+              (std::vector<fs::path>{"q51-patternBars.json", "q51-patternTimes.json", "q51-patterns.json"}));
     EXPECT_EQ(makeStore()->patterns().at("0_0").size(), 5u);
 }
 
@@ -208,13 +209,13 @@ TEST_F(PatternStoreTest, DamagedFilesLoadNothingAndAreKept)
         store->setSlot(0, 3, {{0, 60, std::nullopt, std::nullopt}});
         store->save();
         const auto files = documentFiles();
-        ASSERT_EQ(files.size(), 3u);
-        EXPECT_EQ(files[2].string().rfind("q51-patterns.json.damaged-", 0), 0u) << files[2];
-        EXPECT_EQ(slurp(documents / files[2]), c.patterns);
+        ASSERT_EQ(files.size(), 4u); // the bars, the slots' times, the patterns and the one kept
+        EXPECT_EQ(files[3].string().rfind("q51-patterns.json.damaged-", 0), 0u) << files[3];
+        EXPECT_EQ(slurp(documents / files[3]), c.patterns);
         EXPECT_EQ(makeStore()->patterns().size(), 1u);
 
         store->save(); // the next save only replaces the new file
-        EXPECT_EQ(documentFiles().size(), 3u);
+        EXPECT_EQ(documentFiles().size(), 4u);
     }
 }
 
@@ -227,7 +228,7 @@ TEST_F(PatternStoreTest, DamagedBarsFileIsKeptToo)
     EXPECT_TRUE(store->patternBars().empty());
     store->save();
     const auto files = documentFiles();
-    ASSERT_EQ(files.size(), 3u);
+    ASSERT_EQ(files.size(), 4u);
     EXPECT_EQ(slurp(documents / files[1]), R"({"0_0":"two"})");
     EXPECT_EQ(slurp(documents / "q51-patternBars.json"), "{}");
 }
@@ -240,7 +241,7 @@ TEST_F(PatternStoreTest, FolderInPlaceOfAFileIsKept)
     store->setSlot(0, 0, {{0, 60, std::nullopt, std::nullopt}});
     store->save();
     EXPECT_EQ(makeStore()->patterns().size(), 1u);
-    EXPECT_EQ(documentFiles().size(), 3u);
+    EXPECT_EQ(documentFiles().size(), 4u);
 }
 
 TEST_F(PatternStoreTest, UnwritableFolderKeepsTheMapsInMemory)

@@ -76,23 +76,152 @@ std::vector<std::string> namesOf(const std::vector<Patch>& list)
     return names;
 }
 
+LibraryChanges savedAt(std::initializer_list<std::pair<const char*, double>> names)
+{
+    LibraryChanges changes;
+    for (const auto& [name, at] : names)
+        changes[name] = {at, LibraryChange::How::saved};
+    return changes;
+}
+
 TEST(LibraryMerge, AnotherInstancesSavesGoFirstAndItsImportsLast)
 {
     const std::vector<Patch> before = {entry("OLD", 10)};
     const std::vector<Patch> ours = {entry("MINE", 20), entry("OLD", 10)};
     const std::vector<Patch> stored = {entry("THEIRS", 15), entry("OLD", 10), entry("IMPORTED", 0)};
-    EXPECT_EQ(namesOf(mergeLibrary(ours, before, stored, before, 20)),
+    EXPECT_EQ(namesOf(mergeLibrary(ours, before, stored, before, savedAt({{"MINE", 20}}), {})),
               (std::vector<std::string>{"THEIRS", "MINE", "OLD", "IMPORTED"}));
 }
 
-TEST(LibraryMerge, ANameBothSavedKeepsTheLaterSave)
+TEST(LibraryMerge, ANameBothChangedKeepsTheLaterChange)
 {
-    const std::vector<Patch> before = {};
-    const std::vector<Patch> ours = {entry("SAME", 100, 0.1)};
-    EXPECT_EQ(mergeLibrary(ours, before, {entry("SAME", 101, 0.9)}, before, 100).front().envA, 0.9)
-        << "saved there after our change";
-    EXPECT_EQ(mergeLibrary(ours, before, {entry("SAME", 99, 0.9)}, before, 100).front().envA, 0.1)
-        << "saved there before our change";
+    LibraryDeletions deletedAt150;
+    deletedAt150.add("SAME", 150);
+    const struct
+    {
+        const char* what;
+        std::vector<Patch> ours, oursBefore, stored, storedBefore;
+        LibraryChanges changes;
+        LibraryDeletions deletions;
+        std::vector<double> merged; // envA of the one entry left, none when the name is gone
+    } cases[] = {
+        {"saved there after our save",
+         {entry("SAME", 100, 0.1)},
+         {},
+         {entry("SAME", 101, 0.9)},
+         {},
+         savedAt({{"SAME", 100}}),
+         {},
+         {0.9}},
+        {"saved there before our save",
+         {entry("SAME", 100, 0.1)},
+         {},
+         {entry("SAME", 99, 0.9)},
+         {},
+         savedAt({{"SAME", 100}}),
+         {},
+         {0.1}},
+        // The case that threw: the other side deleted the name this side saves again.
+        {"deleted there before our save",
+         {entry("SAME", 200, 0.1)},
+         {entry("SAME", 90, 0.5)},
+         {},
+         {entry("SAME", 90, 0.5)},
+         savedAt({{"SAME", 200}}),
+         deletedAt150,
+         {0.1}},
+        {"deleted there after our save",
+         {entry("SAME", 100, 0.1)},
+         {entry("SAME", 90, 0.5)},
+         {},
+         {entry("SAME", 90, 0.5)},
+         savedAt({{"SAME", 100}}),
+         deletedAt150,
+         {}},
+        {"deleted there, when unknown: our save holds",
+         {entry("SAME", 100, 0.1)},
+         {entry("SAME", 90, 0.5)},
+         {},
+         {entry("SAME", 90, 0.5)},
+         savedAt({{"SAME", 100}}),
+         {},
+         {0.1}},
+        {"we deleted what they saved earlier",
+         {},
+         {entry("SAME", 90, 0.5)},
+         {entry("SAME", 120, 0.9)},
+         {entry("SAME", 90, 0.5)},
+         {{"SAME", {130, LibraryChange::How::deleted}}},
+         {},
+         {}},
+        {"we deleted what they saved later",
+         {},
+         {entry("SAME", 90, 0.5)},
+         {entry("SAME", 140, 0.9)},
+         {entry("SAME", 90, 0.5)},
+         {{"SAME", {130, LibraryChange::How::deleted}}},
+         {},
+         {0.9}},
+        // Saved and deleted again before this side wrote: nothing of ours changed, yet the delete
+        // goes with the older entry the other side stored.
+        {"we saved and deleted what they saved earlier",
+         {},
+         {},
+         {entry("SAME", 110, 0.9)},
+         {},
+         {{"SAME", {130, LibraryChange::How::deleted}}},
+         {},
+         {}},
+        {"we saved and deleted what they saved later",
+         {},
+         {},
+         {entry("SAME", 140, 0.9)},
+         {},
+         {{"SAME", {130, LibraryChange::How::deleted}}},
+         {},
+         {0.9}},
+        {"both deleted",
+         {},
+         {entry("SAME", 90, 0.5)},
+         {},
+         {entry("SAME", 90, 0.5)},
+         savedAt({{"SAME", 100}}),
+         deletedAt150,
+         {}},
+        {"our import yields to their save, older or not",
+         {entry("SAME", 300, 0.1)},
+         {},
+         {entry("SAME", 50, 0.9)},
+         {},
+         {{"SAME", {300, LibraryChange::How::imported}}},
+         {},
+         {0.9}},
+        {"our import of a copy saved before their delete",
+         {entry("SAME", 120, 0.1)},
+         {},
+         {},
+         {entry("SAME", 90, 0.5)},
+         {{"SAME", {120, LibraryChange::How::imported}}},
+         deletedAt150,
+         {}},
+        {"our import of a copy saved after their delete",
+         {entry("SAME", 160, 0.1)},
+         {},
+         {},
+         {entry("SAME", 90, 0.5)},
+         {{"SAME", {160, LibraryChange::How::imported}}},
+         deletedAt150,
+         {0.1}},
+    };
+    for (const auto& c : cases)
+    {
+        const auto merged =
+            mergeLibrary(c.ours, c.oursBefore, c.stored, c.storedBefore, c.changes, c.deletions);
+        std::vector<double> values;
+        for (const auto& p : merged)
+            values.push_back(p.envA);
+        EXPECT_EQ(values, c.merged) << c.what;
+    }
 }
 
 // A record kept in memory, as the store or the suite holds it, for writeMergedRecord.

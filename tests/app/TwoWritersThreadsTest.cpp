@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ControllerFixture.h"
 #include "app/LayPattern.h"
+#include "app/RecordMerge.h"
 #include "core/LenientDecoding.h"
 #include "support/MidiBytes.h"
 
@@ -177,6 +179,98 @@ TEST_F(TwoWriters, ANameBothSavedKeepsTheLaterSave)
     const auto list = decodePatchList(storedText(*shared, "q51.lib")).value_or(std::vector<Patch>{});
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list.front().envA, 0.9);
+}
+
+// The other side deleted a name this side still shows and then saves again: the merge once threw
+// on the name the store no longer held, the writer swallowed it, and no later library write of
+// this side ever landed.
+TEST_F(TwoWriters, ANameDeletedElsewhereAndSavedHereKeepsEveryLaterWriteAndTellsNothing)
+{
+    auto& first = make();
+    for (const char* name : {"XRAY", "YANK", "ZULU"})
+        save(first, name);
+    landed();
+    controller.reset();
+    auto& a = make();
+    auto& b = makeOther();
+    a.deletePatch("XRAY");
+    a.flushWrites();
+    save(b, "XRAY", 0.7); // b's list still shows it
+    b.flushWrites();
+    b.deletePatch("YANK");
+    save(b, "NEWB");
+    auto stored = storedLibrary();
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<std::string>{"NEWB", "XRAY", "ZULU"}));
+    main.runPending();
+    EXPECT_FALSE(b.storageNotice()) << "nothing failed";
+}
+
+TEST_F(TwoWriters, PatternMemoriesStoredOnEachSideAllLandAndOneBothStoredKeepsTheLater)
+{
+    auto& a = make();
+    auto& b = makeOther();
+    const auto store = [](SynthController& c, int index, int note)
+    {
+        c.setStep(0, note);
+        c.storePatternSlot(index);
+    };
+    store(a, 0, 60);
+    store(b, 1, 62);
+    store(a, 2, 64);
+    store(b, 2, 65); // later, though a lands after it
+    b.flushWrites();
+    a.flushWrites();
+    controller.reset();
+    other.reset();
+    const auto memories = make().patternSlots();
+    ASSERT_TRUE(memories[0] && memories[1] && memories[2]);
+    EXPECT_EQ(memories[0]->steps.front(), 60);
+    EXPECT_EQ(memories[1]->steps.front(), 62);
+    EXPECT_EQ(memories[2]->steps.front(), 65);
+}
+
+// A delete is remembered: the cloud copy every save leaves behind brings the name back only when
+// it was saved after the delete, on whichever instance the delete was made.
+TEST_F(TwoWriters, ADeletedNameStaysDeletedWhateverTheCloudStillHolds)
+{
+    auto& early = make(); // started before the name was saved: its list never shows it
+    auto& a = makeOther();
+    save(a, "GONE");
+    save(a, "STAYS");
+    a.flushWrites();
+    settle(); // the silent cloud copies
+    ASSERT_TRUE(fs::exists(home.cloudPatches() / "Q-51 GONE PATCH.q51patch"));
+    a.deletePatch("GONE");
+    a.flushWrites();
+    early.importFromICloudAsync(); // knows nothing of the delete
+    settle();
+    EXPECT_EQ(storedLibrary(), (std::vector<std::string>{"STAYS"}));
+    EXPECT_TRUE(fs::exists(home.cloudPatches() / "Q-51 GONE PATCH.q51patch")) << "the cloud copy stays";
+
+    controller.reset();
+    other.reset();
+    auto& fresh = make(); // reads the preset folder, which the early import wrote GONE into
+    settle();
+    fresh.importFromICloudAsync();
+    settle();
+    std::vector<std::string> names;
+    for (const auto& p : fresh.userLibrary())
+        names.push_back(p.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"STAYS"}));
+
+    // A copy saved after the delete (on another device) comes in.
+    Patch newer;
+    newer.name = "GONE";
+    newer.ts = secondsSince1970() + 60;
+    fs::create_directories(home.cloudPatches());
+    std::ofstream(home.cloudPatches() / "Q-51 GONE PATCH.q51patch") << *newer.encode();
+    fresh.importFromICloudAsync();
+    settle();
+    EXPECT_EQ(fresh.userLibrary().back().name, "GONE");
+    auto stored = storedLibrary();
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<std::string>{"GONE", "STAYS"}));
 }
 
 // ---- Two processes ------------------------------------------------------------------------------

@@ -4,8 +4,11 @@
 
 #include <atomic>
 #include <future>
+#include <map>
 #include <mutex>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -87,14 +90,78 @@ TEST(DeferredWriter, AWriteMaySubmitMoreAndFlushFromInsideReturns)
     EXPECT_EQ(log.taken(), (std::vector<std::string>{"first", "second"}));
 }
 
-TEST(DeferredWriter, AWriteThatThrowsLeavesTheOthersToRun)
+// What the writer's failure report was told, from the writer's thread.
+struct Reports
+{
+    std::mutex lock;
+    std::vector<WriteFailure> told;
+    FailureReport report()
+    {
+        return [this](WriteFailure failure)
+        {
+            std::lock_guard guard(lock);
+            told.push_back(failure);
+        };
+    }
+    std::vector<WriteFailure> taken()
+    {
+        std::lock_guard guard(lock);
+        return told;
+    }
+};
+
+TEST(DeferredWriter, AWriteThatFailsOrThrowsIsReportedAndTheOthersStillRun)
 {
     Log log;
-    DeferredWriter writer(never);
+    Reports reports;
+    DeferredWriter writer(never, "test", reports.report());
     writer.submit("bad", [] { throw std::runtime_error("disk"); });
+    writer.submit("full", [] { throw std::system_error(ENOSPC, std::generic_category()); });
+    writer.submit("map", [] { std::map<std::string, int>().at("gone"); });
+    writer.submitChecked("read-only", [] { return WriteFailure::readOnly; });
+    writer.submitChecked("fine", [] { return WriteFailure::none; });
     writer.submit("good", log.write("good"));
     writer.flush();
     EXPECT_EQ(log.taken(), (std::vector<std::string>{"good"}));
+    EXPECT_EQ(reports.taken(), (std::vector<WriteFailure>{WriteFailure::other, WriteFailure::diskFull,
+                                                          WriteFailure::other, WriteFailure::readOnly}));
+    EXPECT_EQ(writer.failedWrites(), 4);
+
+    DeferredWriter unreported(never); // without a report the count still tells
+    unreported.submit("bad", [] { throw std::runtime_error("disk"); });
+    unreported.flush();
+    EXPECT_EQ(unreported.failedWrites(), 1);
+}
+
+TEST(DeferredWriter, AWriteHandedOverNowStartsWithoutWaitingForTheDelay)
+{
+    Log log;
+    std::promise<void> done;
+    DeferredWriter writer(never);
+    writer.submit("gathered", log.write("gathered"));
+    writer.submit(
+        "saved", [&] { done.set_value(); }, DeferredWriter::When::now);
+    done.get_future().wait(); // returns only because the write started at once: nothing flushes
+    EXPECT_EQ(log.taken(), (std::vector<std::string>{"gathered"})) << "what waited goes first, in line";
+}
+
+TEST(DeferredWriter, ABoundedFlushGivesUpOnAWriteThatHangsAndTheWriteStillLands)
+{
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    std::atomic<bool> landed{false};
+    DeferredWriter writer(never);
+    writer.submit("stuck",
+                  [&]
+                  {
+                      released.wait();
+                      landed = true;
+                  });
+    EXPECT_FALSE(writer.flush(20ms));
+    EXPECT_FALSE(landed.load());
+    release.set_value();
+    EXPECT_TRUE(writer.flush(std::chrono::hours(1)));
+    EXPECT_TRUE(landed.load());
 }
 
 TEST(DeferredWriter, ManyThreadsHandingOverNeverRunTwoWritesAtOnce)

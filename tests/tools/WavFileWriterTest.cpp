@@ -2,13 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 #include <sndfile.h>
 
 namespace fs = std::filesystem;
+
+// Every umask call of this program goes through here, counted: the mask is the whole process's,
+// so a writer that flips it even for a moment changes the files its other threads make.
+namespace
+{
+std::atomic<int> umaskCalls{0};
+}
+
+extern "C" mode_t umask(mode_t mask) noexcept
+{
+    ++umaskCalls;
+    return static_cast<mode_t>(::syscall(SYS_umask, mask));
+}
 
 namespace q51::render
 {
@@ -73,6 +90,32 @@ TEST(WavFileWriter, AnRf64FileReadsBackWithItsFrames)
         EXPECT_EQ(back, frames);
         sf_close(file);
     }
+    fs::remove_all(dir);
+}
+
+TEST(WavFileWriter, AFinishedFileTakesTheUmaskWithoutTheWriterTouchingIt)
+{
+    const char* tmp = std::getenv("Q51_TEST_TMP");
+    const fs::path dir = fs::path(tmp ? tmp : Q51_TOOLS_TEST_TMP) / "wav-umask";
+    fs::create_directories(dir);
+    const auto path = dir / "take.wav";
+    const mode_t before = ::umask(027);
+    umaskCalls = 0;
+    std::string error;
+    auto writer = WavFileWriter::create(path, 48000, SampleFormat::pcm16, Container::wav, error);
+    ASSERT_NE(writer, nullptr) << error;
+    std::vector<float> frames(2 * 64, 0.25f);
+    ASSERT_TRUE(writer->write(frames.data(), 64));
+    const bool committed = writer->commit(error);
+    const int calls = umaskCalls.load();
+    ::umask(before);
+    ASSERT_TRUE(committed) << error;
+    EXPECT_EQ(calls, 0);
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
     fs::remove_all(dir);
 }
 
