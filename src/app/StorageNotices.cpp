@@ -1,6 +1,7 @@
 #include "app/StorageNotices.h"
 
 #include "app/MainThread.h"
+#include "app/Notices.h"
 #include "platform/SettingsSuite.h"
 
 namespace q51
@@ -18,13 +19,13 @@ std::string_view StorageNotices::text(WriteFailure failure)
     case WriteFailure::none:
         return {};
     case WriteFailure::diskFull:
-        return diskFull;
+        return noticeText(Notice::diskFull);
     case WriteFailure::readOnly:
-        return readOnly;
+        return noticeText(Notice::readOnly);
     case WriteFailure::other:
         break;
     }
-    return notSaved;
+    return noticeText(Notice::notSaved);
 }
 
 void StorageNotices::report(WriteFailure failure)
@@ -45,9 +46,9 @@ void StorageNotices::tell(std::string_view text)
 void StorageNotices::checkSettings(const SettingsSuite& shared, const SettingsSuite& standard)
 {
     if (!shared.isAvailable() || !standard.isAvailable())
-        tell(settingsUnavailable);
+        tell(noticeText(Notice::settingsUnavailable));
     else if (shared.damagedFilesSetAside() > 0 || standard.damagedFilesSetAside() > 0)
-        tell(settingsSetAside);
+        tell(noticeText(Notice::settingsSetAside));
 }
 
 std::optional<std::string> StorageNotices::take()

@@ -22,7 +22,7 @@ SynthController::SynthController(std::shared_ptr<SynthEngine> engine, bool isPlu
                                  const ControllerServices& services)
     : engine_(std::move(engine)), isPlugin_(isPlugin), notices_(services.mainThread, changes),
       sound_(*engine_, services.shared, changes), key_(services.standard, changes), overlays_(changes),
-      cloud_(services.mainThread, services.workers, services.standard),
+      cloud_(services.mainThread, services.workers),
       library_(sound_, overlays_, cloud_, services.shared, changes,
                {records_, presetFiles_, [this](WriteFailure failure) { notices_.report(failure); }}),
       sequence_(sound_, overlays_, services.shared, changes),

@@ -6,7 +6,7 @@
 
 #include "ControllerFixture.h"
 #include "app/FileIO.h"
-#include "app/StorageNotices.h"
+#include "app/Notices.h"
 #include "platform/Folders.h"
 
 namespace q51::test
@@ -40,9 +40,9 @@ TEST_F(Storage, AFailedPatternWriteIsToldAndTheNextSaveBringsItAllIn)
         int error;
         std::string_view told;
     } cases[] = {
-        {ENOSPC, StorageNotices::diskFull}, {EDQUOT, StorageNotices::diskFull},
-        {EROFS, StorageNotices::readOnly},  {EACCES, StorageNotices::readOnly},
-        {EIO, StorageNotices::notSaved},
+        {ENOSPC, noticeText(Notice::diskFull)}, {EDQUOT, noticeText(Notice::diskFull)},
+        {EROFS, noticeText(Notice::readOnly)},  {EACCES, noticeText(Notice::readOnly)},
+        {EIO, noticeText(Notice::notSaved)},
     };
     for (const auto& c : cases)
     {
@@ -75,7 +75,7 @@ TEST_F(Storage, ASaveOnAFullDiskIsToldAndTheLibraryKeepsTheSound)
         FileWriteFault fault(ENOSPC);
         c.setSaveName("FULL");
         c.saveCurrentPatch();
-        EXPECT_EQ(notice(), std::string(StorageNotices::diskFull));
+        EXPECT_EQ(notice(), std::string(noticeText(Notice::diskFull)));
     }
     ASSERT_FALSE(c.userLibrary().empty());
     EXPECT_EQ(c.userLibrary().front().name, "FULL");
@@ -108,7 +108,7 @@ TEST_F(Storage, DamagedSettingsSetAsideAreToldAtStart)
     shared = SettingsSuite::openGroup();
     standard = SettingsSuite::openStandard();
     auto& c = make();
-    EXPECT_EQ(c.storageNotice(), std::string(StorageNotices::settingsSetAside));
+    EXPECT_EQ(c.storageNotice(), std::string(noticeText(Notice::settingsSetAside)));
     bool keptAside = false;
     for (const auto& entry : fs::directory_iterator(file.parent_path()))
         keptAside = keptAside || entry.path().filename().string().starts_with("group.sqlite.damaged-");
@@ -125,7 +125,7 @@ TEST_F(Storage, SettingsThatCantBeOpenedAreToldAtStart)
     shared = SettingsSuite::openGroup();
     standard = SettingsSuite::openStandard();
     auto& c = make();
-    EXPECT_EQ(c.storageNotice(), std::string(StorageNotices::settingsUnavailable));
+    EXPECT_EQ(c.storageNotice(), std::string(noticeText(Notice::settingsUnavailable)));
     EXPECT_FALSE(make().storageNotice() == std::nullopt) << "every start tells it";
 }
 

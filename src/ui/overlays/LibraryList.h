@@ -23,7 +23,6 @@ class LibraryList : public juce::Component
 {
 public:
     static constexpr int spacing = 6;
-    static constexpr const char* factoryGroups[] = {"BASS", "LEAD", "PAD", "KEYS"};
 
     // What the list asks of the overlay that holds it.
     struct Owner
@@ -59,7 +58,7 @@ private:
     Owner owner_;
     std::vector<std::unique_ptr<GroupHeader>> headers_;
     std::vector<std::unique_ptr<Row>> rows_;
-    juce::Rectangle<int> emptyLine_; // "SAVED PATCHES LAND HERE", when shown
+    juce::Rectangle<int> emptyLine_; // where the empty library's hint stands, when shown
 };
 
 struct LibraryList::Row : public juce::Component
