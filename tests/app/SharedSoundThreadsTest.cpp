@@ -82,7 +82,8 @@ TEST(SharedSound, EveryInstanceFollowsTheSoundAnyPanelEdits)
         panel.flushWrites();
         const Patch edited = panel.patch();
         ASSERT_EQ(edited.name, "BASS TRACK");
-        EXPECT_TRUE(within(5s, [&] { return pad->currentPatch() == edited && bass->currentPatch() == edited; }))
+        EXPECT_TRUE(
+            within(5s, [&] { return pad->currentPatch() == edited && bass->currentPatch() == edited; }))
             << "the pad track plays " << pad->currentPatch().name;
         EXPECT_FLOAT_EQ(pad->engine().params.vcfRes.load(), 0.61f);
 
