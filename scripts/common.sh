@@ -1,7 +1,20 @@
 # Sourced by the other scripts: where things build and how many jobs to run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="$(nproc 2>/dev/null || echo 2)"
+
+# Jobs at once: one per core, but no more than the machine's memory holds. The largest compiler
+# of the build (JUCE's gui_basics unit) needs 1.23 GB, so each job is given 1.5 GB; a
+# machine with less than that still runs one. Q51_JOBS, when set, is taken as it is (and
+# Q51_MEMINFO stands for /proc/meminfo in the scripts' own test).
+jobs_for_this_machine() {
+  local cores mem_kb
+  cores="$(nproc 2>/dev/null || echo 2)"
+  mem_kb="$(awk '/^MemTotal:/ { print $2 }' "${Q51_MEMINFO:-/proc/meminfo}" 2>/dev/null || true)"
+  local by_memory=$(( ${mem_kb:-0} / (1536 * 1024) ))
+  [ "$by_memory" -ge 1 ] || by_memory=1
+  echo $(( cores < by_memory ? cores : by_memory ))
+}
+jobs="${Q51_JOBS:-$(jobs_for_this_machine)}"
 
 # The project's own switches at their defaults. A folder's cache keeps whatever the last script
 # set there, so each configuration passes all of them, then what it changes.

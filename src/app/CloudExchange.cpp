@@ -4,21 +4,20 @@
 
 #include "app/CloudFiles.h"
 #include "app/MainThread.h"
-#include "platform/SettingsSuite.h"
+#include "app/Notices.h"
 #include "platform/WorkerPool.h"
 
 namespace q51
 {
 
-CloudExchange::CloudExchange(MainThread& mainThread, WorkerPool& workers, SettingsSuite& standard)
-    : main_(mainThread), workers_(workers), standard_(standard)
+CloudExchange::CloudExchange(MainThread& mainThread, WorkerPool& workers)
+    : main_(mainThread), workers_(workers)
 {
 }
 
 std::optional<std::string> CloudExchange::containerSetting() const
 {
     if (const char* env = std::getenv("Q51_CLOUD_DIR"); env && *env) return std::string(env);
-    if (auto setting = standard_.string(cloudDirKey); setting && !setting->empty()) return setting;
     return std::nullopt;
 }
 
@@ -27,7 +26,7 @@ void CloudExchange::file(const Patch& patch, Completion completion)
     const auto data = patch.encode();
     if (!data)
     {
-        completion(std::string(cloud::couldNotReadThatPatch));
+        completion(std::string(noticeText(Notice::couldNotReadThatPatch)));
         return;
     }
     MainThread& main = main_;
@@ -47,7 +46,7 @@ void CloudExchange::sendAll(std::vector<Patch> patches, Completion completion)
 {
     if (patches.empty())
     {
-        completion(std::string(cloud::nothingSavedYet));
+        completion(std::string(noticeText(Notice::nothingSavedYet)));
         return;
     }
     MainThread& main = main_;

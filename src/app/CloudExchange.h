@@ -12,7 +12,6 @@
 namespace q51
 {
 class MainThread;
-class SettingsSuite;
 class WorkerPool;
 
 // The panel's side of the cloud exchange: the file work runs on the worker pool over copies taken
@@ -26,11 +25,9 @@ public:
     // Patches found in the container, on the main thread.
     using Found = std::function<void(const std::vector<Patch>&)>;
 
-    static constexpr std::string_view cloudDirKey = "q51.cloudDir"; // standard suite; $Q51_CLOUD_DIR wins
+    CloudExchange(MainThread& mainThread, WorkerPool& workers);
 
-    CloudExchange(MainThread& mainThread, WorkerPool& workers, SettingsSuite& standard);
-
-    // The container named by $Q51_CLOUD_DIR or the standard setting "q51.cloudDir"; none = no cloud.
+    // The container named by $Q51_CLOUD_DIR; none (unset or empty) = no cloud.
     std::optional<std::string> containerSetting() const;
 
     // Files one patch, or every patch given, and reports how it went.
@@ -44,7 +41,6 @@ public:
 private:
     MainThread& main_;
     WorkerPool& workers_;
-    SettingsSuite& standard_;
 
     // Work handed to the main thread checks this, as a weak reference to the exchange.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "app/FileIO.h"
+#include "app/Notices.h"
 #include "app/PatchNames.h"
 #include "app/SafeFileName.h"
 #include "core/LenientDecoding.h"
@@ -55,7 +56,7 @@ std::optional<std::filesystem::path> containerFolder(const std::optional<std::st
 
 std::string_view noContainer(const std::optional<std::string>& named)
 {
-    return named && !named->empty() ? cloudFolderMissing : noCloudFolder;
+    return noticeText(named && !named->empty() ? Notice::cloudFolderMissing : Notice::noCloudFolder);
 }
 
 std::optional<std::filesystem::path> iCloudDocumentsURL(const std::optional<std::filesystem::path>& container)
@@ -80,17 +81,17 @@ std::string writeICloudPatch(const std::optional<std::filesystem::path>& contain
                              std::string_view data)
 {
     const auto folder = madePatchFolder(container);
-    if (!folder) return std::string(noCloudFolder);
+    if (!folder) return std::string(noticeText(Notice::noCloudFolder));
     switch (fileOne(fileInFolder(*folder, fileName, ""), data))
     {
     case Filing::same:
-        return std::string(alreadyOnTheShelf);
+        return std::string(noticeText(Notice::alreadyOnTheShelf));
     case Filing::written:
-        return std::string(filed);
+        return std::string(noticeText(Notice::filed));
     case Filing::failed:
         break;
     }
-    return std::string(couldNotFileIt);
+    return std::string(noticeText(Notice::couldNotFileIt));
 }
 
 std::optional<SendAllCounts> sendAllWorker(const std::optional<std::filesystem::path>& container,
@@ -125,10 +126,10 @@ std::optional<SendAllCounts> sendAllWorker(const std::optional<std::filesystem::
 
 std::string sendAllSummary(const SendAllCounts& c)
 {
-    if (c.sent == 0 && c.failed == 0) return "ALL " + std::to_string(c.same) + " ALREADY ON THE SHELF";
-    if (c.failed > 0)
-        return "SENT " + std::to_string(c.sent) + " \u00B7 " + std::to_string(c.failed) + " FAILED";
-    return "SENT " + std::to_string(c.sent) + " \u00B7 " + std::to_string(c.same) + " ALREADY THERE";
+    const auto count = [](int n) { return std::to_string(n); };
+    if (c.sent == 0 && c.failed == 0) return noticeText(Notice::allAlreadyOnTheShelf, {count(c.same)});
+    if (c.failed > 0) return noticeText(Notice::sentSomeFailed, {count(c.sent), count(c.failed)});
+    return noticeText(Notice::sentAlreadyThere, {count(c.sent), count(c.same)});
 }
 
 std::vector<Patch> scanICloudFolder(const std::optional<std::filesystem::path>& container)

@@ -14,22 +14,14 @@ namespace q51
 // The file side of the cloud exchange: patches travel as preset files in a folder that the user
 // keeps in sync with any tool (the "container"). These functions touch only the file system and
 // the values passed in, so they run on a worker; the controller hands their results to the main
-// thread. Without a container nothing is filed.
+// thread. Without a container nothing is filed. The status texts for the user are rows of the
+// notice table (app/Notices.h).
 namespace cloud
 {
 
-// Status texts shown in the library overlay.
-inline constexpr std::string_view nothingSavedYet = "NOTHING SAVED YET";
-inline constexpr std::string_view couldNotReadThatPatch = "COULD NOT READ THAT PATCH";
-inline constexpr std::string_view noCloudFolder = "NO CLOUD FOLDER SET";
-inline constexpr std::string_view cloudFolderMissing = "CLOUD FOLDER NOT FOUND";
-inline constexpr std::string_view alreadyOnTheShelf = "ALREADY ON THE SHELF";
-inline constexpr std::string_view filed = "FILED IN THE CLOUD FOLDER";
-inline constexpr std::string_view couldNotFileIt = "COULD NOT FILE IT";
-
-// The container named (by $Q51_CLOUD_DIR or the setting, see SynthController), or none when no
-// folder is named or the one named does not exist: a sync folder that isn't there is out of
-// reach, and is not made here.
+// The container named (by $Q51_CLOUD_DIR, see CloudExchange), or none when no folder is named or
+// the one named does not exist: a sync folder that isn't there is out of reach, and is not made
+// here.
 std::optional<std::filesystem::path> containerFolder(const std::optional<std::string>& named);
 
 // Why there is no container for what was named: nothing named, or the folder named isn't there.

@@ -30,6 +30,7 @@ struct PatternLaying
     {
         laid,
         notAPattern, // the file is no Standard MIDI File
+        smpteTime,   // a Standard MIDI File timed in SMPTE frames, not beats: no pattern either
         noNotes,
         slotsFull,
     };

@@ -1,6 +1,7 @@
 #include "app/StorageNotices.h"
 
 #include "app/MainThread.h"
+#include "app/Notices.h"
 #include "platform/SettingsSuite.h"
 
 #include <mutex>
@@ -42,13 +43,13 @@ std::string_view StorageNotices::text(WriteFailure failure)
     case WriteFailure::none:
         return {};
     case WriteFailure::diskFull:
-        return diskFull;
+        return noticeText(Notice::diskFull);
     case WriteFailure::readOnly:
-        return readOnly;
+        return noticeText(Notice::readOnly);
     case WriteFailure::other:
         break;
     }
-    return notSaved;
+    return noticeText(Notice::notSaved);
 }
 
 std::string_view StorageNotices::soundText(WriteFailure failure)
@@ -58,13 +59,13 @@ std::string_view StorageNotices::soundText(WriteFailure failure)
     case WriteFailure::none:
         return {};
     case WriteFailure::diskFull:
-        return soundDiskFull;
+        return noticeText(Notice::soundDiskFull);
     case WriteFailure::readOnly:
-        return soundReadOnly;
+        return noticeText(Notice::soundReadOnly);
     case WriteFailure::other:
         break;
     }
-    return soundNotKept;
+    return noticeText(Notice::soundNotKept);
 }
 
 void StorageNotices::report(WriteFailure failure)
@@ -96,13 +97,13 @@ void StorageNotices::tell(std::string_view text)
 void StorageNotices::checkSettings(const SettingsSuite& shared, const SettingsSuite& standard)
 {
     if (!shared.isAvailable() || !standard.isAvailable())
-        lasting_ = settingsUnavailable;
+        lasting_ = noticeText(Notice::settingsUnavailable);
     else if (shared.isReadOnly() || standard.isReadOnly())
-        lasting_ = settingsReadOnly;
+        lasting_ = noticeText(Notice::settingsReadOnly);
     if (!lasting_.empty())
         tell(lasting_);
     else if (shared.damagedFilesSetAside() > 0 || standard.damagedFilesSetAside() > 0)
-        tell(settingsSetAside);
+        tell(noticeText(Notice::settingsSetAside));
 }
 
 std::optional<std::string> StorageNotices::take()

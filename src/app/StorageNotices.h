@@ -17,26 +17,13 @@ class SettingsSuite;
 
 // Tells the player when what the panel stores did not reach the disk, or when the settings could
 // not be opened or were found damaged: the latest such news as one short status text, which the
-// panel takes and shows. What is in memory stays as it is either way.
+// panel takes and shows (its texts are rows of the notice table, app/Notices.h). What is in memory
+// stays as it is either way.
 // Threads: report() from any thread (it hands the news to the main thread); the rest main thread
 // only. News that arrives after the notices are gone is dropped.
 class StorageNotices
 {
 public:
-    static constexpr std::string_view diskFull = "COULD NOT SAVE \u2014 DISK FULL";
-    static constexpr std::string_view readOnly = "COULD NOT SAVE \u2014 FOLDER IS READ-ONLY";
-    static constexpr std::string_view notSaved = "COULD NOT SAVE";
-    static constexpr std::string_view settingsSetAside =
-        "SETTINGS WERE DAMAGED \u2014 KEPT ASIDE, STARTED AFRESH";
-    static constexpr std::string_view settingsUnavailable =
-        "COULD NOT OPEN THE SETTINGS \u2014 NOTHING WILL BE SAVED";
-    static constexpr std::string_view settingsReadOnly =
-        "SETTINGS CAN'T BE WRITTEN \u2014 CHANGES WON'T BE KEPT";
-    // The sound on the panel, stored for the next start as it changes.
-    static constexpr std::string_view soundDiskFull = "SOUND NOT KEPT \u2014 DISK FULL";
-    static constexpr std::string_view soundReadOnly = "SOUND NOT KEPT \u2014 FOLDER IS READ-ONLY";
-    static constexpr std::string_view soundNotKept = "SOUND NOT KEPT";
-
     StorageNotices(MainThread& mainThread, const Observable& changes);
     ~StorageNotices();
     StorageNotices(const StorageNotices&) = delete;

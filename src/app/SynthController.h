@@ -77,7 +77,6 @@ public:
     static constexpr std::string_view keyRootKey = PlayingKey::keyRootKey;
     static constexpr std::string_view keyScaleKey = PlayingKey::keyScaleKey;
     static constexpr std::string_view metronomeKey = Performance::metronomeKey;
-    static constexpr std::string_view cloudDirKey = CloudExchange::cloudDirKey;
     static constexpr int memoryCount = StepSequence::memoryCount;
     static constexpr int part = RecordedPatterns::part;
 
@@ -222,7 +221,7 @@ public:
     }
     void sendAllToICloud(Completion completion) { cloud_.sendAll(library_.patches(), std::move(completion)); }
     void importFromICloudAsync() { library_.importFromCloud(); }
-    // The container named by $Q51_CLOUD_DIR or the standard setting "q51.cloudDir"; none = no cloud.
+    // The container named by $Q51_CLOUD_DIR; none = no cloud.
     std::optional<std::string> cloudContainerSetting() const { return cloud_.containerSetting(); }
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 #include <string_view>
@@ -7,10 +8,13 @@
 
 #include "core/Patch.h"
 
-// The 18 sounds the instrument ships with, in four categories ("PAD", "BASS", "LEAD", "KEYS").
-// Built once on first use, from any thread; read-only afterwards.
+// The 18 sounds the instrument ships with, in four categories. Built once on first use, from any
+// thread; read-only afterwards.
 namespace q51
 {
+
+// The categories, in the order in which the library and the tools list them.
+inline constexpr std::array<std::string_view, 4> factoryCategories{"BASS", "LEAD", "PAD", "KEYS"};
 
 struct FactoryPatches
 {

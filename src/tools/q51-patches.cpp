@@ -1,14 +1,28 @@
-// Lists the factory patches by category, one "NAME  CATEGORY" line each.
-#include <array>
+// Lists the factory patches by category, in the library's order: each category's name, then one
+// "  NAME  CATEGORY" line per patch.
 #include <cstdio>
 #include <string_view>
 
 #include "core/FactoryPatches.h"
 
-int main()
+namespace
 {
-    constexpr std::array<std::string_view, 4> categories{"PAD", "BASS", "LEAD", "KEYS"};
-    for (std::string_view category : categories)
+constexpr std::string_view usage = "usage: q51-patches [--help]\n"
+                                   "Lists the factory patches by category, in the library's order: each\n"
+                                   "category's name, then one \"NAME  CATEGORY\" line per patch.\n";
+}
+
+int main(int argc, char** argv)
+{
+    if (argc > 1)
+    {
+        const std::string_view arg = argv[1];
+        const bool help = arg == "--help" || arg == "-h";
+        if (!help) std::fprintf(stderr, "q51-patches: unknown option %s\n", argv[1]);
+        std::fputs(usage.data(), help ? stdout : stderr);
+        return help ? 0 : 2;
+    }
+    for (std::string_view category : q51::factoryCategories)
     {
         std::printf("%.*s\n", static_cast<int>(category.size()), category.data());
         for (const q51::Patch& p : q51::factoryPatchesInCategory(category))

@@ -102,6 +102,11 @@ std::vector<TimedMessage> schedule(const render::Options& o, double& lengthSecon
         const auto result =
             midifile::read(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
         if (!result.error.empty()) throw Failure{*o.midiFile + ": " + result.error};
+        // A file without a note would render silence and call it a render.
+        const bool anyNote =
+            std::any_of(result.events.begin(), result.events.end(),
+                        [](const auto& e) { return (e.status & 0xF0) == 0x90 && e.data2 > 0; });
+        if (!anyNote) throw Failure{*o.midiFile + ": no notes (the file starts no note)"};
         const double last = result.events.empty() ? 0.0 : result.events.back().seconds;
         lengthSeconds = o.length.value_or(std::min(last + render::midiTailSeconds, render::maxLengthSeconds));
         for (const auto& e : result.events)
@@ -152,6 +157,28 @@ public:
 private:
     fs::path home_;
 };
+
+// What the sample voice would play is missing: the voices play the oscillators instead, as in
+// the instrument, and the render goes on. Said on stderr, since a render that sounds wrong
+// without a word is hard to trace.
+void warnOfAMissingSample(const Patch& patch, const fs::path& samplesFolder)
+{
+    if (patch.smpOn.value_or(0) != 1) return;
+    if (!patch.smpName || patch.smpName->empty())
+    {
+        std::fprintf(stderr,
+                     "q51-render: warning: the sample voice is on but \"%s\" names no sample; "
+                     "the oscillators play instead\n",
+                     patch.name.c_str());
+        return;
+    }
+    auto file = sampleFileURL(*patch.smpName);
+    if (file) file = samplesFolder / file->filename();
+    if (file && loadSampleFile(*file)) return;
+    const std::string where = file ? file->string() : "\"" + *patch.smpName + "\" (not a file name)";
+    std::fprintf(stderr, "q51-render: warning: the sample %s can't be read; the oscillators play instead\n",
+                 where.c_str());
+}
 
 // Host position, advanced by the render loop; the unit asks for it on the same thread.
 struct HostClock
@@ -271,7 +298,9 @@ int main(int argc, char** argv)
         std::error_code ec;
         if (fs::is_directory(o.output, ec)) throw Failure{o.output + ": is a folder"};
 
-        const IsolatedHome home(o.samplesFolder ? fs::path(*o.samplesFolder) : samplesFolderURL());
+        const fs::path samples = o.samplesFolder ? fs::path(*o.samplesFolder) : samplesFolderURL();
+        warnOfAMissingSample(patch, samples);
+        const IsolatedHome home(samples);
         const auto container = render::containerFor(totalFrames, o.format);
         renderToFile(o, patch, messages, totalFrames, container);
         const bool rf64 = container == render::Container::rf64;

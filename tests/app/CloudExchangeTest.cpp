@@ -9,7 +9,6 @@
 #include "TestHome.h"
 #include "app/CloudExchange.h"
 #include "app/ManualMainThread.h"
-#include "platform/SettingsSuite.h"
 #include "platform/WorkerPool.h"
 
 namespace q51
@@ -25,8 +24,7 @@ protected:
     test::TestHome home;
     ManualMainThread main;
     WorkerPool workers{2};
-    std::unique_ptr<SettingsSuite> standard = SettingsSuite::openStandard();
-    CloudExchange cloud{main, workers, *standard};
+    CloudExchange cloud{main, workers};
 
     ~CloudExchangeTest() override { workers.drain(); }
 

@@ -394,11 +394,15 @@ TEST_F(Cloud, WithoutAContainerNothingIsFiledAndTheStatusSaysWhy)
     EXPECT_FALSE(fs::exists(home.root / "unmounted"));
 }
 
-TEST_F(Cloud, TheStandardSettingNamesTheContainerWhenTheVariableIsUnset)
+TEST_F(Cloud, OnlyTheVariableNamesTheContainer)
 {
+    // No control writes a setting for the folder, so a stored one (an older build read
+    // "q51.cloudDir") names nothing.
     ::unsetenv("Q51_CLOUD_DIR");
     standard->set("q51.cloudDir", home.cloud.string());
     make();
+    EXPECT_EQ(fileIt(named("bass")), "NO CLOUD FOLDER SET");
+    ::setenv("Q51_CLOUD_DIR", home.cloud.c_str(), 1);
     EXPECT_EQ(fileIt(named("bass")), "FILED IN THE CLOUD FOLDER");
 }
 

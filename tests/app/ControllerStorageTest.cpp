@@ -14,6 +14,7 @@
 #include "FullDiskVfs.h"
 #include "app/CloudFiles.h"
 #include "app/FileIO.h"
+#include "app/Notices.h"
 #include "app/PresetFiles.h"
 #include "app/StorageNotices.h"
 #include "platform/Folders.h"
@@ -51,9 +52,9 @@ TEST_F(Storage, AFailedPatternWriteIsToldAndTheNextSaveBringsItAllIn)
         int error;
         std::string_view told;
     } cases[] = {
-        {ENOSPC, StorageNotices::diskFull}, {EDQUOT, StorageNotices::diskFull},
-        {EROFS, StorageNotices::readOnly},  {EACCES, StorageNotices::readOnly},
-        {EIO, StorageNotices::notSaved},
+        {ENOSPC, noticeText(Notice::diskFull)}, {EDQUOT, noticeText(Notice::diskFull)},
+        {EROFS, noticeText(Notice::readOnly)},  {EACCES, noticeText(Notice::readOnly)},
+        {EIO, noticeText(Notice::notSaved)},
     };
     for (const auto& c : cases)
     {
@@ -86,7 +87,7 @@ TEST_F(Storage, ASaveOnAFullDiskIsToldAndTheLibraryKeepsTheSound)
         FileWriteFault fault(ENOSPC);
         c.setSaveName("FULL");
         c.saveCurrentPatch();
-        EXPECT_EQ(notice(), std::string(StorageNotices::diskFull));
+        EXPECT_EQ(notice(), std::string(noticeText(Notice::diskFull)));
     }
     ASSERT_FALSE(c.userLibrary().empty());
     EXPECT_EQ(c.userLibrary().front().name, "FULL");
@@ -119,7 +120,7 @@ TEST_F(Storage, DamagedSettingsSetAsideAreToldAtStart)
     shared = SettingsSuite::openGroup();
     standard = SettingsSuite::openStandard();
     auto& c = make();
-    EXPECT_EQ(c.storageNotice(), std::string(StorageNotices::settingsSetAside));
+    EXPECT_EQ(c.storageNotice(), std::string(noticeText(Notice::settingsSetAside)));
     bool keptAside = false;
     for (const auto& entry : fs::directory_iterator(file.parent_path()))
         keptAside = keptAside || entry.path().filename().string().starts_with("group.sqlite.damaged-");
@@ -136,7 +137,7 @@ TEST_F(Storage, SettingsThatCantBeOpenedAreToldAtStart)
     shared = SettingsSuite::openGroup();
     standard = SettingsSuite::openStandard();
     auto& c = make();
-    EXPECT_EQ(c.storageNotice(), std::string(StorageNotices::settingsUnavailable));
+    EXPECT_EQ(c.storageNotice(), std::string(noticeText(Notice::settingsUnavailable)));
     EXPECT_FALSE(make().storageNotice() == std::nullopt) << "every start tells it";
 }
 
@@ -156,7 +157,7 @@ TEST_F(Storage, TheSoundsBackgroundStoreOnAFullDiskIsToldOncePerRun)
     };
     disk.full = true;
     c.setParam("vcfFreq", 0.2);
-    EXPECT_EQ(soundNotice(), std::string(StorageNotices::soundDiskFull));
+    EXPECT_EQ(soundNotice(), std::string(noticeText(Notice::soundDiskFull)));
     for (int i = 0; i < 5; ++i)
         c.setParam("vcfFreq", 0.3 + 0.1 * i);
     EXPECT_EQ(soundNotice(), std::nullopt) << "a drag on a full disk is told once";
@@ -165,7 +166,7 @@ TEST_F(Storage, TheSoundsBackgroundStoreOnAFullDiskIsToldOncePerRun)
     EXPECT_EQ(soundNotice(), std::nullopt);
     disk.full = true;
     c.setParam("vcfFreq", 0.6);
-    EXPECT_EQ(soundNotice(), std::string(StorageNotices::soundDiskFull)) << "failing again is told again";
+    EXPECT_EQ(soundNotice(), std::string(noticeText(Notice::soundDiskFull))) << "failing again is told again";
     disk.full = false;
     EXPECT_NEAR(c.patch().vcfFreq, 0.6, 1e-9) << "the panel keeps the sound";
 }
@@ -215,13 +216,13 @@ TEST(ReadOnlySettingsChild, DISABLED_Start)
         c.flushWrites();
         thread.runPending();
         EXPECT_EQ(c.patch().name, "STORED SOUND") << "the stored sound shows";
-        EXPECT_EQ(c.takeStorageNotice(), std::string(StorageNotices::settingsReadOnly));
+        EXPECT_EQ(c.takeStorageNotice(), std::string(noticeText(Notice::settingsReadOnly)));
         c.setSaveName("LATER");
         c.saveCurrentPatch();
         c.flushWrites();
         group->waitForWrites();
         thread.runPending();
-        EXPECT_EQ(c.takeStorageNotice(), std::string(StorageNotices::settingsReadOnly))
+        EXPECT_EQ(c.takeStorageNotice(), std::string(noticeText(Notice::settingsReadOnly)))
             << "a later save says it again";
     }
     pool.drain();

@@ -102,6 +102,10 @@ TEST_F(LayPatternTest, NothingChangesWithoutNotesOrAFreeSlot)
     const Bytes garbage = text("not a midi file");
     EXPECT_EQ(layFile(noNotes).outcome, PatternLaying::Outcome::noNotes);
     EXPECT_EQ(layFile(garbage).outcome, PatternLaying::Outcome::notAPattern);
+    // A MIDI file timed in SMPTE frames (25 a second, 40 ticks each) has no beats to lay on steps.
+    Bytes smpte = header(0xE7, 40);
+    append(smpte, track({on(0, 60), off(40, 60), endOfTrack()}));
+    EXPECT_EQ(layFile(smpte).outcome, PatternLaying::Outcome::smpteTime);
     EXPECT_EQ(lay(noNotes), std::nullopt);
     EXPECT_TRUE(controller->patterns().patterns().empty());
 

@@ -12,6 +12,7 @@
 
 #include "UiTestSupport.h"
 #include "app/CloudFiles.h"
+#include "app/Notices.h"
 #include "app/PresetFiles.h"
 #include "app/Q51AUViewController.h"
 #include "app/SynthController.h"
@@ -57,7 +58,7 @@ protected:
         patch.name = std::string(cloudPatchName);
         const auto status = cloud::writeICloudPatch(cloud::containerFolder(home.cloud.string()),
                                                     cloud::exportFileName(patch.name), *patch.encode());
-        EXPECT_EQ(status, cloud::filed);
+        EXPECT_EQ(status, noticeText(Notice::filed));
         auto editor = open();
         auto& controller = *processor->viewController()->controller();
         controller.importFromICloudAsync();

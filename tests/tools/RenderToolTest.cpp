@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -258,24 +259,63 @@ TEST_F(RenderTool, SampleVoicePlaysFromTheSamplesFolder)
     write(
         dir / "missing.json",
         R"({"name":"MISSING","sawOn":0,"pulseOn":0,"dcoSub":0,"smpOn":1,"smpName":"../buzz","smpRoot":60})");
+    write(dir / "gone.json", R"({"name":"GONE","smpOn":1,"smpName":"gone","smpRoot":60})");
+    write(dir / "unnamed.json", R"({"name":"UNNAMED","smpOn":1})");
+    write(dir / "off.json", R"({"name":"OFF","smpOn":0,"smpName":"gone"})");
     const auto out = dir / "s.wav";
-    auto run = render({"--patch-file", (dir / "sampled.json").string(), "--samples", samples.string(),
-                       "--notes", "60", "--length", "1", "-o", out.string()});
+    const auto renderPatch = [&](const std::string& file)
+    {
+        return render({"--patch-file", (dir / file).string(), "--samples", samples.string(), "--notes", "60",
+                       "--length", "1", "-o", out.string()});
+    };
+    auto run = renderPatch("sampled.json");
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "") << "a sample that plays needs no word";
     const auto sampled = read(out);
     expectSound(sampled, 48000, 48000, "sampled");
 
     // A name that would leave the folder loads nothing: the oscillators (all off) play instead.
-    run = render({"--patch-file", (dir / "missing.json").string(), "--samples", samples.string(), "--notes",
-                  "60", "--length", "1", "-o", out.string()});
+    run = renderPatch("missing.json");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_LT(rms(read(out), 0, 48000), rms(sampled, 0, 48000) / 10);
+    EXPECT_NE(run.err.find("warning: the sample \"../buzz\" (not a file name) can't be read"),
+              std::string::npos)
+        << run.err;
+
+    // A sample the folder does not hold, or none named, is told on stderr; the render still
+    // happens, with the oscillators. A sample voice switched off needs no file.
+    const struct
+    {
+        const char* file;
+        std::string warning;
+    } cases[] = {
+        {"gone.json", "warning: the sample " + (samples / "gone.wav").string() + " can't be read"},
+        {"unnamed.json", "warning: the sample voice is on but \"UNNAMED\" names no sample"},
+        {"off.json", ""},
+    };
+    for (const auto& c : cases)
+    {
+        run = renderPatch(c.file);
+        ASSERT_EQ(run.exitCode, 0) << c.file << ": " << run.err;
+        expectSound(read(out), 48000, 48000, c.file);
+        if (c.warning.empty())
+            EXPECT_EQ(run.err, "") << c.file;
+        else
+        {
+            EXPECT_EQ(run.err.rfind("q51-render: " + c.warning, 0), 0u) << c.file << ": " << run.err;
+            EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        }
+    }
 }
 
 TEST_F(RenderTool, BadInputFailsWithOneLineAndLeavesNoFile)
 {
     write(dir / "keep.wav", "previous contents");
     write(dir / "damaged.mid", smallMidiFile().substr(0, 30));
+    // A sound file with no note in it: a header and a track that only ends.
+    const unsigned char noNotes[] = {'M', 'T', 'h', 'd', 0,   0, 0, 6, 0, 0,    0,    1,    0,
+                                     96,  'M', 'T', 'r', 'k', 0, 0, 0, 4, 0x00, 0xFF, 0x2F, 0x00};
+    write(dir / "empty.mid", std::string(reinterpret_cast<const char*>(noNotes), sizeof noNotes));
     write(dir / "notjson.q51patch", "{\"name\": ");
     fs::create_directories(dir / "folder.mid");
     const std::string keep = (dir / "keep.wav").string();
@@ -299,6 +339,8 @@ TEST_F(RenderTool, BadInputFailsWithOneLineAndLeavesNoFile)
         {{"--notes", "60", "--patch-file", (dir / "absent.json").string(), "-o", keep}, 1},
         {{"--midi", (dir / "damaged.mid").string(), "-o", keep}, 1},
         {{"--midi", (dir / "folder.mid").string(), "-o", keep}, 1},
+        {{"--midi", (dir / "empty.mid").string(), "-o", keep}, 1},
+        {{"--midi", (dir / "empty.mid").string(), "--length", "3", "-o", keep}, 1},
         {{"--notes", "60", "-o", (dir / "no" / "such" / "folder.wav").string()}, 1},
         {{"--notes", "60", "-o", dir.string()}, 1},
     };
@@ -315,7 +357,48 @@ TEST_F(RenderTool, BadInputFailsWithOneLineAndLeavesNoFile)
     }
     std::ifstream in(keep);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous contents");
-    expectFolderHolds({"keep.wav", "damaged.mid", "notjson.q51patch", "folder.mid"});
+    expectFolderHolds({"keep.wav", "damaged.mid", "empty.mid", "notjson.q51patch", "folder.mid"});
+    const auto empty = render({"--midi", (dir / "empty.mid").string(), "-o", (dir / "silence.wav").string()});
+    EXPECT_NE(empty.err.find("empty.mid: no notes"), std::string::npos) << empty.err;
+    EXPECT_EQ(empty.out, "") << "nothing was written";
+    EXPECT_FALSE(fs::exists(dir / "silence.wav"));
+}
+
+// q51-patches lists the factory patches in the library's groups and order, and says how to use it.
+TEST_F(RenderTool, PatchesListsTheLibrarysGroupsInItsOrderAndHelpsWithAUsageLine)
+{
+    const auto list = run({Q51_PATCHES_TOOL}, dir);
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    std::vector<std::string> groups, names;
+    std::istringstream lines(list.out);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("  ", 0) != 0)
+            groups.push_back(line);
+        else
+            names.push_back(line.substr(2, line.find("  ", 2) - 2));
+    }
+    EXPECT_EQ(groups, (std::vector<std::string>{"BASS", "LEAD", "PAD", "KEYS"}))
+        << "as the library shows them";
+    std::vector<std::string> byGroup;
+    for (const auto category : q51::factoryCategories)
+        for (const auto& patch : q51::factoryPatchesInCategory(category))
+            byGroup.push_back(patch.name);
+    EXPECT_EQ(names, byGroup);
+    EXPECT_EQ(names.size(), q51::factoryPatches().patches.size());
+
+    for (const char* help : {"--help", "-h"})
+    {
+        const auto usage = run({Q51_PATCHES_TOOL, help}, dir);
+        EXPECT_EQ(usage.exitCode, 0) << help;
+        EXPECT_EQ(usage.out.rfind("usage: q51-patches", 0), 0u) << help << ": " << usage.out;
+        EXPECT_EQ(usage.out.find("JUNO BASS"), std::string::npos) << "a usage line, not the list";
+    }
+    const auto wrong = run({Q51_PATCHES_TOOL, "--frobnicate"}, dir);
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_EQ(wrong.err.rfind("q51-patches: unknown option --frobnicate\nusage: q51-patches", 0), 0u)
+        << wrong.err;
 }
 
 namespace
@@ -403,7 +486,7 @@ TEST_F(RenderTool, EveryCommandTheReadmePrintsWorksAsPrinted)
             EXPECT_EQ(audio.rate, rate != argv.end() ? std::stoi(*(rate + 1)) : 48000) << command;
             EXPECT_GT(rms(audio, 0, audio.samples.size() / 2), 1.0e-3) << command << ": silent";
         }
-        if (tool->second == std::string(Q51_PATCHES_TOOL))
+        if (tool->second == std::string(Q51_PATCHES_TOOL) && argv.size() == 1)
         {
             for (const auto& patch : q51::factoryPatches().patches)
                 EXPECT_NE(result.out.find(patch.name), std::string::npos)

@@ -2,9 +2,9 @@
 // it has no phone-only entries, and it names every section and control of the panel. Its facts
 // that the program also holds are read back from the program: the labels it names are printed
 // on the panel, the keys it names are in the typing map, the readout ranges it quotes are what
-// the readouts print at 0 and 1, the messages it quotes are the program's own strings, the size
-// it gives the face is the size it is laid out at, and the folders it names are the ones the
-// program uses.
+// the readouts print at 0 and 1, the notices it quotes are the program's own and every notice of
+// the program's table is in it, the size it gives the face is the size it is laid out at, and the
+// folders it names are the ones the program uses.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,7 +21,7 @@
 #include "UiTestSupport.h"
 #include "app/CloudFiles.h"
 #include "app/FaceMode.h"
-#include "app/StorageNotices.h"
+#include "app/Notices.h"
 #include "core/FactoryPatches.h"
 #include "core/PanelSections.h"
 #include "core/ScaleType.h"
@@ -43,7 +43,6 @@
 #include "ui/partface/PerformanceCluster.h"
 #include "ui/shell/ContentView.h"
 #include "ui/shell/PanelMenu.h"
-#include "ui/shell/PatternFileImport.h"
 #include "ui/support/PanelReadout.h"
 #include "ui/support/PanelText.h"
 
@@ -511,69 +510,98 @@ std::vector<std::string> messageLikeRuns(const std::string& text)
     return out;
 }
 
-TEST(FieldManual, MessagesItQuotesAreTheProgramsOwn)
+// A notice of the table as a regular expression: its text as written, each "{}" standing for
+// any run of characters (a slot name, a count, a path, a query).
+std::regex noticePattern(std::string_view text)
 {
-    const auto text = [](std::string_view s) { return std::string(s); };
-    // Each message the program shows a player, and the entry that tells when.
-    const std::vector<std::pair<std::string, std::string>> messages{
-        {"recorded-patterns", PatternFileImport::placedIn("P3").toStdString()},
-        {"recorded-patterns", text(PatternFileImport::notAMidiFile)},
-        {"recorded-patterns", text(PatternFileImport::noNotes)},
-        {"recorded-patterns", text(PatternFileImport::allSlotsFull)},
-        {"recorded-patterns", text(PatternFileImport::couldNotRead)},
-        {"cloud", text(cloud::noCloudFolder)},
-        {"cloud", text(cloud::cloudFolderMissing)},
-        {"cloud", text(cloud::filed)},
-        {"cloud", text(cloud::alreadyOnTheShelf)},
-        {"cloud", text(cloud::couldNotFileIt)},
-        {"cloud", text(cloud::nothingSavedYet)},
-        {"cloud", cloud::sendAllSummary({3, 0, 2})},
-        {"cloud", cloud::sendAllSummary({0, 0, 5})},
-        {"cloud", cloud::sendAllSummary({2, 1, 0})},
-        {"part-face-drawers", text(performance::noScaleHint)},
-        {"save", text(StorageNotices::diskFull)},
-        {"save", text(StorageNotices::readOnly)},
-        {"save", text(StorageNotices::notSaved)},
-        {"files", text(StorageNotices::settingsSetAside)},
-        {"files", text(StorageNotices::settingsUnavailable)},
-    };
-    const auto book = shippedDocument();
-    for (const auto& [id, message] : messages)
+    std::string pattern;
+    for (std::size_t i = 0; i < text.size(); ++i)
     {
-        std::string entry;
-        for (const auto& p : entryOf(book, id).body)
-            entry += shown(p) + "\n";
-        EXPECT_NE(entry.find(message), std::string::npos)
-            << "the entry " << id << " never quotes " << message;
+        if (text.substr(i, 2) == "{}")
+        {
+            pattern += "(.+?)";
+            ++i;
+            continue;
+        }
+        if (std::string_view(R"(\^$.|?*+()[]{})").find(text[i]) != std::string_view::npos) pattern += '\\';
+        pattern += text[i];
     }
+    return std::regex(pattern);
+}
 
-    // And every run of capitals in the book's own text that reads as a message is something the
-    // program prints: one of those messages, a sound's or a scale's name, a cloud file's name. A
-    // comma ends a run, so each part of a message between commas counts too.
-    std::set<std::string> printed;
-    for (const auto& [id, message] : messages)
+TEST(FieldManual, EveryNoticeOfTheProgramIsInTheBook)
+{
+    const std::string book = shownBook(shippedDocument());
+    for (const NoticeText& row : noticeTable)
+        EXPECT_TRUE(std::regex_search(book, noticePattern(row.text)))
+            << "the book never quotes the notice \"" << row.text << "\" (Notice #"
+            << static_cast<int>(row.notice) << " of app/Notices.h)";
+}
+
+TEST(FieldManual, EveryNoticeItQuotesIsTheProgramsOwn)
+{
+    // Every run of capitals in the book's own text that reads as a message is something the
+    // program prints: a notice of the table, a sound's or a scale's name, a cloud file's name. A
+    // comma ends a run, so each part of a notice between commas counts too, and so does a notice's
+    // words before what is filled in ("NOTHING IN THE BOOK SAYS" before a quoted query).
+    std::vector<std::regex> notices;
+    std::set<std::string> names;
+    for (const NoticeText& row : noticeTable)
     {
-        printed.insert(message);
+        const std::string_view text = row.text;
+        notices.push_back(noticePattern(text));
+        if (const auto fill = text.find(" {}"); fill != std::string_view::npos && fill > 0)
+            names.insert(std::string(text.substr(0, fill)));
+        else if (const auto quoted = text.find(" \u201C{}"); quoted != std::string_view::npos)
+            names.insert(std::string(text.substr(0, quoted)));
         std::size_t from = 0;
-        for (std::size_t comma; (comma = message.find(", ", from)) != std::string::npos; from = comma + 2)
-            printed.insert(message.substr(from, comma - from));
-        if (from > 0) printed.insert(message.substr(from));
+        for (std::size_t comma; (comma = text.find(", ", from)) != std::string_view::npos; from = comma + 2)
+            notices.push_back(noticePattern(text.substr(from, comma - from)));
+        if (from > 0) notices.push_back(noticePattern(text.substr(from)));
     }
-    printed.insert(Patch().name);
+    names.insert(Patch().name);
     for (const auto& patch : factoryPatches().patches)
-        printed.insert(patch.name);
+        names.insert(patch.name);
     for (const auto& scale : ScaleType::all())
-        printed.insert(std::string(scale.name));
+        names.insert(std::string(scale.name));
     const std::string cloudFile = cloud::exportFileName("LUSH STRINGS");
-    printed.insert(cloudFile.substr(0, cloudFile.rfind('.')));
-    for (const auto& [where, markup] : allTexts(book))
+    names.insert(cloudFile.substr(0, cloudFile.rfind('.')));
+    const auto printed = [&](const std::string& run)
+    {
+        return names.count(run) > 0 ||
+               std::any_of(notices.begin(), notices.end(),
+                           [&](const std::regex& r) { return std::regex_match(run, r); });
+    };
+    int quoted = 0;
+    for (const auto& [where, markup] : allTexts(shippedDocument()))
         for (const MarkupRun& r : OstrelManualMarkup::runs(markup))
         {
             if (r.kind == MarkupRun::Kind::label) continue; // labels are checked against the panel
             for (const auto& run : messageLikeRuns(r.text))
-                EXPECT_TRUE(printed.count(run))
+            {
+                ++quoted;
+                EXPECT_TRUE(printed(run))
                     << where << " quotes \"" << run << "\", which the program never prints";
+            }
         }
+    EXPECT_GT(quoted, 20);
+    // The check itself tells a notice from a near miss.
+    EXPECT_TRUE(printed("SENT 3 \u00B7 2 ALREADY THERE"));
+    EXPECT_FALSE(printed("SENT 3 \u00B7 2 ALREADY HERE"));
+    EXPECT_FALSE(printed("NOT A MIDI FILE AT ALL"));
+}
+
+// The notices with something filled in read as the program fills them.
+TEST(FieldManual, NoticesFillInWhatTheyName)
+{
+    EXPECT_EQ(noticeText(Notice::patternPlaced, {"P3"}), "PATTERN IN P3");
+    EXPECT_EQ(noticeText(Notice::sentAlreadyThere, {"3", "2"}), "SENT 3 \u00B7 2 ALREADY THERE");
+    EXPECT_EQ(cloud::sendAllSummary({3, 0, 2}), "SENT 3 \u00B7 2 ALREADY THERE");
+    EXPECT_EQ(cloud::sendAllSummary({0, 0, 5}), "ALL 5 ALREADY ON THE SHELF");
+    EXPECT_EQ(cloud::sendAllSummary({2, 1, 0}), "SENT 2 \u00B7 1 FAILED");
+    EXPECT_EQ(noticeText(Notice::notAMidiFile, {"unused"}), "NOT A MIDI FILE");
+    EXPECT_EQ(noticeText(Notice::sentSomeFailed, {"4"}), "SENT 4 \u00B7 {} FAILED")
+        << "a value missing stays as {}";
 }
 
 // Sets environment variables for a test and puts back what was there.

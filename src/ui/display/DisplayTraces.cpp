@@ -5,6 +5,7 @@
 #include "ui/display/TraceGeometry.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
+#include "ui/support/PanelText.h"
 #include "ui/support/ShownOnScreen.h"
 
 #include <algorithm>
@@ -64,8 +65,7 @@ void paintScopeTrace(juce::Graphics& g, juce::Rectangle<float> area, std::span<c
     const float w = area.getWidth();
     const int window = traces::scopeWindow(wide);
     const int start = traces::scopeTriggerStart(s, window);
-    const auto hint =
-        juce::String::fromUTF8(traces::scopeSilenceHint(traces::scopePeak(s, start, window), w));
+    const auto hint = juceString(traces::scopeSilenceHint(traces::scopePeak(s, start, window), w));
     const auto hintBox = scopeHintBox(area);
     if (hint.isNotEmpty() && !hintBox.isEmpty())
     {
@@ -195,7 +195,7 @@ ScopeTrace::Shape ScopeTrace::shapeOf(std::span<const float> s) const
     for (int j = 0; j < shape.count; ++j)
         shape.heights[static_cast<std::size_t>(j)] = static_cast<std::int16_t>(
             std::lround(traces::scopeY(s[static_cast<std::size_t>(start + j)], h) * 8.0));
-    shape.hint = *traces::scopeSilenceHint(traces::scopePeak(s, start, window), getWidth()) != '\0';
+    shape.hint = !traces::scopeSilenceHint(traces::scopePeak(s, start, window), getWidth()).empty();
     return shape;
 }
 

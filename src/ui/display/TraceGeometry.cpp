@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Notices.h"
 #include "dsp/SoundMappings.h"
 
 namespace q51::traces
@@ -31,10 +32,10 @@ float scopePeak(std::span<const float> s, int start, int window)
     return peak;
 }
 
-const char* scopeSilenceHint(float peak, double w)
+std::string_view scopeSilenceHint(float peak, double w)
 {
-    if (!(peak < 0.004f) || w <= 90.0) return "";
-    return w > 220.0 ? "PLAY A KEY \u00B7 THIS LINE IS THE SOUND, LIVE" : "PLAY A KEY";
+    if (!(peak < 0.004f) || w <= 90.0) return {};
+    return noticeText(w > 220.0 ? Notice::silentScope : Notice::silentScopeNarrow);
 }
 
 double filterCutoff(double freq)

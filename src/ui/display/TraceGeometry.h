@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 #include <vector>
 
 // The geometry of the display's four traces (scope, filter response, envelope outline, echo
@@ -36,7 +37,7 @@ double scopeY(float sample, double h);
 float scopePeak(std::span<const float> samples, int start, int window);
 
 // The hint a silent scope shows at width w; empty when there is none.
-const char* scopeSilenceHint(float peak, double w);
+std::string_view scopeSilenceHint(float peak, double w);
 
 // ---- Filter response -----------------------------------------------------------------------------
 

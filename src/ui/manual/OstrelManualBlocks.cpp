@@ -1,9 +1,11 @@
 #include "ui/manual/OstrelManualBlocks.h"
 
+#include "app/Notices.h"
 #include "ui/manual/ManualFonts.h"
 #include "ui/manual/OstrelManualText.h"
 #include "ui/manual/OstrelManualTypeset.h"
 #include "ui/support/PanelFonts.h"
+#include "ui/support/PanelText.h"
 
 namespace q51
 {
@@ -140,9 +142,8 @@ juce::String OstrelManualEmptyResult::capitalised(const juce::String& s)
 }
 
 OstrelManualEmptyResult::OstrelManualEmptyResult(const juce::String& query, const juce::String& hint)
-    : headingText_(juce::String::fromUTF8("NOTHING IN THE BOOK SAYS \xE2\x80\x9C") + upperCased(query) +
-                   juce::String::fromUTF8("\xE2\x80\x9D")),
-      hintText_("Try a name off the faceplate: " + capitalised(hint) + "."),
+    : headingText_(juceString(noticeText(Notice::nothingFound, {upperCased(query).toStdString()}))),
+      hintText_(juceString(noticeText(Notice::tryAFaceplateName, {capitalised(hint).toStdString()}))),
       heading_(plainParagraph(headingText_, withKerning(PanelFonts::mono(12.0f, FontWeight::semibold), 1.5f),
                               OstrelManualShade::bright())),
       hintParagraph_(plainParagraph(hintText_, PanelFonts::plain(14.5f), OstrelManualShade::body()))

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "app/Notices.h"
 #include "app/SynthController.h"
 #include "core/FactoryPatches.h"
 #include "ui/kit/DarkButton.h"
@@ -199,8 +200,8 @@ void LibraryList::Row::resized()
 LibraryList::LibraryList(Owner owner, SynthController& synth) : synth_(synth), owner_(std::move(owner))
 {
     std::vector<std::string> titles{"USER"};
-    for (const char* title : factoryGroups)
-        titles.emplace_back(title);
+    for (const std::string_view category : factoryCategories)
+        titles.emplace_back(category);
     for (auto& title : titles)
     {
         auto header = std::make_unique<GroupHeader>(title, [this, title] { owner_.toggleFolded(title); });
@@ -397,7 +398,8 @@ void LibraryList::paint(juce::Graphics& g)
     if (emptyLine_.isEmpty()) return;
     g.setFont(subtitleFont());
     g.setColour(Palette::dim());
-    g.drawText("SAVED PATCHES LAND HERE", emptyLine_, juce::Justification::centredLeft, true);
+    g.drawText(juceString(noticeText(Notice::emptyLibrary)), emptyLine_, juce::Justification::centredLeft,
+               true);
 }
 
 } // namespace q51

@@ -26,7 +26,6 @@ class LibraryList : public juce::Component
 {
 public:
     static constexpr int spacing = 6;
-    static constexpr const char* factoryGroups[] = {"BASS", "LEAD", "PAD", "KEYS"};
 
     // What the list asks of the overlay that holds it.
     struct Owner
@@ -93,7 +92,7 @@ private:
     std::vector<std::unique_ptr<Row>> rows_;
     std::unique_ptr<Shape> shape_;
     std::size_t rowsMade_ = 0;
-    juce::Rectangle<int> emptyLine_; // "SAVED PATCHES LAND HERE", when shown
+    juce::Rectangle<int> emptyLine_; // where the empty library's hint stands, when shown
 };
 
 struct LibraryList::Row : public juce::Component

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <locale.h>
 
+#include "app/Notices.h"
 #include "app/SynthController.h"
 #include "platform/SettingsSuite.h"
 #include "ui/kit/StyledTextButton.h"
@@ -11,6 +12,7 @@
 #include "ui/support/FixedColours.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
+#include "ui/support/PanelText.h"
 #include "ui/support/SizedView.h"
 
 namespace q51
@@ -154,7 +156,7 @@ void LibraryOverlay::setNote(const juce::String& text)
 
 void LibraryOverlay::sendAll()
 {
-    setNote(juce::String::fromUTF8("SENDING\u2026"));
+    setNote(juceString(noticeText(Notice::sending)));
     synth_.sendAllToICloud(
         [self = juce::Component::SafePointer<LibraryOverlay>(this)](std::string text)
         {
@@ -164,7 +166,7 @@ void LibraryOverlay::sendAll()
 
 void LibraryOverlay::fileToCloud(const Patch& patch)
 {
-    setNote(juce::String::fromUTF8("FILING\u2026"));
+    setNote(juceString(noticeText(Notice::filing)));
     synth_.fileToICloud(patch,
                         [self = juce::Component::SafePointer<LibraryOverlay>(this)](std::string text)
                         {

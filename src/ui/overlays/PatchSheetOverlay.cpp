@@ -1,7 +1,9 @@
 #include "ui/overlays/PatchSheetOverlay.h"
 
+#include "app/Notices.h"
 #include "app/SynthController.h"
 #include "ui/support/Palette.h"
+#include "ui/support/PanelText.h"
 
 namespace q51
 {
@@ -102,26 +104,26 @@ void PatchSheetOverlay::exportImage()
     const Patch patch = synth_.patch();
     const int width = card_.getWidth();
     // The chooser belongs to this overlay: closing the overlay ends it, and then nothing is written.
-    chooser_->launchAsync(
-        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-            juce::FileBrowserComponent::warnAboutOverwriting,
-        [patch, width,
-         self = juce::Component::SafePointer<PatchSheetOverlay>(this)](const juce::FileChooser& chooser)
-        {
-            auto file = chooser.getResult();
-            if (file == juce::File()) return;
-            if (!file.hasFileExtension("png")) file = file.withFileExtension("png");
-            if (!writePng(patch, width, file))
-                // Drawn in the panel's look when the overlay is still there.
-                juce::AlertWindow::showAsync(
-                    juce::MessageBoxOptions()
-                        .withIconType(juce::MessageBoxIconType::WarningIcon)
-                        .withTitle("PNG not saved")
-                        .withMessage("The patch sheet could not be written to " + file.getFullPathName())
-                        .withButton("OK")
-                        .withAssociatedComponent(self.getComponent()),
-                    nullptr);
-        });
+    chooser_->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                              juce::FileBrowserComponent::warnAboutOverwriting,
+                          [patch, width, self = juce::Component::SafePointer<PatchSheetOverlay>(this)](
+                              const juce::FileChooser& chooser)
+                          {
+                              auto file = chooser.getResult();
+                              if (file == juce::File()) return;
+                              if (!file.hasFileExtension("png")) file = file.withFileExtension("png");
+                              if (!writePng(patch, width, file))
+                                  // Drawn in the panel's look when the overlay is still there.
+                                  juce::AlertWindow::showAsync(
+                                      juce::MessageBoxOptions()
+                                          .withIconType(juce::MessageBoxIconType::WarningIcon)
+                                          .withTitle(juceString(noticeText(Notice::pngNotSavedTitle)))
+                                          .withMessage(juceString(noticeText(
+                                              Notice::pngNotSaved, {file.getFullPathName().toStdString()})))
+                                          .withButton("OK")
+                                          .withAssociatedComponent(self.getComponent()),
+                                      nullptr);
+                          });
 }
 
 } // namespace q51

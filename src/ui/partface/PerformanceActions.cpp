@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/Notices.h"
 #include "app/SynthController.h"
 #include "core/Patch.h"
 #include "core/ScaleType.h"
@@ -103,7 +104,7 @@ std::string octaveReadout(int octave)
 std::string scaleHintText(const SynthController& synth)
 {
     const auto scale = synth.currentScale();
-    if (!scale) return std::string(noScaleHint);
+    if (!scale) return std::string(noticeText(Notice::noScale));
     const auto& [root, type] = *scale;
     std::string text;
     for (std::size_t i = 0; i < type.intervals.size(); ++i)

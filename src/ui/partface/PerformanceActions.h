@@ -64,7 +64,5 @@ std::string glideDisplay(double value);
 // "OFF" up to 0.005, else the amount in percent, "50".
 std::string tiltDisplay(double value);
 
-inline constexpr std::string_view noScaleHint = "PICK A SCALE TO LIGHT THE KEYBED";
-
 } // namespace performance
 } // namespace q51

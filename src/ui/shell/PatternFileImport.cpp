@@ -4,6 +4,7 @@
 
 #include "app/FileIO.h"
 #include "app/LayPattern.h"
+#include "app/Notices.h"
 #include "app/SynthController.h"
 #include "core/StandardMidiFile.h"
 #include "ui/overlays/PanelNotice.h"
@@ -25,23 +26,26 @@ bool PatternFileImport::isPatternFile(const juce::File& file)
 
 void PatternFileImport::importFile(const juce::File& file)
 {
+    const auto show = [this](Notice notice, std::string_view value = {})
+    {
+        const auto text = noticeText(notice, {value});
+        notice_.show(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
+    };
     const std::filesystem::path path = file.getFullPathName().toStdString();
     std::error_code error;
     const auto size =
         std::filesystem::is_regular_file(path, error) ? std::filesystem::file_size(path, error) : 0;
     if (!error && size > smf::maxFileBytes)
     {
-        notice_.show("THAT FILE IS TOO LARGE");
+        show(Notice::fileTooLarge);
         return;
     }
     // Regular files only, opened without blocking: a FIFO or a device under the name would hold
     // the message thread until something wrote to it.
     const auto bytes = readWholeFile(path, smf::maxFileBytes);
-    const auto show = [this](std::string_view text)
-    { notice_.show(juce::String::fromUTF8(text.data(), static_cast<int>(text.size()))); };
     if (!bytes)
     {
-        show(couldNotRead);
+        show(Notice::couldNotReadFile);
         return;
     }
     const auto laying =
@@ -49,16 +53,19 @@ void PatternFileImport::importFile(const juce::File& file)
     switch (laying.outcome)
     {
     case PatternLaying::Outcome::laid:
-        notice_.show(placedIn(juce::String(*laying.slotName())));
+        show(Notice::patternPlaced, *laying.slotName());
         break;
     case PatternLaying::Outcome::notAPattern:
-        show(notAMidiFile);
+        show(Notice::notAMidiFile);
+        break;
+    case PatternLaying::Outcome::smpteTime:
+        show(Notice::smpteTime);
         break;
     case PatternLaying::Outcome::slotsFull:
-        show(allSlotsFull);
+        show(Notice::allSlotsFull);
         break;
     case PatternLaying::Outcome::noNotes:
-        show(noNotes);
+        show(Notice::noNotes);
         break;
     }
 }

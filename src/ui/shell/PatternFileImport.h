@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <string_view>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,8 +10,9 @@ class PanelNotice;
 class SynthController;
 
 // Brings a Standard MIDI File into the first empty pattern slot and tells, in the panel's notice,
-// which slot took it or why none did (a file past the MIDI reader's size limit is not read); the file comes
-// dropped on the panel, named by a test, or chosen with the platform's chooser. Main thread.
+// which slot took it or why none did (a file past the MIDI reader's size limit is not read); the
+// notices are rows of the notice table (app/Notices.h). The file comes dropped on the panel, named
+// by a test, or chosen with the platform's chooser. Main thread.
 class PatternFileImport
 {
 public:
@@ -20,13 +20,6 @@ public:
     ~PatternFileImport();
     PatternFileImport(const PatternFileImport&) = delete;
     PatternFileImport& operator=(const PatternFileImport&) = delete;
-
-    // What the notice says: the slot that took the file, or why none did.
-    static constexpr std::string_view couldNotRead = "COULD NOT READ THAT FILE";
-    static constexpr std::string_view notAMidiFile = "NOT A MIDI FILE";
-    static constexpr std::string_view allSlotsFull = "NO SLOT FILLED: ALL 8 PATTERN SLOTS HOLD PATTERNS";
-    static constexpr std::string_view noNotes = "NO SLOT FILLED: NO NOTES IN THAT FILE";
-    static juce::String placedIn(const juce::String& slot) { return "PATTERN IN " + slot; }
 
     // True for a file named as a Standard MIDI File (.mid, .midi, .smf).
     static bool isPatternFile(const juce::File& file);

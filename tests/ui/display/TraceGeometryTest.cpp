@@ -39,11 +39,11 @@ TEST(ScopeGeometry, SampleHeightsAndHint)
     EXPECT_DOUBLE_EQ(scopeY(0.7f, 100), 3.0); // gain 2.5 clamps to the top limit
     EXPECT_DOUBLE_EQ(scopeY(-1.0f, 100), 97.0);
     EXPECT_NEAR(scopeY(0.2f, 100), 50.0 - 0.5 * 47.0, 1e-6);
-    EXPECT_STREQ(scopeSilenceHint(0.0f, 90), "");
-    EXPECT_STREQ(scopeSilenceHint(0.0f, 91), "PLAY A KEY");
-    EXPECT_STREQ(scopeSilenceHint(0.0f, 220), "PLAY A KEY");
-    EXPECT_STREQ(scopeSilenceHint(0.0f, 221), "PLAY A KEY \u00B7 THIS LINE IS THE SOUND, LIVE");
-    EXPECT_STREQ(scopeSilenceHint(0.004f, 400), "");
+    EXPECT_EQ(scopeSilenceHint(0.0f, 90), "");
+    EXPECT_EQ(scopeSilenceHint(0.0f, 91), "PLAY A KEY");
+    EXPECT_EQ(scopeSilenceHint(0.0f, 220), "PLAY A KEY");
+    EXPECT_EQ(scopeSilenceHint(0.0f, 221), "PLAY A KEY \u00B7 THIS LINE IS THE SOUND, LIVE");
+    EXPECT_EQ(scopeSilenceHint(0.004f, 400), "");
 }
 
 TEST(ScopeGeometry, PeakLooksAtEveryEighthSample)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "app/Notices.h"
 #include "core/ScaleType.h"
 #include "ui/kit/MiniHSlider.h"
 #include "ui/kit/Tag.h"
@@ -8,6 +9,7 @@
 #include "ui/partface/KeyDrawer.h"
 #include "ui/partface/PerformanceActions.h"
 #include "ui/support/Palette.h"
+#include "ui/support/PanelText.h"
 
 namespace q51
 {
@@ -53,7 +55,7 @@ TEST_F(KeyDrawerTest, RootChipsPickTheRoot)
 TEST_F(KeyDrawerTest, ScaleChipsToggleAndTheHintFollows)
 {
     auto& d = drawer();
-    EXPECT_EQ(d.hint(), juce::String(std::string(performance::noScaleHint)));
+    EXPECT_EQ(d.hint(), juceString(noticeText(Notice::noScale)));
     EXPECT_FALSE(d.offChip().isActive());
 
     tap(d.rootChip(2));
@@ -68,7 +70,7 @@ TEST_F(KeyDrawerTest, ScaleChipsToggleAndTheHintFollows)
     EXPECT_FALSE(controller->keyScaleName());
     for (int i = 0; i < static_cast<int>(ScaleType::all().size()); ++i)
         EXPECT_FALSE(d.scaleChip(i).isActive());
-    EXPECT_EQ(d.hint(), juce::String(std::string(performance::noScaleHint)));
+    EXPECT_EQ(d.hint(), juceString(noticeText(Notice::noScale)));
     EXPECT_EQ(controller->keyLabel(), "KEY");
 
     tap(d.scaleChip(12)); // Harmonic Minor
@@ -85,7 +87,7 @@ TEST_F(KeyDrawerTest, StoredUnknownScaleLightsNoScaleChip)
     d.refresh();
     for (int i = 0; i < static_cast<int>(ScaleType::all().size()); ++i)
         EXPECT_FALSE(d.scaleChip(i).isActive());
-    EXPECT_EQ(d.hint(), juce::String(std::string(performance::noScaleHint)));
+    EXPECT_EQ(d.hint(), juceString(noticeText(Notice::noScale)));
 }
 
 // The KEY drawer on a 600-point part face, where the scale row is wider than the drawer.

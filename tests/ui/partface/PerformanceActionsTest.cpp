@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "UiTestSupport.h"
+#include "app/Notices.h"
 #include "core/LenientDecoding.h"
 #include "core/ScaleType.h"
 #include "support/SynthEngineProbe.h"
@@ -67,7 +68,7 @@ TEST_F(PerformanceActions, ScaleChoiceTogglesAndPersists)
     pickKeyRoot(synth, 2);
     EXPECT_EQ(synth.keyRoot(), 2);
     EXPECT_EQ(standard->integerValue(SynthController::keyRootKey), 2);
-    EXPECT_EQ(scaleHintText(synth), noScaleHint);
+    EXPECT_EQ(scaleHintText(synth), noticeText(Notice::noScale));
     EXPECT_EQ(synth.keyLabel(), "KEY");
 
     pickScale(synth, "Major");
@@ -83,7 +84,7 @@ TEST_F(PerformanceActions, ScaleChoiceTogglesAndPersists)
     EXPECT_FALSE(synth.keyScaleName());
     EXPECT_FALSE(standard->string(SynthController::keyScaleKey));
     EXPECT_EQ(synth.keyLabel(), "KEY");
-    EXPECT_EQ(scaleHintText(synth), noScaleHint);
+    EXPECT_EQ(scaleHintText(synth), noticeText(Notice::noScale));
 
     pickScale(synth, "Blues");
     clearScale(synth);
@@ -95,7 +96,7 @@ TEST_F(PerformanceActions, UnknownStoredScaleLightsKeyButHintsToPick)
     auto& synth = make();
     synth.setKeyScaleName(std::string("Hexatonic Mystery"));
     EXPECT_NE(synth.keyLabel(), "KEY");
-    EXPECT_EQ(scaleHintText(synth), noScaleHint);
+    EXPECT_EQ(scaleHintText(synth), noticeText(Notice::noScale));
 }
 
 TEST_F(PerformanceActions, HintWrapsNotesPastB)

@@ -16,7 +16,7 @@
 #include "UiPanelFixture.h"
 #include "app/FaceMode.h"
 #include "app/FileIO.h"
-#include "app/StorageNotices.h"
+#include "app/Notices.h"
 #include "core/StandardMidiFile.h"
 #include "support/MidiBytes.h"
 #include "ui/frontpanel/JunoPanel.h"
@@ -307,6 +307,11 @@ TEST_F(ContentViewTest, ImportedAndDroppedMidiFilesLandInASlotOrSayWhyNot)
     EXPECT_EQ(v->notice().text(), "NO SLOT FILLED: NO NOTES IN THAT FILE");
     v->importPatternFile(writeFile("letter.mid", {'D', 'e', 'a', 'r', ' ', 'S', 'i', 'r', ',', '\n'}));
     EXPECT_EQ(v->notice().text(), "NOT A MIDI FILE");
+    // A sound MIDI file, timed in SMPTE frames (25 a second, 40 ticks each): no beats to lay on steps.
+    auto smpte = midi::header(0xE7, 40);
+    midi::append(smpte, midi::track({midi::on(0, 60), midi::off(40, 60), midi::endOfTrack()}));
+    v->importPatternFile(writeFile("film.mid", smpte));
+    EXPECT_EQ(v->notice().text(), "NO SLOT FILLED: THAT FILE IS TIMED IN SMPTE FRAMES");
     v->importPatternFile(juce::File(home.root.string()).getChildFile("missing.mid"));
     EXPECT_EQ(v->notice().text(), "COULD NOT READ THAT FILE");
     auto large = oneNote(); // a good pattern, padded past the reader's limit with a chunk it skips
@@ -366,7 +371,7 @@ TEST_F(ContentViewTest, AStoreThatDidNotReachTheDiskIsToldInTheNotice)
     }
     main.runPending(); // the writer's report
     EXPECT_TRUE(pumpUntil([&] { return v->notice().isVisible(); }));
-    EXPECT_EQ(v->notice().text(), juce::String::fromUTF8(StorageNotices::diskFull.data()));
+    EXPECT_EQ(v->notice().text(), juce::String::fromUTF8(noticeText(Notice::diskFull).data()));
     EXPECT_EQ(synth().userLibrary().front().name, "FULL") << "the library keeps it";
     EXPECT_FALSE(synth().storageNotice()) << "shown once";
 }
