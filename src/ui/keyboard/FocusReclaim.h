@@ -23,15 +23,15 @@ public:
 
     void textEditingEnded()
     {
-        timer_ = main_.startTimer(delay,
-                                  [this]
-                                  {
-                                      // Once: the handle (and with it this closure) goes first; only locals
-                                      // are used after.
-                                      const auto reclaim = reclaim_;
-                                      timer_.reset();
-                                      if (reclaim) reclaim();
-                                  });
+        timer_ = main_.startOneShot(delay,
+                                    [this]
+                                    {
+                                        // The handle goes first, so pending() says no; the action may
+                                        // end this object, so it is a copy.
+                                        const auto reclaim = reclaim_;
+                                        timer_.reset();
+                                        if (reclaim) reclaim();
+                                    });
     }
 
     bool pending() const { return timer_ != nullptr; }

@@ -10,11 +10,12 @@ namespace q51
 {
 
 FaceSwitch::FaceSwitch(FaceMode& mode, ContentView& content)
-    : mode_(mode), content_(content), relay_(mode.changes, [this] { resized(); })
+    : mode_(mode), content_(content), relay_(mode.changes, [this] { followMode(); })
 {
     setOpaque(true);
     addAndMakeVisible(content_);
     content_.onWholeFaceHeightChanged = [this] { resized(); };
+    followMode();
 }
 
 FaceSwitch::~FaceSwitch()
@@ -53,11 +54,16 @@ void FaceSwitch::paint(juce::Graphics& g)
     g.fillAll(juce::Colours::black);
 }
 
+void FaceSwitch::followMode()
+{
+    content_.setPartFace(mode_.part());
+    resized();
+}
+
 void FaceSwitch::resized()
 {
-    const bool part = mode_.part();
-    content_.setPartFace(part);
-    if (part)
+    // Only lays out: the face is built when the mode changes, never on a resize.
+    if (content_.partFace())
     {
         content_.setTransform({});
         content_.setBounds(getLocalBounds());

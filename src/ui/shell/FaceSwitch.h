@@ -30,6 +30,8 @@ public:
     void resized() override;
 
 private:
+    // Shows the face the mode chooses (built only when it changes) and lays it out.
+    void followMode();
     // The whole pixels the content covers, in this view's coordinates.
     juce::Rectangle<int> coveredPixels() const;
 

@@ -19,22 +19,23 @@ void LongPress::press(juce::Point<float> at)
     held_ = false;
     moved_ = false;
     const auto press = ++presses_;
-    timer_ = main_.startTimer(hold_,
-                              [this, press]
-                              {
-                                  main_.post(
-                                      [weak = std::weak_ptr<LongPress*>(self_), press]
-                                      {
-                                          const auto self = weak.lock();
-                                          if (self == nullptr) return;
-                                          auto& gesture = **self;
-                                          if (gesture.presses_ != press || !gesture.pending()) return;
-                                          // The timer goes first: the action may run a loop of its own.
-                                          gesture.timer_.reset();
-                                          gesture.held_ = true;
-                                          if (gesture.onHold_) gesture.onHold_();
-                                      });
-                              });
+    // The hold stays pending until the posted task runs: a cancel in between still stops it.
+    timer_ = main_.startOneShot(hold_,
+                                [this, press]
+                                {
+                                    main_.post(
+                                        [weak = std::weak_ptr<LongPress*>(self_), press]
+                                        {
+                                            const auto self = weak.lock();
+                                            if (self == nullptr) return;
+                                            auto& gesture = **self;
+                                            if (gesture.presses_ != press || !gesture.pending()) return;
+                                            // The handle goes first: the action may run a loop of its own.
+                                            gesture.timer_.reset();
+                                            gesture.held_ = true;
+                                            if (gesture.onHold_) gesture.onHold_();
+                                        });
+                                });
 }
 
 void LongPress::drag(juce::Point<float> at)

@@ -7,6 +7,10 @@
 #include "ui/support/XEventDrain.h"
 
 #if JUCE_LINUX || JUCE_BSD
+// Internal to JUCE, and kept on purpose: the only way to run the reader JUCE registered for the X
+// connection. JUCE 7.0.5 offers no public one: LinuxEventLoop registers and unregisters readers
+// but cannot run one, and reading the events here would need XWindowSystem::windowMessageReceive
+// and the clipboard's selection handling, both private to the module.
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 #endif
 

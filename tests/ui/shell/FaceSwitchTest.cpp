@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "UiPanelFixture.h"
 #include "app/FaceMode.h"
 #include "ui/frontpanel/JunoPanel.h"
+#include "ui/partface/PartFace.h"
 #include "ui/pattern/PatternBar.h"
 #include "ui/shell/ContentView.h"
 #include "ui/shell/WholeFace.h"
@@ -132,6 +135,53 @@ TEST_F(FaceSwitchTest, PatternEditorLengthensTheWholeFaceWhichScalesToFit)
     synth().setShowPatternEditor(false);
     content.sync();
     EXPECT_EQ(content.getBounds(), juce::Rectangle<int>(0, 0, 1224, 676));
+}
+
+// Every component under `root`.
+std::set<const juce::Component*> descendants(const juce::Component& root)
+{
+    std::set<const juce::Component*> all;
+    for (auto* child : root.getChildren())
+    {
+        all.insert(child);
+        all.merge(descendants(*child));
+    }
+    return all;
+}
+
+TEST_F(FaceSwitchTest, AResizeOnlyLaysOutKeepingTheFaceAndWhatThePlayerChose)
+{
+    const juce::Rectangle<int> sizes[] = {{0, 0, 612, 676},   {0, 0, 1224, 676}, {0, 0, 400, 900},
+                                          {0, 0, 2448, 1352}, {0, 0, 0, 0},      {0, 0, 1102, 608}};
+    for (const bool part : {false, true})
+    {
+        SCOPED_TRACE(part ? "part face" : "whole face");
+        auto r = rig();
+        auto& [mode, content, root] = *r;
+        laidOut(root, 1224, 676);
+        ASSERT_TRUE(showPart(*r, part));
+        if (part) content.partFaceView()->setPartPage(1);
+        const auto children = descendants(content);
+        for (const auto& size : sizes)
+        {
+            SCOPED_TRACE(testing::Message() << size.getWidth() << " x " << size.getHeight());
+            root.setBounds(size);
+            EXPECT_TRUE(descendants(content) == children) << "no component made or dropped";
+            if (part)
+            {
+                EXPECT_EQ(content.partFaceView()->partPage(), 1);
+            }
+        }
+
+        // A mode change not yet delivered is not taken up by a resize: only its delivery builds.
+        mode.setPart(!part);
+        root.setBounds(0, 0, 800, 600);
+        EXPECT_EQ(content.partFace(), part);
+        EXPECT_TRUE(descendants(content) == children);
+        EXPECT_TRUE(showPart(*r, !part));
+        EXPECT_EQ(root.getWidth(), 800);
+        EXPECT_EQ(content.getBoundsInParent().getWidth(), 800) << "laid out in its new face";
+    }
 }
 
 } // namespace
