@@ -81,13 +81,26 @@ TEST_F(PartFaceTest, NarrowFacePagesItsRowsAndChipsSwitchThePage)
     EXPECT_EQ(titles(), (std::vector<std::string>{"ENVELOPE", "AMP", "LFO", "CHORUS", "DELAY", "GLIDE"}));
 }
 
-TEST_F(PartFaceTest, StoredPageBeyondTheLastShowsTheLast)
+TEST_F(PartFaceTest, APageBeyondTheLastShowsTheLast)
 {
     auto& f = face(600, 700);
     f.setPartPage(3);
-    EXPECT_EQ(f.partPage(), 3);
-    EXPECT_EQ(f.geometry().page, 1);
+    EXPECT_EQ(f.partPage(), 1);
+    EXPECT_EQ(f.place(), "ENVELOPE");
     EXPECT_TRUE(f.pageChips()[1]->isLit());
+}
+
+TEST_F(PartFaceTest, APageChosenBeforeTheGridShowsIsTakenWhenItDoes)
+{
+    auto& f = face(600, 500); // the SOUND panel: no pages
+    f.setPartPage(1);
+    view->setSize(600, 700);
+    EXPECT_EQ(f.partPage(), 1);
+    EXPECT_EQ(titles().front(), "ENVELOPE");
+    // Narrower, a row a page: the page holding the player's row.
+    view->setSize(600, 620);
+    f.setDrawers({.keyOpen = true});
+    EXPECT_EQ(titles(), (std::vector<std::string>{"ENVELOPE", "AMP", "LFO"}));
 }
 
 TEST_F(PartFaceTest, ShortFaceShowsTheSoundPanelAndACompactDisplay)
