@@ -3,6 +3,7 @@
 #include "app/Q51AUViewController.h"
 #include "ui/shell/ContentView.h"
 #include "ui/shell/FaceSwitch.h"
+#include "ui/support/WindowSizeHints.h"
 #include "unit/SharedDefaults.h"
 
 namespace q51
@@ -25,10 +26,13 @@ PanelEditor::PanelEditor(juce::AudioProcessor& processor, Q51AUViewController& v
     setResizable(true, true);
     setResizeLimits(ContentView::smallestWidth, ContentView::smallestHeight, 4096, 4096);
     setSize(Q51AUViewController::preferredWidth, Q51AUViewController::preferredHeight);
+    sizeHints_ = std::make_unique<MinimumSizeHints>(
+        *this, juce::Point<int>(ContentView::smallestWidth, ContentView::smallestHeight));
 }
 
 PanelEditor::~PanelEditor()
 {
+    sizeHints_.reset();
     root_.reset();
     content_.reset();
 }
@@ -36,6 +40,12 @@ PanelEditor::~PanelEditor()
 void PanelEditor::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colours::black);
+}
+
+void PanelEditor::paintOverChildren(juce::Graphics&)
+{
+    // Called on every paint, also where the face covers this view (paint() is then skipped).
+    if (sizeHints_) sizeHints_->contentPainted();
 }
 
 bool PanelEditor::keyPressed(const juce::KeyPress& key)

@@ -8,6 +8,7 @@ namespace q51
 {
 class ContentView;
 class FaceSwitch;
+class MinimumSizeHints;
 class Q51AUViewController;
 
 // The instrument's window: the view of the view controller that the processor keeps. Opening it
@@ -21,6 +22,7 @@ public:
     ~PanelEditor() override;
 
     void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
     void resized() override;
     // Keys the window gets reach the panel (Ctrl+S, Escape).
     bool keyPressed(const juce::KeyPress& key) override;
@@ -35,6 +37,8 @@ private:
     bool containerApp_;
     std::unique_ptr<ContentView> content_;
     std::unique_ptr<FaceSwitch> root_;
+    // The window system and the host learn the smallest size, so that a host may shrink the window.
+    std::unique_ptr<MinimumSizeHints> sizeHints_;
 };
 
 } // namespace q51
