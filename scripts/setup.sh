@@ -13,7 +13,7 @@ packages=(
   fonts-roboto-unhinted fonts-jetbrains-mono fonts-dejavu-core fonts-dejavu-extra fonts-noto-mono
   lv2-dev liblilv-dev lilv-utils sordi jalv jackd2
   synthv1-lv2
-  xvfb xauth xdotool x11-xkb-utils ccache clang-format python3
+  xvfb xauth xdotool x11-xkb-utils x11-utils ccache clang-format python3
 )
 
 sudo_cmd=()

@@ -4,6 +4,7 @@
 #include "ui/shell/ContentView.h"
 #include "ui/shell/FaceSwitch.h"
 #include "ui/support/KeysToHost.h"
+#include "ui/support/WindowSizeHints.h"
 #include "unit/SharedDefaults.h"
 
 namespace q51
@@ -27,11 +28,14 @@ PanelEditor::PanelEditor(juce::AudioProcessor& processor, Q51AUViewController& v
     setResizeLimits(ContentView::smallestWidth, ContentView::smallestHeight, 4096, 4096);
     setSize(Q51AUViewController::preferredWidth, Q51AUViewController::preferredHeight);
     if (!containerApp) keysToHost_ = std::make_unique<KeysToHost>(*this);
+    sizeHints_ = std::make_unique<MinimumSizeHints>(
+        *this, juce::Point<int>(ContentView::smallestWidth, ContentView::smallestHeight));
 }
 
 PanelEditor::~PanelEditor()
 {
     keysToHost_.reset();
+    sizeHints_.reset();
     root_.reset();
     content_.reset();
 }
@@ -39,6 +43,12 @@ PanelEditor::~PanelEditor()
 void PanelEditor::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colours::black);
+}
+
+void PanelEditor::paintOverChildren(juce::Graphics&)
+{
+    // Called on every paint, also where the face covers this view (paint() is then skipped).
+    if (sizeHints_) sizeHints_->contentPainted();
 }
 
 bool PanelEditor::keyPressed(const juce::KeyPress& key)

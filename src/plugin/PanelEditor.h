@@ -9,6 +9,7 @@ namespace q51
 class ContentView;
 class FaceSwitch;
 class KeysToHost;
+class MinimumSizeHints;
 class Q51AUViewController;
 
 // The instrument's window: the view of the view controller that the processor keeps. Opening it
@@ -22,6 +23,7 @@ public:
     ~PanelEditor() override;
 
     void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
     void resized() override;
     // Keys the window gets reach the panel (Ctrl+S, Escape).
     bool keyPressed(const juce::KeyPress& key) override;
@@ -38,6 +40,8 @@ private:
     std::unique_ptr<FaceSwitch> root_;
     // In a host: the keys typed over the editor reach the host unless the editor has the focus.
     std::unique_ptr<KeysToHost> keysToHost_;
+    // The window system and the host learn the smallest size, so that a host may shrink the window.
+    std::unique_ptr<MinimumSizeHints> sizeHints_;
 };
 
 } // namespace q51

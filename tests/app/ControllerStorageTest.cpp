@@ -179,7 +179,7 @@ TEST_F(Storage, AnImportedNameTooLongForAFileIsKeptWithoutANotice)
     patch.name = std::string(300, 'L');
     ASSERT_EQ(cloud::writeICloudPatch(cloud::containerFolder(home.cloud.string()), "long.q51patch",
                                       *patch.encode()),
-              cloud::filed);
+              noticeText(Notice::filed));
     auto& c = make();
     c.importFromICloudAsync();
     settle();

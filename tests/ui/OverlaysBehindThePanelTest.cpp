@@ -86,7 +86,7 @@ protected:
             return ::testing::AssertionFailure() << row->key() << " stands away from its place";
         const auto& source = listed->user()
                                  ? synth.userLibrary()
-                                 : factoryPatchesInCategory(LibraryList::factoryGroups[listed->group - 1]);
+                                 : factoryPatchesInCategory(factoryCategories[listed->group - 1]);
         if (listed->index >= source.size() || !(source[listed->index] == row->patch))
             return ::testing::AssertionFailure() << row->key() << " shows another patch";
     }

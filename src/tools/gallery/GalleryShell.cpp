@@ -153,6 +153,16 @@ std::unique_ptr<juce::Component> drawerOverPage(GalleryContext& c, Drawer drawer
     return holder;
 }
 
+// The part face with the longest KEY chip label (C♯ HARMONIC MINOR), as a narrow window shows it.
+std::unique_ptr<juce::Component> longestKeyChip(GalleryContext& c)
+{
+    auto holder = partFace(c, Drawer::none);
+    c.controller.setKeyRoot(1);
+    c.controller.setKeyScaleName(std::string("Harmonic Minor"));
+    dynamic_cast<PartFace*>(holder->getChildComponent(0))->refresh();
+    return holder;
+}
+
 constexpr int smallestW = ContentView::smallestWidth;
 constexpr int smallestH = ContentView::smallestHeight;
 
@@ -186,7 +196,13 @@ const bool registered = addGalleryPages({
     // them: every panel lays out in the room it gets.
     {"usable-part-600x500-arp", 600, 500, [](GalleryContext& c) { return partFace(c, Drawer::arp); }, 1.0f},
     {"usable-part-900x500-arp", 900, 500, [](GalleryContext& c) { return partFace(c, Drawer::arp); }, 1.0f},
+    // Where no row fits beside the drawer, the drawer takes the sections' height.
     {"usable-part-700x380-key", 700, 380, [](GalleryContext& c) { return partFace(c, Drawer::key); }, 1.0f},
+    {"usable-part-700x380-arp", 700, 380, [](GalleryContext& c) { return partFace(c, Drawer::arp); }, 1.0f},
+    // The KEY chip's whole label in narrow windows: the row's other items give it room.
+    {"usable-part-330x400-key-chip", 330, 400, longestKeyChip, 1.0f},
+    {"usable-part-370x400-key-chip", 370, 400, longestKeyChip, 1.0f},
+    {"usable-part-440x400-key-chip", 440, 400, longestKeyChip, 1.0f},
     {"usable-part-1102x608", 1102, 608, [](GalleryContext& c) { return partFace(c, Drawer::none); }, 1.0f},
     // The smallest window the editor allows, with and without a drawer.
     {"usable-part-smallest", smallestW, smallestH,

@@ -1,5 +1,7 @@
 #include "ui/kit/LitChip.h"
 
+#include <cmath>
+
 #include "ui/support/PanelShapes.h"
 #include "ui/support/PanelText.h"
 
@@ -33,6 +35,8 @@ juce::Point<float> LitChip::idealSize() const
 juce::Point<float> LitChip::minimumSize() const
 {
     const float sides = 2.0f * look_.inset.x;
+    if (look_.leastInset >= 0.0f)
+        return {juce::jmin(idealSize().x, std::ceil(labelWidth()) + 2.0f * look_.leastInset), look_.height};
     if (look_.leastLabel.isEmpty()) return {textLineWidth(look_.font, label_) * 0.7f + sides, look_.height};
     return {juce::jmin(idealSize().x, textLineWidth(look_.font, look_.leastLabel) + sides), look_.height};
 }
@@ -49,8 +53,24 @@ void LitChip::paint(juce::Graphics& g)
     g.setColour(colours.edge);
     g.strokePath(shape, juce::PathStrokeType(1.0f));
     g.setColour(colours.text);
-    drawLine(g, label_, look_.font, bounds.reduced(look_.inset.x, look_.inset.y),
-             juce::Justification::centred, 0.7f);
+    drawLine(g, label_, look_.font, labelArea(), juce::Justification::centred, 0.7f);
+}
+
+float LitChip::labelWidth() const
+{
+    return textLineWidth(look_.font, label_);
+}
+
+juce::Rectangle<float> LitChip::labelArea() const
+{
+    const auto bounds = getLocalBounds().toFloat();
+    const float insetX = juce::jlimit(0.0f, look_.inset.x, (bounds.getWidth() - labelWidth()) / 2.0f);
+    return bounds.reduced(insetX, look_.inset.y);
+}
+
+FittedLine LitChip::drawnLabel() const
+{
+    return fitLine(label_, look_.font, labelArea().getWidth(), 0.7f);
 }
 
 } // namespace q51

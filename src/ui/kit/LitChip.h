@@ -5,13 +5,15 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/kit/PanelButton.h"
+#include "ui/support/PanelText.h"
 
 namespace q51
 {
 
 // A label on a chip with corners of radius 4 and a 1-pt outline, lit or unlit: its look gives the
 // font, the label's inset, the height and the colours of each state. The label is centred in the
-// inset and shrinks to 70 % before it is cut. A tap runs its action; the owner sets label and light.
+// inset; framed narrower than its ideal, the chip gives up its side inset first, then the label
+// shrinks to 70 % before it is cut. A tap runs its action; the owner sets label and light.
 class LitChip final : public PanelButton
 {
 public:
@@ -28,6 +30,9 @@ public:
         // When set, a short row may take the chip down to this text's width (never above its
         // ideal); else down to its own label at 70 %.
         juce::String leastLabel;
+        // When set (0 or more), a short row may take the chip down to its label whole with this
+        // side inset; it takes the place of leastLabel.
+        float leastInset = -1.0f;
     };
 
     LitChip(Look look, juce::String label, std::function<void()> action);
@@ -39,9 +44,15 @@ public:
 
     juce::Point<float> idealSize() const override;
     juce::Point<float> minimumSize() const override;
+    // The width of the label's line alone: framed at least this wide, the label shows whole.
+    float labelWidth() const;
+    // The label as paint() draws it at the chip's width (whole, shrunk or cut).
+    FittedLine drawnLabel() const;
     void paint(juce::Graphics& g) override;
 
 private:
+    juce::Rectangle<float> labelArea() const;
+
     Look look_;
     juce::String label_;
     bool lit_ = false;

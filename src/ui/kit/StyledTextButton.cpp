@@ -42,6 +42,17 @@ int StyledTextButton::naturalHeight() const
     return roundedLineHeight(style_.font) + static_cast<int>(std::ceil(2.0f * style_.padY));
 }
 
+float StyledTextButton::labelWidth() const
+{
+    return textLineWidth(style_.font, label_) + symbolWidth();
+}
+
+juce::Point<float> StyledTextButton::minimumSize() const
+{
+    if (leastPadX_ < 0.0f) return idealSize();
+    return {std::ceil(labelWidth()) + 2.0f * leastPadX_, idealSize().y};
+}
+
 juce::Point<float> StyledTextButton::idealSize() const
 {
     return {textLineWidth(style_.font, label_) + symbolWidth() + 2.0f * style_.padX,
@@ -66,7 +77,8 @@ void StyledTextButton::paint(juce::Graphics& g)
         g.fillPath(shape);
 
     g.setColour(isDown() ? style_.text.withMultipliedAlpha(style_.pressedTextAlpha) : style_.text);
-    const auto area = bounds.reduced(style_.padX, style_.padY);
+    const float padX = juce::jlimit(0.0f, style_.padX, (bounds.getWidth() - labelWidth()) / 2.0f);
+    const auto area = bounds.reduced(padX, style_.padY);
     if (style_.symbol == ButtonSymbol::none)
     {
         drawLine(g, label_, style_.font, area, juce::Justification::centred);

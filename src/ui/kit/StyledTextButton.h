@@ -45,6 +45,12 @@ public:
     int naturalHeight() const;
     void setToNaturalSize() { setSize(naturalWidth(), naturalHeight()); }
     juce::Point<float> idealSize() const override;
+    // The width of the text and its mark alone. Framed narrower than its ideal, the button gives
+    // up its side padding before its text: the text stays whole down to this width.
+    float labelWidth() const;
+    // Lets a row frame the button down to its text and `padX` at either side (its minimum size).
+    void setLeastPadding(float padX) { leastPadX_ = padX; }
+    juce::Point<float> minimumSize() const override;
 
     void paint(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& e) override;
@@ -55,6 +61,7 @@ private:
 
     juce::String label_;
     TextButtonStyle style_;
+    float leastPadX_ = -1.0f; // none: the button's minimum is its ideal
 };
 
 // One line's height of a font, rounded up to whole points.

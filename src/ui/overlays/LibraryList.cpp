@@ -209,8 +209,8 @@ LibraryList::LibraryList(Owner owner, SynthController& synth) : synth_(synth), o
         headers_.push_back(std::move(header));
     }
     factory_.emplace_back(); // "USER" reads the library
-    for (const char* title : factoryGroups)
-        factory_.push_back(factoryPatchesInCategory(title));
+    for (const std::string_view category : factoryCategories)
+        factory_.push_back(factoryPatchesInCategory(category));
 }
 
 LibraryList::~LibraryList() = default;

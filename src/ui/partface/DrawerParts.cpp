@@ -10,15 +10,47 @@
 namespace q51
 {
 
-// The row's viewport, which redraws the row's edge marks as it scrolls.
+// The row's viewport, which shows or hides the row's edge marks as it scrolls.
 class DrawerRow::Scroller final : public juce::Viewport
 {
 public:
     explicit Scroller(DrawerRow& row) : row_(row) {}
-    void visibleAreaChanged(const juce::Rectangle<int>&) override { row_.repaint(); }
+    void visibleAreaChanged(const juce::Rectangle<int>&) override { row_.showMarks(); }
 
 private:
     DrawerRow& row_;
+};
+
+// The fade and chevron over an edge the row goes on past. A press on it is its own: a tap scrolls
+// the row that way.
+class DrawerRow::EdgeMark final : public juce::Component
+{
+public:
+    EdgeMark(DrawerRow& row, bool right) : row_(row), right_(right) {}
+
+    void paint(juce::Graphics& g) override
+    {
+        const auto area = getLocalBounds().toFloat();
+        const auto edge = right_ ? area.getRight() : area.getX();
+        const auto inner = right_ ? area.getX() : area.getRight();
+        g.setGradientFill(juce::ColourGradient(Palette::sectionFill().withAlpha(0.0f), inner, 0.0f,
+                                               Palette::sectionFill(), edge - (right_ ? 6.0f : -6.0f), 0.0f,
+                                               false));
+        g.fillRect(area);
+        const auto chevron = right_ ? area.withLeft(area.getRight() - 10.0f) : area.withWidth(10.0f);
+        drawSymbol(g, right_ ? Symbol::chevronRight : Symbol::chevronLeft, chevron, 10.0f, FontWeight::bold,
+                   Palette::label());
+    }
+
+    void mouseUp(const juce::MouseEvent& e) override
+    {
+        if (!e.mouseWasDraggedSinceMouseDown() && getLocalBounds().contains(e.getPosition()))
+            row_.scrollOn(right_);
+    }
+
+private:
+    DrawerRow& row_;
+    bool right_;
 };
 
 DrawerRow::DrawerRow(float spacing, float padding, bool scrolls) : spacing_(spacing), padding_(padding)
@@ -30,6 +62,10 @@ DrawerRow::DrawerRow(float spacing, float padding, bool scrolls) : spacing_(spac
         viewport_->setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::all);
         viewport_->setViewedComponent(&content_, false);
         addAndMakeVisible(*viewport_);
+        leftMark_ = std::make_unique<EdgeMark>(*this, false);
+        rightMark_ = std::make_unique<EdgeMark>(*this, true);
+        addChildComponent(*leftMark_);
+        addChildComponent(*rightMark_);
     }
     else
         addAndMakeVisible(content_);
@@ -73,8 +109,15 @@ void DrawerRow::resized()
                                       .toNearestInt());
         x += item.size.x + spacing_;
     }
-    if (viewport_) viewport_->setBounds(getLocalBounds());
+    if (viewport_)
+    {
+        viewport_->setBounds(getLocalBounds());
+        const int mark = static_cast<int>(std::ceil(edgeMark));
+        leftMark_->setBounds(getLocalBounds().withWidth(mark));
+        rightMark_->setBounds(getLocalBounds().withLeft(getWidth() - mark));
+    }
     scrollToShown();
+    showMarks();
 }
 
 void DrawerRow::showItem(const juce::Component& item)
@@ -111,24 +154,49 @@ bool DrawerRow::goesOnRight() const
            viewport_->getViewPositionX() + viewport_->getMaximumVisibleWidth() < content_.getWidth();
 }
 
-void DrawerRow::paintOverChildren(juce::Graphics& g)
+void DrawerRow::scrollOn(bool right)
 {
-    const auto bounds = getLocalBounds().toFloat();
-    const auto mark = [&](bool right)
+    if (!viewport_) return;
+    // The item the mark lay over (the first not wholly clear of it) comes clear of both marks.
+    const int margin = static_cast<int>(std::ceil(edgeMark));
+    const int width = viewport_->getMaximumVisibleWidth();
+    const int x = viewport_->getViewPositionX();
+    int to = x;
+    if (right)
     {
-        const auto area = right ? bounds.withLeft(bounds.getRight() - edgeMark) : bounds.withWidth(edgeMark);
-        const auto edge = right ? area.getRight() : area.getX();
-        const auto inner = right ? area.getX() : area.getRight();
-        g.setGradientFill(juce::ColourGradient(Palette::sectionFill().withAlpha(0.0f), inner, 0.0f,
-                                               Palette::sectionFill(), edge - (right ? 6.0f : -6.0f), 0.0f,
-                                               false));
-        g.fillRect(area);
-        const auto chevron = right ? area.withLeft(area.getRight() - 10.0f) : area.withWidth(10.0f);
-        drawSymbol(g, right ? Symbol::chevronRight : Symbol::chevronLeft, chevron, 10.0f, FontWeight::bold,
-                   Palette::label());
-    };
-    if (goesOnLeft()) mark(false);
-    if (goesOnRight()) mark(true);
+        for (const auto& item : items_)
+            if (item.component->getRight() > x + width - margin)
+            {
+                to = item.component->getX() - margin;
+                break;
+            }
+    }
+    else
+    {
+        for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+            if (it->component->getX() < x + margin)
+            {
+                to = it->component->getRight() + margin - width;
+                break;
+            }
+    }
+    // Always some way on, toward the end the mark points to.
+    to = right ? juce::jmax(to, x + 1) : juce::jmin(to, x - 1);
+    viewport_->setViewPosition(juce::jlimit(0, juce::jmax(0, content_.getWidth() - width), to), 0);
+}
+
+juce::Component& DrawerRow::edgeMarkAt(bool right) const
+{
+    jassert(viewport_ != nullptr);
+    return right ? *rightMark_ : *leftMark_;
+}
+
+void DrawerRow::showMarks()
+{
+    if (!viewport_) return;
+    leftMark_->setVisible(goesOnLeft());
+    rightMark_->setVisible(goesOnRight());
+    repaint();
 }
 
 DrawerText::DrawerText(juce::Font font, juce::Colour colour, float minimumScale)
@@ -191,13 +259,16 @@ void PanelDrawer::paintOverChildren(juce::Graphics& g)
 
 void PanelDrawer::resized()
 {
+    // Height beyond the rows' own is shared evenly above, between and below them.
     const float inner = static_cast<float>(getWidth()) - 2.0f * padX;
-    float y = padY;
+    const float extra = juce::jmax(0.0f, static_cast<float>(getHeight()) - idealHeight()) /
+                        static_cast<float>(rows_.size() + 1);
+    float y = padY + extra;
     for (auto& row : rows_)
     {
         const float w = row.width > 0.0f ? juce::jmin(row.width, inner) : inner;
-        row.component->setBounds(juce::Rectangle<float>(padX, y, w, row.height).toNearestInt());
-        y += row.height + rowSpacing;
+        row.component->setBounds(juce::Rectangle<float>(padX, std::round(y), w, row.height).toNearestInt());
+        y += row.height + rowSpacing + extra;
     }
 }
 

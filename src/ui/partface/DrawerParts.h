@@ -10,8 +10,9 @@ namespace q51
 
 // A row of controls side by side at their ideal sizes, centred vertically. Scrolling rows sit in
 // a viewport that scrolls sideways by drag or wheel and shows no scroll bars; an edge beyond which
-// the row goes on fades out under a chevron, so the player sees there is more. Plain rows lay out in
-// place. The row owns its items.
+// the row goes on fades out under a chevron, so the player sees there is more. The mark takes the
+// presses over it: a tap on it scrolls the row that way, never picks the item under it. Plain rows
+// lay out in place. The row owns its items.
 class DrawerRow final : public juce::Component
 {
 public:
@@ -38,14 +39,20 @@ public:
     // More of the row lies past its left (right) edge.
     bool goesOnLeft() const;
     bool goesOnRight() const;
+    // Scrolls the row toward its right (left) end so that the item the mark lay over comes clear
+    // of the marks.
+    void scrollOn(bool right);
+    // The mark over the left (right) edge; shown while the row goes on past that edge.
+    juce::Component& edgeMarkAt(bool right) const;
 
     void resized() override;
-    void paintOverChildren(juce::Graphics& g) override;
 
 private:
     class Scroller;
+    class EdgeMark;
     void addItem(std::unique_ptr<juce::Component> item, juce::Point<float> size);
     void scrollToShown();
+    void showMarks();
 
     struct Item
     {
@@ -56,7 +63,8 @@ private:
     std::vector<Item> items_;
     juce::Component content_;
     std::unique_ptr<juce::Viewport> viewport_;
-    const juce::Component* shown_ = nullptr; // to show once laid out
+    std::unique_ptr<EdgeMark> leftMark_, rightMark_; // scrolling rows only
+    const juce::Component* shown_ = nullptr;         // to show once laid out
 };
 
 // A text drawn in one line that shrinks to a floor before it is cut (the drawers' hints and
@@ -79,7 +87,8 @@ private:
 };
 
 // The frame both drawers share: rows stacked from the top, leading aligned, 7 apart, 8 in from
-// the sides and 7 from top and bottom, on the section fill with a 1-point outline, corners 6.
+// the sides and 7 from top and bottom, on the section fill with a 1-point outline, corners 6. A
+// frame taller than its rows need spreads them evenly.
 class PanelDrawer : public juce::Component
 {
 public:

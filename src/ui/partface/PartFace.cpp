@@ -1,6 +1,7 @@
 #include "ui/partface/PartFace.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/SynthController.h"
 #include "ui/display/SoundDisplay.h"
@@ -71,6 +72,7 @@ PartFace::PartFace(const PanelContext& context)
       sound_(std::make_unique<SectionPanel>(context.synth, partface::soundSection(), panelOptions())),
       relay_(context.synth.changes, [this] { refresh(); })
 {
+    place_ = std::string(partface::grouping(0.0).front().front());
     setOpaque(true);
     addAndMakeVisible(*cluster_);
     addAndMakeVisible(*keyboard_);
@@ -95,10 +97,20 @@ PartFace::~PartFace() = default;
 
 void PartFace::setPartPage(int page)
 {
-    if (page == partPage_) return;
-    partPage_ = page;
-    resized();
+    // The page shown chosen again keeps the player's row.
+    if (!geometry_.grid)
+        chosenPage_ = page;
+    else if (std::clamp(page, 0, geometry_.pages - 1) != geometry_.page)
+        takePlace(geometry_, page);
+    layOut(placedGeometry());
     repaint();
+}
+
+void PartFace::takePlace(const partface::Geometry& g, int page)
+{
+    const auto& rows = partface::grouping(g.width);
+    const auto row = static_cast<std::size_t>(std::clamp(page, 0, g.pages - 1) * g.rowsPerPage);
+    if (row < rows.size() && !rows[row].empty()) place_ = std::string(rows[row].front());
 }
 
 void PartFace::setDrawers(DrawerState drawers)
@@ -109,18 +121,18 @@ void PartFace::setDrawers(DrawerState drawers)
 
 void PartFace::drawersChanged()
 {
-    // The player stays on the rows they were looking at: when the drawer changes the pages (only
-    // when the rows no longer fit beside it), the page that shows the same first row.
-    const auto before = geometry_;
     followDrawers();
-    auto after = partface::geometry(getWidth(), getHeight(), drawerHeight(), partPage_);
-    if (after.grid && before.grid && after.pages != before.pages)
-    {
-        partPage_ = partface::pageShowingRow(after, before.firstRow);
-        after = partface::onPage(after, partPage_);
-    }
-    layOut(after);
+    layOut(placedGeometry());
     repaint();
+}
+
+partface::Geometry PartFace::placedGeometry()
+{
+    const auto g = partface::geometry(getWidth(), getHeight(), drawerHeight(), 0);
+    if (!g.grid) return g;
+    if (chosenPage_) takePlace(g, *std::exchange(chosenPage_, std::nullopt));
+    return partface::onPage(
+        g, partface::pageShowingRow(g, partface::rowHolding(partface::grouping(g.width), place_)));
 }
 
 void PartFace::followDrawers()
@@ -203,7 +215,7 @@ SectionPanel& PartFace::panelFor(const SectionDef& def) const
 
 void PartFace::resized()
 {
-    layOut(partface::geometry(getWidth(), getHeight(), drawerHeight(), partPage_));
+    layOut(placedGeometry());
 }
 
 void PartFace::layOut(const partface::Geometry& geometry)
@@ -227,11 +239,13 @@ void PartFace::layOut(const partface::Geometry& geometry)
     area.removeFromBottom(pad);
     cluster_->setBounds(area.removeFromBottom(PerformanceCluster::height).toNearestInt());
     area.removeFromBottom(pad);
+    // A drawer that took the sections' place takes their height too, so no empty band is left.
     for (PanelDrawer* drawer :
          {static_cast<PanelDrawer*>(keyDrawer_.get()), static_cast<PanelDrawer*>(arpDrawer_.get())})
         if (drawer != nullptr)
         {
-            drawer->setBounds(area.removeFromBottom(drawer->idealHeight()).toNearestInt());
+            const float height = g.sectionsShown ? drawer->idealHeight() : area.getHeight();
+            drawer->setBounds(area.removeFromBottom(height).toNearestInt());
             area.removeFromBottom(pad);
         }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ class SynthController;
 // The part face: whatever space the host gives, laid out from its size. On top the sound display
 // when there is room, then the section grid in rows and pages (or, when space is short, one SOUND
 // panel), the open drawer, the performance cluster and a keyboard whose key count follows the
-// width. Keeps the face's own state: the open drawer and the page. Follows the controller by
+// width. Keeps the face's own state: the open drawer and the player's place. Follows the controller by
 // itself. Its children are made once (a drawer when it opens); the size only shows, hides and
 // places them. Main thread only.
 class PartFace final : public juce::Component
@@ -41,8 +42,14 @@ public:
     const DrawerState& drawers() const { return drawers_; }
     // Opens and closes drawers as `drawers` says (at most one open), then lays the face out again.
     void setDrawers(DrawerState drawers);
-    int partPage() const { return partPage_; }
+    // The page shown.
+    int partPage() const { return geometry_.page; }
+    // Shows page `page` (the last when beyond it). Its first row is then the player's place, which
+    // the face keeps in view through every later resize and drawer (a face that shows no grid yet
+    // takes the page when it first does).
     void setPartPage(int page);
+    // The section whose row the player is on: the first of the page they last chose.
+    const std::string& place() const { return place_; }
 
     // The sound display while it shows, else null.
     SoundDisplay* display() const;
@@ -60,6 +67,10 @@ public:
 
 private:
     void drawersChanged();
+    // The geometry of the face's size and drawer, on the page that holds the player's place.
+    partface::Geometry placedGeometry();
+    // Makes the first row of page `page` of `g` (the last page when beyond it) the player's place.
+    void takePlace(const partface::Geometry& g, int page);
     // Places the children as `geometry` says and keeps it.
     void layOut(const partface::Geometry& geometry);
     // Makes the drawer that opened and drops the one that closed.
@@ -74,7 +85,10 @@ private:
 
     SynthController& synth_;
     DrawerState drawers_;
-    int partPage_ = 0;
+    // The player's place is kept as a section, not a page or row number: the pages and the rows
+    // both change with the size.
+    std::string place_;
+    std::optional<int> chosenPage_; // chosen while no grid showed
     partface::Geometry geometry_;
 
     std::unique_ptr<PerformanceCluster> cluster_;

@@ -167,6 +167,13 @@ int pageShowingRow(const Geometry& g, int row)
     return std::clamp(row / std::max(g.rowsPerPage, 1), 0, std::max(g.pages - 1, 0));
 }
 
+int rowHolding(const std::vector<Row>& rows, std::string_view title)
+{
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (std::find(rows[r].begin(), rows[r].end(), title) != rows[r].end()) return static_cast<int>(r);
+    return 0;
+}
+
 Geometry onPage(Geometry g, int page)
 {
     g.page = page;

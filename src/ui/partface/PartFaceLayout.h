@@ -50,7 +50,7 @@ struct Geometry
     double drawer = 0.0;   // R: the open drawer and its gap
     double sections = 0.0; // S: the height left for the grid or the SOUND panel
     // False when not even one row (or the SOUND panel) fits beside the open drawer: the drawer
-    // then takes the sections' place.
+    // then takes the sections' place and their height S.
     bool sectionsShown = true;
     int rowsThatFit = 0; // f
     int pages = 1;       // P
@@ -72,8 +72,11 @@ struct Geometry
 // `drawerHeight` is the open drawer's own height, 0 while both are closed.
 Geometry geometry(double width, double height, double drawerHeight, int partPage);
 
-// The page of `g` that shows row `row`: where the player stays when a drawer changes the pages.
+// The page of `g` that shows row `row`.
 int pageShowingRow(const Geometry& g, int row);
+
+// The row of `rows` that holds the section titled `title`; 0 when none does.
+int rowHolding(const std::vector<Row>& rows, std::string_view title);
 
 // `g` turned to page `page` (clamped): the rows shown and their height.
 Geometry onPage(Geometry g, int page);

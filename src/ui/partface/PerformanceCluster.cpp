@@ -1,5 +1,8 @@
 #include "ui/partface/PerformanceCluster.h"
 
+#include <cmath>
+#include <vector>
+
 #include "app/SynthController.h"
 #include "ui/kit/DarkButton.h"
 #include "ui/support/Palette.h"
@@ -14,7 +17,7 @@ namespace
 
 // The cluster's chips: 12 pt semibold condensed, 10 pt in from the sides and 7 pt from top and
 // bottom; carbon and silver while unlit, filled with their lit colour while lit. A short row takes
-// them down to a chip as wide as "KEY".
+// them down to their labels with the least inset at either side.
 LitChip::Look chipLook(juce::Colour litFill, juce::Colour litText)
 {
     const auto font = withKerning(PanelFonts::condensed(12.0f, FontWeight::semibold), 0.96f);
@@ -23,7 +26,8 @@ LitChip::Look chipLook(juce::Colour litFill, juce::Colour litText)
             textLineHeight(font) + 14.0f,
             {Palette::carbon(), Palette::chipEdge(), Palette::silver()},
             {litFill, litFill, litText},
-            "KEY"};
+            {},
+            PerformanceCluster::leastInset};
 }
 
 juce::Font readoutFont()
@@ -65,6 +69,8 @@ PerformanceCluster::PerformanceCluster(SynthController& synth, DrawerState& draw
           static_cast<juce::Component*>(&hold_)})
         addAndMakeVisible(*c);
     setInterceptsMouseClicks(false, true); // the row between the buttons is the panel's
+    octDown_->setLeastPadding(leastInset);
+    octUp_->setLeastPadding(leastInset);
     refresh();
 }
 
@@ -80,31 +86,86 @@ void PerformanceCluster::refresh()
     repaint();
 }
 
+namespace
+{
+
+// A width that may give way, from its ideal down to its least.
+struct Give
+{
+    float ideal, least;
+};
+
+// How far (0 to 1) every width of `others` gives way toward its least so that they and `fixed`
+// fit `room`; 1 when even all of it is not enough.
+float giveNeeded(const std::vector<Give>& others, float fixed, float room)
+{
+    float ideal = fixed, spare = 0.0f;
+    for (const auto& g : others)
+    {
+        ideal += g.ideal;
+        spare += g.ideal - g.least;
+    }
+    if (ideal <= room) return 0.0f;
+    return spare > 0.0f ? juce::jmin((ideal - room) / spare, 1.0f) : 1.0f;
+}
+
+float given(const Give& g, float t)
+{
+    return std::floor(g.ideal - (g.ideal - g.least) * t);
+}
+
+} // namespace
+
 void PerformanceCluster::resized()
 {
     const float h = static_cast<float>(getHeight());
-    const auto place = [h](juce::Component& c, juce::Point<float> size, float x)
-    { c.setBounds(juce::Rectangle<float>(x, (h - size.y) / 2.0f, size.x, size.y).toNearestInt()); };
+    const auto place = [h](juce::Component& c, float width, float height, float x)
+    { c.setBounds(juce::Rectangle<float>(x, (h - height) / 2.0f, width, height).toNearestInt()); };
+
+    // The KEY chip's label stays whole: a short row first takes the room the others can spare
+    // (the gaps, the readout's slack, the buttons' and chips' side insets down to leastInset), and
+    // only then the KEY chip's own insets.
+    const auto chipOrButton = [](const SizedView& item) {
+        return Give{std::ceil(item.idealSize().x), item.minimumSize().x};
+    };
+    const float readoutLeast = std::ceil(textLineWidth(readoutFont(), "+0"));
+    const std::vector<Give> others{
+        chipOrButton(*octDown_), {juce::jmax(readoutMinWidth, readoutLeast), readoutLeast},
+        chipOrButton(*octUp_),   {minimumGap, 0.0f},
+        chipOrButton(arp_),      chipOrButton(hold_)};
+    const Give key = chipOrButton(key_);
+    const Give gap{spacing, leastSpacing};
+    constexpr int gaps = 6;
+    const float room = static_cast<float>(getWidth());
+    auto withGaps = others;
+    for (int i = 0; i < gaps; ++i)
+        withGaps.push_back(gap);
+    const float t = giveNeeded(withGaps, key.ideal, room);
+    float used = 0.0f;
+    for (const auto& g : withGaps)
+        used += given(g, t);
+    // Below the smallest window even the KEY chip's least may not fit: its label then shrinks.
+    const float keyWidth =
+        t < 1.0f ? key.ideal
+                 : juce::jmin(given(key, giveNeeded({key}, used, room)), juce::jmax(room - used, 0.0f));
+    const float between = given(gap, t);
 
     float x = 0.0f;
-    const auto down = octDown_->idealSize();
-    place(*octDown_, down, x);
-    x += down.x + spacing;
-    const float readoutW = juce::jmax(readoutMinWidth, textLineWidth(readoutFont(), "+0"));
-    readout_ = {x, 0.0f, readoutW, h};
-    x += readoutW + spacing;
-    place(*octUp_, octUp_->idealSize(), x);
+    const float height = octDown_->idealSize().y;
+    place(*octDown_, given(others[0], t), height, x);
+    x += given(others[0], t) + between;
+    readout_ = {x, 0.0f, given(others[1], t), h};
+    x += readout_.getWidth() + between;
+    place(*octUp_, given(others[2], t), octUp_->idealSize().y, x);
 
-    // The chips at the trailing edge; the KEY chip gives up width when the row is short.
-    float right = static_cast<float>(getWidth());
-    const float leftEnd = x + octUp_->idealSize().x + minimumGap + spacing;
-    for (auto* chip : {&hold_, &arp_, &key_})
+    // The chips at the trailing edge.
+    float right = room;
+    for (auto [chip, width] : {std::pair{&hold_, given(others[5], t)}, std::pair{&arp_, given(others[4], t)},
+                               std::pair{&key_, keyWidth}})
     {
-        auto size = chip->idealSize();
-        if (chip == &key_) size.x = juce::jmax(chip->minimumSize().x, juce::jmin(size.x, right - leftEnd));
-        right -= size.x;
-        place(*chip, size, right);
-        right -= spacing;
+        right -= width;
+        place(*chip, width, chip->idealSize().y, right);
+        right -= between;
     }
 }
 

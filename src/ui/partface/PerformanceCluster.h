@@ -14,7 +14,8 @@ class DarkButton;
 class SynthController;
 
 // The part face's performance row: OCT −, the octave, OCT +, then at the trailing edge the KEY,
-// ARP and HOLD chips. KEY and ARP open their drawers (at most one); `onDrawersChanged` tells the
+// ARP and HOLD chips. The KEY chip's label is never cut: a short row takes room from the others
+// first. KEY and ARP open their drawers (at most one); `onDrawersChanged` tells the
 // owner to lay out again. refresh() takes the controller's state. Main thread only.
 class PerformanceCluster final : public juce::Component
 {
@@ -23,6 +24,9 @@ public:
     static constexpr float spacing = 5.0f;
     static constexpr float readoutMinWidth = 24.0f;
     static constexpr float minimumGap = 4.0f; // the spacer between the octave group and the chips
+    // What a short row keeps: the items 2 apart, and 4 points of a chip's or button's side insets.
+    static constexpr float leastSpacing = 2.0f;
+    static constexpr float leastInset = 4.0f;
 
     PerformanceCluster(SynthController& synth, DrawerState& drawers, std::function<void()> onDrawersChanged);
     ~PerformanceCluster() override;

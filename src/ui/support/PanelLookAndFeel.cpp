@@ -8,6 +8,59 @@
 namespace q51
 {
 
+namespace
+{
+
+// A button of a window's title bar, drawn as the bar is: its ground, the rule along its bottom
+// edge, and a glyph stroked in the bar's text colour.
+class TitleBarButton final : public juce::Button
+{
+public:
+    TitleBarButton(const juce::String& name, juce::Path glyph, bool closes)
+        : juce::Button(name), glyph_(std::move(glyph)), closes_(closes)
+    {
+    }
+
+    void paintButton(juce::Graphics& g, bool highlighted, bool down) override
+    {
+        const auto bounds = getLocalBounds().toFloat();
+        g.setColour(Palette::background());
+        g.fillRect(bounds);
+        g.setColour(Palette::sectionEdge());
+        g.fillRect(bounds.withTop(bounds.getBottom() - 1.0f));
+
+        // The glyph in a square of 40 % of the bar's height, centred.
+        const float side = std::round(bounds.getHeight() * 0.4f);
+        const auto square =
+            juce::Rectangle<float>(side, side).withCentre(bounds.getCentre()).toNearestInt().toFloat();
+        auto ink = isWindowActive() ? Palette::label() : Palette::dim();
+        if (highlighted || down)
+        {
+            const auto chip = roundedRect(square.expanded(side * 0.45f), 4.0f);
+            const auto fill = closes_ ? Palette::accent() : Palette::chipFill();
+            g.setColour(down ? fill.brighter(0.2f) : fill);
+            g.fillPath(chip);
+            ink = closes_ ? Palette::litText() : Palette::bright();
+        }
+        g.setColour(isEnabled() ? ink : ink.withMultipliedAlpha(0.5f));
+        // One-point strokes on pixel centres: the glyph's straight edges stay crisp at 1x.
+        g.strokePath(glyph_, juce::PathStrokeType(1.0f),
+                     glyph_.getTransformToScaleToFit(square.reduced(0.5f), false));
+    }
+
+private:
+    bool isWindowActive() const
+    {
+        const auto* window = findParentComponentOfClass<juce::DocumentWindow>();
+        return window == nullptr || window->isActiveWindow();
+    }
+
+    juce::Path glyph_;
+    bool closes_;
+};
+
+} // namespace
+
 PanelLookAndFeel::PanelLookAndFeel()
     : juce::LookAndFeel_V4(juce::LookAndFeel_V4::ColourScheme{Palette::sectionFill(), // window background
                                                               Palette::background(),  // widget background
@@ -76,8 +129,11 @@ juce::AlertWindow* PanelLookAndFeel::createAlertWindow(const juce::String& title
 void PanelLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>&,
                                     juce::TextLayout& textLayout)
 {
+    // An alert in a window of its own must cover the window: rounded corners would leave the
+    // window's corners unpainted (black on screen). Inside a view it is the overlays' rounded card.
     const auto bounds = alert.getLocalBounds().toFloat();
-    const auto card = roundedRect(bounds.reduced(0.5f), 8.0f);
+    const auto card =
+        alert.isOpaque() ? roundedRect(bounds.reduced(0.5f), 0.0f) : roundedRect(bounds.reduced(0.5f), 8.0f);
     g.setColour(alert.findColour(juce::AlertWindow::backgroundColourId));
     g.fillPath(card);
     g.setColour(alert.findColour(juce::AlertWindow::outlineColourId));
@@ -137,6 +193,35 @@ void PanelLookAndFeel::drawDocumentWindowTitleBar(juce::DocumentWindow& window, 
     g.setColour(window.isActiveWindow() ? Palette::label() : Palette::dim());
     g.setFont(withKerning(PanelFonts::condensed(static_cast<float>(h) * 0.5f, FontWeight::semibold), 1.0f));
     g.drawText(window.getName(), titleSpaceX, 0, titleSpaceW, h, juce::Justification::centred, true);
+}
+
+juce::Button* PanelLookAndFeel::createDocumentWindowButton(int buttonType)
+{
+    juce::Path glyph;
+    if (buttonType == juce::DocumentWindow::closeButton)
+    {
+        glyph.startNewSubPath(0.0f, 0.0f);
+        glyph.lineTo(1.0f, 1.0f);
+        glyph.startNewSubPath(1.0f, 0.0f);
+        glyph.lineTo(0.0f, 1.0f);
+        return new TitleBarButton("close", glyph, true);
+    }
+    if (buttonType == juce::DocumentWindow::minimiseButton)
+    {
+        // A bar at the bottom of the square: the path's box keeps the square's height.
+        glyph.startNewSubPath(0.0f, 1.0f);
+        glyph.lineTo(1.0f, 1.0f);
+        glyph.startNewSubPath(0.0f, 0.0f);
+        glyph.closeSubPath();
+        return new TitleBarButton("minimise", glyph, false);
+    }
+    if (buttonType == juce::DocumentWindow::maximiseButton)
+    {
+        glyph.addRectangle(0.0f, 0.0f, 1.0f, 1.0f);
+        return new TitleBarButton("maximise", glyph, false);
+    }
+    jassertfalse;
+    return nullptr;
 }
 
 PanelLookAsDefault::PanelLookAsDefault()

@@ -36,6 +36,9 @@ public:
     void drawDocumentWindowTitleBar(juce::DocumentWindow&, juce::Graphics&, int w, int h, int titleSpaceX,
                                     int titleSpaceW, const juce::Image* icon,
                                     bool drawTitleTextOnLeft) override;
+    // The title bar's close, minimise and maximise buttons: a thin glyph on the bar's own ground,
+    // the bar's rule running under them; hovered, a chip behind the glyph (the accent for close).
+    juce::Button* createDocumentWindowButton(int buttonType) override;
 };
 
 // While one of these lives, the panel's look is JUCE's default one too, so that the windows no

@@ -148,6 +148,50 @@ TEST_F(NarrowKeyDrawerTest, TheScaleRowShowsItGoesOnPastTheEdge)
     EXPECT_TRUE(test::nearColour(scrolled.getPixelAt(r.getX(), r.getY() + 3), Palette::sectionFill(), 3));
 }
 
+TEST_F(NarrowKeyDrawerTest, AnEdgeMarkScrollsItsRowAndNeverPicksTheChipUnderIt)
+{
+    make();
+    controller->setKeyScaleName(std::string("Major"));
+    auto& d = drawer();
+    auto& row = d.scaleRow();
+    ASSERT_TRUE(row.goesOnRight());
+    const auto r = row.getBounds().toFloat();
+    const auto chosen = [this] { return controller->keyScaleName().value_or("none"); };
+
+    // Anywhere on the right mark, a tap scrolls the row on and picks nothing; what lay under the
+    // mark comes clear of it.
+    for (float x = r.getRight() - DrawerRow::edgeMark + 1.0f; x < r.getRight(); x += 2.0f)
+    {
+        row.viewport()->setViewPosition(0, 0);
+        const auto under = row.viewport()->getViewArea().toFloat().withTrimmedLeft(x - r.getX());
+        const juce::Component* underTheMark = nullptr;
+        for (int i = 0; i < static_cast<int>(ScaleType::all().size()); ++i)
+            if (d.scaleChip(i).getBounds().toFloat().intersects(under.withWidth(1.0f)))
+                underTheMark = &d.scaleChip(i);
+        test::click(d, {x, r.getCentreY()});
+        d.refresh();
+        EXPECT_EQ(chosen(), "Major") << "a tap at " << x << " on the mark chose";
+        EXPECT_GT(row.viewport()->getViewPositionX(), 0) << x;
+        if (underTheMark != nullptr)
+        {
+            EXPECT_TRUE(clearOfTheMarks(row, *underTheMark)) << "what lay under the mark at " << x;
+        }
+    }
+
+    // Taps on the right mark go on to the end, then the left one brings the row back; none picks.
+    const juce::Point<float> rightChevron(r.getRight() - 5.0f, r.getCentreY());
+    const juce::Point<float> leftChevron(r.getX() + 5.0f, r.getCentreY());
+    for (int i = 0; i < 8 && row.goesOnRight(); ++i)
+        test::click(d, rightChevron);
+    EXPECT_FALSE(row.goesOnRight());
+    ASSERT_TRUE(row.goesOnLeft());
+    for (int i = 0; i < 8 && row.goesOnLeft(); ++i)
+        test::click(d, leftChevron);
+    EXPECT_EQ(row.viewport()->getViewPositionX(), 0);
+    d.refresh();
+    EXPECT_EQ(chosen(), "Major");
+}
+
 TEST_F(NarrowKeyDrawerTest, TheChosenScaleAndRootAreBroughtIntoView)
 {
     make();

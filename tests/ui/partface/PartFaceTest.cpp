@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "core/ScaleType.h"
 #include "ui/display/SoundDisplay.h"
 #include "ui/keyboard/KeyboardView.h"
 #include "ui/kit/DarkButton.h"
@@ -81,13 +82,26 @@ TEST_F(PartFaceTest, NarrowFacePagesItsRowsAndChipsSwitchThePage)
     EXPECT_EQ(titles(), (std::vector<std::string>{"ENVELOPE", "AMP", "LFO", "CHORUS", "DELAY", "GLIDE"}));
 }
 
-TEST_F(PartFaceTest, StoredPageBeyondTheLastShowsTheLast)
+TEST_F(PartFaceTest, APageBeyondTheLastShowsTheLast)
 {
     auto& f = face(600, 700);
     f.setPartPage(3);
-    EXPECT_EQ(f.partPage(), 3);
-    EXPECT_EQ(f.geometry().page, 1);
+    EXPECT_EQ(f.partPage(), 1);
+    EXPECT_EQ(f.place(), "ENVELOPE");
     EXPECT_TRUE(f.pageChips()[1]->isLit());
+}
+
+TEST_F(PartFaceTest, APageChosenBeforeTheGridShowsIsTakenWhenItDoes)
+{
+    auto& f = face(600, 500); // the SOUND panel: no pages
+    f.setPartPage(1);
+    view->setSize(600, 700);
+    EXPECT_EQ(f.partPage(), 1);
+    EXPECT_EQ(titles().front(), "ENVELOPE");
+    // Narrower, a row a page: the page holding the player's row.
+    view->setSize(600, 620);
+    f.setDrawers({.keyOpen = true});
+    EXPECT_EQ(titles(), (std::vector<std::string>{"ENVELOPE", "AMP", "LFO"}));
 }
 
 TEST_F(PartFaceTest, ShortFaceShowsTheSoundPanelAndACompactDisplay)
@@ -243,6 +257,39 @@ TEST_F(PartFaceTest, ClusterButtonsAndChips)
     EXPECT_TRUE(test::nearColour(corner(cluster.keyChip()), Palette::brass(), 6));
     EXPECT_TRUE(test::nearColour(corner(cluster.arpChip()), Palette::accent(), 6));
     EXPECT_TRUE(test::nearColour(corner(cluster.holdChip()), Palette::accent(), 6));
+}
+
+// The KEY chip shows its whole label at its full size down to the smallest window (330 wide), for
+// every scale on the longest root: the row's other items give it the room they can spare.
+TEST_F(PartFaceTest, TheKeyChipShowsItsWholeLabelDownToTheSmallestWindow)
+{
+    make();
+    controller->setKeyRoot(1); // C♯
+    controller->setParam("arpOn", 1);
+    controller->setHoldOn(true);
+    for (const int width : {330, 350, 370, 400, 440, 520, 1224})
+        for (const auto& scale : ScaleType::all())
+        {
+            controller->setKeyScaleName(std::string(scale.name));
+            auto& f = face(width, 600);
+            f.refresh();
+            auto& c = f.cluster();
+            auto& key = c.keyChip();
+            const auto what = std::to_string(width) + " wide, " + key.label().toStdString();
+            const auto drawn = key.drawnLabel();
+            EXPECT_EQ(drawn.text, key.label()) << what;
+            EXPECT_FLOAT_EQ(drawn.width, key.labelWidth()) << what << ": compressed";
+            // In order, apart, inside the row.
+            const juce::Component* items[] = {&c.octaveDownButton(), &c.octaveUpButton(), &key, &c.arpChip(),
+                                              &c.holdChip()};
+            EXPECT_GE(items[0]->getX(), 0) << what;
+            for (std::size_t i = 1; i < std::size(items); ++i)
+                EXPECT_GE(items[i]->getX(), items[i - 1]->getRight() + 2) << what << ", item " << i;
+            EXPECT_LE(c.holdChip().getRight(), c.getWidth()) << what;
+            EXPECT_GE(static_cast<float>(c.octaveUpButton().getX()), c.readoutArea().getRight()) << what;
+            for (const auto* chip : {&c.arpChip(), &c.holdChip()})
+                EXPECT_EQ(chip->drawnLabel().text, chip->label()) << what;
+        }
 }
 
 TEST_F(PartFaceTest, OctaveReadoutIsPaintedInAccentSoft)

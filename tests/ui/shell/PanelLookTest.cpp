@@ -6,6 +6,7 @@
 #include "UiPanelFixture.h"
 #include "ui/partface/PartFace.h"
 #include "ui/shell/ContentView.h"
+#include "ui/support/FixedColours.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelLookAndFeel.h"
 
@@ -91,6 +92,19 @@ TEST_F(PanelLookTest, AnAlertFromThePanelIsDrawnInItsLook)
     const auto b = ok->getBounds();
     EXPECT_TRUE(nearColour(image.getPixelAt(b.getX() + 4, b.getCentreY()), Palette::carbon(), 4))
         << image.getPixelAt(b.getX() + 4, b.getCentreY()).toDisplayString(false);
+
+    // The alert is a window of its own: its card covers the window's corners, which would
+    // otherwise show black on screen.
+    ASSERT_TRUE(alert->isOnDesktop());
+    const int w = image.getWidth(), h = image.getHeight();
+    for (const auto corner :
+         {juce::Point<int>(0, 0), {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}, {1, 1}, {w - 2, h - 2}})
+    {
+        const auto pixel = image.getPixelAt(corner.x, corner.y);
+        EXPECT_TRUE(nearColour(pixel, FixedColours::overlayFrameEdge(), 4) ||
+                    nearColour(pixel, Palette::sectionFill(), 3))
+            << "corner " << corner.toString() << " is " << pixel.toDisplayString(true);
+    }
 }
 
 TEST_F(PanelLookTest, WindowsNoPanelViewOwnsWearTheLookWhileAPanelLives)
@@ -147,6 +161,55 @@ TEST_F(PanelLookTest, WindowsNoPanelViewOwnsWearTheLookWhileAPanelLives)
         const auto bar = drawn.getClippedImage({0, 0, 400, window.getTitleBarHeight()});
         EXPECT_GT(pixelsNear(bar, Palette::background()), 400 * 10);
         EXPECT_EQ(pixelsNear(drawn, juceOwn(juce::ResizableWindow::backgroundColourId)), 0);
+
+        // The title bar's buttons: on the bar's ground with its rule under them, a glyph in the
+        // bar's text colour, none of JUCE's own colours (close #9A131D, minimise #AA8811, maximise
+        // #0A830A).
+        for (const auto* name : {"close", "minimise", "maximise"})
+        {
+            juce::Button* button = nullptr;
+            for (auto* child : window.getChildren())
+                if (child->getName() == name) button = dynamic_cast<juce::Button*>(child);
+            ASSERT_NE(button, nullptr) << name;
+            const auto b = button->getBounds();
+            const auto area = drawn.getClippedImage(b);
+            for (const auto own :
+                 {juce::Colour(0xff9a131d), juce::Colour(0xffaa8811), juce::Colour(0xff0a830a)})
+                EXPECT_EQ(pixelsNear(area, own, 24), 0) << name;
+            EXPECT_GT(pixelsNear(area, Palette::background()), b.getWidth() * b.getHeight() / 2) << name;
+            // The glyph: grey strokes over the ground (dimmed, as the title is, while the window is
+            // not the active one), no colour of their own.
+            int glyph = 0;
+            for (int y = 0; y < b.getHeight() - 1; ++y)
+                for (int x = 0; x < b.getWidth(); ++x)
+                {
+                    const auto p = area.getPixelAt(x, y);
+                    if (p.getBrightness() > Palette::background().getBrightness() + 0.12f)
+                    {
+                        ++glyph;
+                        EXPECT_LT(p.getSaturation(), 0.25f) << name << " at " << x << ", " << y;
+                    }
+                }
+            EXPECT_GT(glyph, 6) << name << ": the glyph";
+            for (int x = 0; x < b.getWidth(); ++x)
+                EXPECT_TRUE(nearColour(area.getPixelAt(x, b.getHeight() - 1), Palette::sectionEdge(), 3))
+                    << name << ": the bar's rule at " << x << " is "
+                    << area.getPixelAt(x, b.getHeight() - 1).toDisplayString(false);
+        }
+        // Hovered, close lights in the accent.
+        juce::Button* close = nullptr;
+        for (auto* child : window.getChildren())
+            if (child->getName() == "close") close = dynamic_cast<juce::Button*>(child);
+        ASSERT_NE(close, nullptr);
+        juce::Image hovered(juce::Image::ARGB, close->getWidth(), close->getHeight(), true);
+        {
+            juce::Graphics g(hovered);
+            close->getLookAndFeel();
+            close->setState(juce::Button::buttonOver);
+            close->paintEntireComponent(g, true);
+            close->setState(juce::Button::buttonNormal);
+        }
+        EXPECT_GT(pixelsNear(hovered, Palette::accent(), 4), 40);
     }
     // With the last panel gone, JUCE's own look is back.
     EXPECT_EQ(dynamic_cast<PanelLookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
