@@ -118,7 +118,7 @@ private:
     PatternBarMap patternBars_;
     std::map<std::string, std::int64_t> currentSlots_;
     std::map<std::string, bool> linkOn_;
-    std::set<std::string> filledOnDisk_; // slot keys, as of the last refresh
+    std::set<std::string> filledOnDisk_;          // slot keys, as of the last refresh
     std::map<std::string, double> slotChangedAt_; // this store's changes, by slot key
     std::shared_ptr<Files> files_;
 };

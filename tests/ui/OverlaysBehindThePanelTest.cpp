@@ -84,9 +84,8 @@ protected:
             return ::testing::AssertionFailure() << row->key() << " is not listed";
         if (row->getBounds() != listed->bounds)
             return ::testing::AssertionFailure() << row->key() << " stands away from its place";
-        const auto& source = listed->user()
-                                 ? synth.userLibrary()
-                                 : factoryPatchesInCategory(factoryCategories[listed->group - 1]);
+        const auto& source = listed->user() ? synth.userLibrary()
+                                            : factoryPatchesInCategory(factoryCategories[listed->group - 1]);
         if (listed->index >= source.size() || !(source[listed->index] == row->patch))
             return ::testing::AssertionFailure() << row->key() << " shows another patch";
     }
