@@ -159,6 +159,7 @@ void PatchLibrary::persist(DeferredWriter::When when)
         [stored = stored_, &shared = shared_, ours = patches_, changes = touched_, deleted = deletions_]
         {
             RecordsLock lock(stored->lock);
+            if (lock.timedOut()) return WriteFailure::other;
             // The deletes first: grow-only, so what this side knows is added whatever else fails.
             // An unreadable record tells nothing and is rewritten with what is known here.
             const auto theirDeletions = storedDeletions(shared);

@@ -301,6 +301,11 @@ void PatternStore::save()
                   bars = patternBars_, ourTimes = slotChangedAt_, changedAt = secondsSince1970()]
     {
         RecordsLock lock(files->lock);
+        if (lock.timedOut())
+        {
+            if (files->failed) files->failed(WriteFailure::other);
+            return;
+        }
         makeFolder(patternsURL.parent_path());
         const auto timesURL = patternsURL.parent_path() / slotTimesFileName;
         const auto theirTimes = readSlotTimes(timesURL);

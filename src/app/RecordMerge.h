@@ -66,14 +66,18 @@ std::filesystem::path recordsLockFile();
 
 // Held around writeMergedRecord: `memory` guards what this instance remembers of its records,
 // and the records' lock keeps every other instance out meanwhile. A writer thread waits at most
-// `wait` for another process's hold, then writes without it rather than hold up the quit (and the
-// panel waiting on it) for as long as a stuck process keeps the lock.
+// `wait` for another process's hold rather than hold up the quit for as long as a stuck process
+// keeps the lock; it then writes nothing (a write without the lock could undo the other's change)
+// and fails, so the failure is told and the next write brings the whole change again.
 class RecordsLock
 {
 public:
-    static constexpr auto wait = std::chrono::seconds(3);
+    static constexpr auto wait = std::chrono::seconds(10);
 
     explicit RecordsLock(std::mutex& memory) : memory_(memory), records_(recordsLockFile(), wait) {}
+
+    // Another process held the lock past `wait`: the caller must not write.
+    bool timedOut() const { return records_.timedOut(); }
 
 private:
     std::lock_guard<std::mutex> memory_;

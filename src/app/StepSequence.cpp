@@ -67,6 +67,7 @@ void StepSequence::store(int index)
         [stored = stored_, &shared = shared_, ours = memories::record(memories_, times_)]
         {
             RecordsLock lock(stored->lock);
+            if (lock.timedOut()) return WriteFailure::other;
             return writeMergedRecord(
                 stored->memory, ours,
                 [&]() -> std::optional<memories::Record>

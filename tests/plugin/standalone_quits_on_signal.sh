@@ -74,14 +74,16 @@ xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   done
 
   # Another program holds the records lock and never lets go: the library waits for it a few
-  # seconds only, then the save lands and the app ends.
+  # seconds only and writes nothing over it, the app ends, and the preset file it wrote brings the
+  # sound back into the library at the next start.
   ( exec 9>"$Q51_HOME/config/q51-records.lock"; flock 9; exec sleep 60 ) &
   holder=$!
   save_then_signal "HELD LOCK" TERM
   ended 150 || { kill "$holder"; fail "a records lock held elsewhere kept the app from ending"; }
   kill "$holder" 2>/dev/null
-  in_library "HELD LOCK" || fail "with the records lock held elsewhere the save was lost"
-  echo "the records lock held elsewhere: the save landed and the app ended"
+  [ -e "$Q51_HOME/documents/PATCHES/HELD LOCK.q51patch" ] ||
+    fail "with the records lock held elsewhere the sound was lost: no preset file"
+  echo "the records lock held elsewhere: the app ended, the preset file keeps the sound"
 
   # Another program holds the settings database in a write: the quit cannot land the stored sound
   # and says so, and ends all the same.

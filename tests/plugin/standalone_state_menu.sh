@@ -44,6 +44,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   menu=$(sh "$Q51_VISIBLE_WINDOW" "^menu\$" 50) || fail "no panel menu"
   eval "$(xdotool getwindowgeometry --shell "$menu" | sed "s/^/M/")"
   click $((MX + 40)) $((MY + 12))
+  xdotool key Right # the proposed name is selected: an arrow keeps it, then the typing adds to it
   xdotool type --delay 50 " now"
   sleep 0.3
   click $(face 739 376)

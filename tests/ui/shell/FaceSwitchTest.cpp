@@ -161,6 +161,8 @@ TEST_F(FaceSwitchTest, AResizeOnlyLaysOutKeepingTheFaceAndWhatThePlayerChose)
         laidOut(root, 1224, 676);
         ASSERT_TRUE(showPart(*r, part));
         if (part) content.partFaceView()->setPartPage(1);
+        // The player's place is a section; the page that holds it changes with the size.
+        const std::string place = part ? content.partFaceView()->place() : std::string();
         const auto children = descendants(content);
         for (const auto& size : sizes)
         {
@@ -169,7 +171,7 @@ TEST_F(FaceSwitchTest, AResizeOnlyLaysOutKeepingTheFaceAndWhatThePlayerChose)
             EXPECT_TRUE(descendants(content) == children) << "no component made or dropped";
             if (part)
             {
-                EXPECT_EQ(content.partFaceView()->partPage(), 1);
+                EXPECT_EQ(content.partFaceView()->place(), place);
             }
         }
 
