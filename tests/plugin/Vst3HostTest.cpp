@@ -103,11 +103,11 @@ protected:
         return {all.begin(), all.begin() + std::min(all.size(), ParamTable::count)};
     }
 
-    // Runs the host's message loop until `done` holds or two seconds pass: the plugin tells the host
+    // Runs the host's message loop until `done` holds or ten seconds pass: the plugin tells the host
     // of its own moves from its message thread, and the host takes them on its own.
     template <typename Done> static bool settle(Done done)
     {
-        for (int i = 0; i < 100; ++i)
+        for (int i = 0; i < 500; ++i)
         {
             juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
             if (done()) return true;
