@@ -30,12 +30,8 @@ stage "sanitizer tests (address, undefined)" run_tests build-asan -LE gui
 tsan=("${sanitizer_flags[@]}" -DQ51_WITH_JUCE=ON -DQ51_BENCH=OFF -DQ51_SANITIZE=thread)
 configure build-tsan "${tsan[@]}"
 stage "sanitizer build (thread)" build build-tsan q51_threads_tests
-# One case of two instances writing one home is left out of this pass only (the other passes run
-# it): slowed down under the sanitizer, a memory stored later on one side has lost to the other's
-# earlier one, which is not explained yet.
-tsan_left_out="TwoWriters.PatternMemoriesStoredOnEachSideAllLandAndOneBothStoredKeepsTheLater"
 TSAN_OPTIONS="halt_on_error=1" stage "sanitizer tests (thread)" xvfb-run -a -s "-screen 0 1280x800x24" \
-  bash -c 'source "$1/scripts/common.sh"; run_tests build-tsan -L threads -E "$2"' _ "$root" "$tsan_left_out"
+  bash -c 'source "$1/scripts/common.sh"; run_tests build-tsan -L threads' _ "$root"
 
 # Fuzz the readers of outside input for a bounded time, the fuzzers side by side.
 fuzz_one() {

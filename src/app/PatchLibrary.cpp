@@ -33,8 +33,8 @@ bool hasNote(const std::optional<std::vector<std::int64_t>>& pattern)
 } // namespace
 
 std::vector<Patch> mergeLibrary(const std::vector<Patch>& ours, const std::vector<Patch>& oursBefore,
-                                const std::vector<Patch>& stored, const std::vector<Patch>& storedBefore,
-                                const LibraryChanges& ourChanges, const LibraryDeletions& storedDeletions)
+                                const std::vector<Patch>& stored, const LibraryChanges& ourChanges,
+                                const LibraryDeletions& storedDeletions)
 {
     const auto byName = [](const std::vector<Patch>& list)
     {
@@ -55,8 +55,7 @@ std::vector<Patch> mergeLibrary(const std::vector<Patch>& ours, const std::vecto
                                                           : storedDeletions.of(name).value_or(0.0);
         return theirs > ours.at;
     };
-    auto merged =
-        mergeRecord(byName(ours), byName(oursBefore), storedByName, byName(storedBefore), theirsNewer);
+    auto merged = mergeRecord(byName(ours), byName(oursBefore), storedByName, theirsNewer);
     for (const auto& [name, change] : ourChanges)
         if (const auto it = merged.find(name); change.how == LibraryChange::How::deleted &&
                                                it != merged.end() && it->second.ts.value_or(0.0) < change.at)
@@ -179,12 +178,9 @@ void PatchLibrary::persist(DeferredWriter::When when)
                 allDeletions);
             const auto libraryFailure = writeMergedRecord(
                 stored->memory, mine, [&] { return onDisk; },
-                [&](const auto& ourList, const auto& ourListBefore, const auto& theirs,
-                    const auto& theirsBefore)
-                {
-                    return withoutDeleted(
-                        mergeLibrary(ourList, ourListBefore, theirs, theirsBefore, changes, allDeletions),
-                        allDeletions);
+                [&](const auto& ourList, const auto& ourListBefore, const auto& theirs, const auto&) {
+                    return withoutDeleted(mergeLibrary(ourList, ourListBefore, theirs, changes, allDeletions),
+                                          allDeletions);
                 },
                 [&](const std::vector<Patch>& result)
                 {

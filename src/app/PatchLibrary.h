@@ -129,7 +129,7 @@ private:
 // the two share go first (another's saves), the rest last (another's imports).
 // Pure; any thread; never throws for a name either side lacks.
 std::vector<Patch> mergeLibrary(const std::vector<Patch>& ours, const std::vector<Patch>& oursBefore,
-                                const std::vector<Patch>& stored, const std::vector<Patch>& storedBefore,
-                                const LibraryChanges& ourChanges, const LibraryDeletions& storedDeletions);
+                                const std::vector<Patch>& stored, const LibraryChanges& ourChanges,
+                                const LibraryDeletions& storedDeletions);
 
 } // namespace q51

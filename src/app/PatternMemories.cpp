@@ -82,9 +82,9 @@ std::string encodeTimes(const Times& times)
     return nlohmann::json(times).dump();
 }
 
-Record merge(const Record& ours, const Record& oursBefore, const Record& stored, const Record& storedBefore)
+Record merge(const Record& ours, const Record& oursBefore, const Record& stored)
 {
-    return mergeRecord(ours, oursBefore, stored, storedBefore,
+    return mergeRecord(ours, oursBefore, stored,
                        [&](int index)
                        {
                            const auto time = [index](const Record& r)

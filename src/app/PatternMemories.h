@@ -46,7 +46,7 @@ Times decodeTimes(std::optional<std::string_view> text);
 std::string encodeTimes(const Times& times);
 
 // mergeRecord memory by memory; a memory both changed keeps the later store.
-Record merge(const Record& ours, const Record& oursBefore, const Record& stored, const Record& storedBefore);
+Record merge(const Record& ours, const Record& oursBefore, const Record& stored);
 } // namespace memories
 
 } // namespace q51

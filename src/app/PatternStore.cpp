@@ -139,9 +139,22 @@ WriteFailure writeMerged(const fs::path& file, const Map& ours, const SlotTimes&
                 const auto it = times.find(key);
                 return it == times.end() ? otherwise : it->second;
             };
-            return mergeRecord(mine, mineBefore, stored, storedBefore,
+            // A slot of theirs with no time of its own is as old as the file when they changed it
+            // since our last write, else older than any change of ours.
+            const auto theyChanged = [&](const std::string& key)
+            {
+                const auto now = stored.find(key), before = storedBefore.find(key);
+                if (now == stored.end() || before == storedBefore.end())
+                    return (now == stored.end()) != (before == storedBefore.end());
+                return !(now->second == before->second);
+            };
+            return mergeRecord(mine, mineBefore, stored,
                                [&](const std::string& key)
-                               { return at(theirTimes, key, fileTime) > at(ourTimes, key, changedAt); });
+                               {
+                                   const double theirs =
+                                       at(theirTimes, key, theyChanged(key) ? fileTime : 0.0);
+                                   return theirs > at(ourTimes, key, changedAt);
+                               });
         },
         [&](const Map& result)
         {

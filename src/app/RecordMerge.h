@@ -25,14 +25,14 @@ inline double secondsSince1970()
 //   ours          this instance's entries now
 //   oursBefore    its entries when it last wrote (or read) the record
 //   stored        what the record holds now
-//   storedBefore  what it held when this instance last wrote (or read) it
-// An entry only this instance changed takes its value; one that only another changed, or nobody,
-// keeps the stored value; one both changed keeps the newer: `theirsNewer(key)` says whether the
-// stored change came after ours. An absent entry is a value too (a removal).
+// An entry only another changed, or nobody, keeps the stored value; one this instance changed
+// takes its value unless the stored one is newer: `theirsNewer(key)` says whether the stored
+// change came after ours. That holds for a stored value this instance saw at its last write too:
+// a change made here before another's landed, and written only after it, is the older one. An
+// absent entry is a value too (a removal).
 // Pure; any thread.
 template <class Map, class TheirsNewer>
-Map mergeRecord(const Map& ours, const Map& oursBefore, const Map& stored, const Map& storedBefore,
-                TheirsNewer theirsNewer)
+Map mergeRecord(const Map& ours, const Map& oursBefore, const Map& stored, TheirsNewer theirsNewer)
 {
     using Value = typename Map::mapped_type;
     const auto find = [](const Map& map, const auto& key) -> const Value*
@@ -53,8 +53,7 @@ Map mergeRecord(const Map& ours, const Map& oursBefore, const Map& stored, const
         const Value* mine = find(ours, key);
         const Value* theirs = find(stored, key);
         const bool weChanged = !same(mine, find(oursBefore, key));
-        const bool theyChanged = !same(theirs, find(storedBefore, key));
-        const Value* chosen = weChanged && !(theyChanged && theirsNewer(key)) ? mine : theirs;
+        const Value* chosen = weChanged && !theirsNewer(key) ? mine : theirs;
         if (chosen) merged.emplace(key, *chosen);
     }
     return merged;

@@ -79,7 +79,8 @@ void StepSequence::store(int index)
                     return memories::record(*onDisk,
                                             memories::decodeTimes(storedText(shared, memories::timesKey)));
                 },
-                memories::merge,
+                [](const auto& ours, const auto& oursBefore, const auto& stored, const auto&)
+                { return memories::merge(ours, oursBefore, stored); },
                 [&](const memories::Record& result)
                 {
                     const auto data = memories::encode(memories::memoriesOf(result));

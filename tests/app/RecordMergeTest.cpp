@@ -1,5 +1,6 @@
 #include "app/RecordMerge.h"
 #include "app/PatchLibrary.h"
+#include "app/PatternMemories.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ using Map = std::map<std::string, int>;
 struct MergeCase
 {
     const char* what;
-    Map ours, oursBefore, stored, storedBefore;
+    Map ours, oursBefore, stored;
     bool theirsNewer;
     Map merged;
 };
@@ -24,38 +25,38 @@ struct MergeCase
 TEST(RecordMerge, EachEntryKeepsTheChangeThatWasMade)
 {
     const std::vector<MergeCase> cases = {
-        {"nobody changed anything", {{"a", 1}}, {{"a", 1}}, {{"a", 1}}, {{"a", 1}}, false, {{"a", 1}}},
+        {"nobody changed anything", {{"a", 1}}, {{"a", 1}}, {{"a", 1}}, false, {{"a", 1}}},
         {"we changed one, they another",
          {{"a", 2}, {"b", 1}},
          {{"a", 1}, {"b", 1}},
          {{"a", 1}, {"b", 5}},
-         {{"a", 1}, {"b", 1}},
          false,
          {{"a", 2}, {"b", 5}}},
         {"they added one we never saw",
          {{"a", 2}},
          {{"a", 1}},
          {{"a", 1}, {"c", 3}},
-         {{"a", 1}},
          false,
          {{"a", 2}, {"c", 3}}},
-        {"we removed one", {}, {{"a", 1}}, {{"a", 1}}, {{"a", 1}}, false, {}},
-        {"they removed one we kept unchanged", {{"a", 1}}, {{"a", 1}}, {}, {{"a", 1}}, false, {}},
-        {"both changed, ours later", {{"a", 2}}, {{"a", 1}}, {{"a", 3}}, {{"a", 1}}, false, {{"a", 2}}},
-        {"both changed, theirs later", {{"a", 2}}, {{"a", 1}}, {{"a", 3}}, {{"a", 1}}, true, {{"a", 3}}},
-        {"we removed what they changed later", {}, {{"a", 1}}, {{"a", 3}}, {{"a", 1}}, true, {{"a", 3}}},
-        {"what they did before our last write is no change of theirs",
+        {"we removed one", {}, {{"a", 1}}, {{"a", 1}}, false, {}},
+        {"they removed one we kept unchanged", {{"a", 1}}, {{"a", 1}}, {}, false, {}},
+        {"both changed, ours later", {{"a", 2}}, {{"a", 1}}, {{"a", 3}}, false, {{"a", 2}}},
+        {"both changed, theirs later", {{"a", 2}}, {{"a", 1}}, {{"a", 3}}, true, {{"a", 3}}},
+        {"we removed what they changed later", {}, {{"a", 1}}, {{"a", 3}}, true, {{"a", 3}}},
+        // Their change landed after ours was made but before we wrote an earlier change of ours,
+        // which took it in: it is still the later one.
+        {"they changed later, seen at our last write", {{"a", 1}}, {{"a", 9}}, {{"a", 3}}, true, {{"a", 3}}},
+        {"they changed earlier, seen at our last write",
          {{"a", 1}},
          {{"a", 9}},
          {{"a", 3}},
-         {{"a", 3}},
-         true,
+         false,
          {{"a", 1}}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(mergeRecord(c.ours, c.oursBefore, c.stored, c.storedBefore,
-                              [&](const std::string&) { return c.theirsNewer; }),
-                  c.merged)
+        EXPECT_EQ(
+            mergeRecord(c.ours, c.oursBefore, c.stored, [&](const std::string&) { return c.theirsNewer; }),
+            c.merged)
             << c.what;
 }
 
@@ -89,7 +90,7 @@ TEST(LibraryMerge, AnotherInstancesSavesGoFirstAndItsImportsLast)
     const std::vector<Patch> before = {entry("OLD", 10)};
     const std::vector<Patch> ours = {entry("MINE", 20), entry("OLD", 10)};
     const std::vector<Patch> stored = {entry("THEIRS", 15), entry("OLD", 10), entry("IMPORTED", 0)};
-    EXPECT_EQ(namesOf(mergeLibrary(ours, before, stored, before, savedAt({{"MINE", 20}}), {})),
+    EXPECT_EQ(namesOf(mergeLibrary(ours, before, stored, savedAt({{"MINE", 20}}), {})),
               (std::vector<std::string>{"THEIRS", "MINE", "OLD", "IMPORTED"}));
 }
 
@@ -100,7 +101,7 @@ TEST(LibraryMerge, ANameBothChangedKeepsTheLaterChange)
     const struct
     {
         const char* what;
-        std::vector<Patch> ours, oursBefore, stored, storedBefore;
+        std::vector<Patch> ours, oursBefore, stored;
         LibraryChanges changes;
         LibraryDeletions deletions;
         std::vector<double> merged; // envA of the one entry left, none when the name is gone
@@ -109,7 +110,6 @@ TEST(LibraryMerge, ANameBothChangedKeepsTheLaterChange)
          {entry("SAME", 100, 0.1)},
          {},
          {entry("SAME", 101, 0.9)},
-         {},
          savedAt({{"SAME", 100}}),
          {},
          {0.9}},
@@ -117,7 +117,6 @@ TEST(LibraryMerge, ANameBothChangedKeepsTheLaterChange)
          {entry("SAME", 100, 0.1)},
          {},
          {entry("SAME", 99, 0.9)},
-         {},
          savedAt({{"SAME", 100}}),
          {},
          {0.1}},
@@ -126,7 +125,6 @@ TEST(LibraryMerge, ANameBothChangedKeepsTheLaterChange)
          {entry("SAME", 200, 0.1)},
          {entry("SAME", 90, 0.5)},
          {},
-         {entry("SAME", 90, 0.5)},
          savedAt({{"SAME", 200}}),
          deletedAt150,
          {0.1}},
@@ -134,7 +132,6 @@ TEST(LibraryMerge, ANameBothChangedKeepsTheLaterChange)
          {entry("SAME", 100, 0.1)},
          {entry("SAME", 90, 0.5)},
          {},
-         {entry("SAME", 90, 0.5)},
          savedAt({{"SAME", 100}}),
          deletedAt150,
          {}},
@@ -142,7 +139,6 @@ TEST(LibraryMerge, ANameBothChangedKeepsTheLaterChange)
          {entry("SAME", 100, 0.1)},
          {entry("SAME", 90, 0.5)},
          {},
-         {entry("SAME", 90, 0.5)},
          savedAt({{"SAME", 100}}),
          {},
          {0.1}},
@@ -150,7 +146,6 @@ TEST(LibraryMerge, ANameBothChangedKeepsTheLaterChange)
          {},
          {entry("SAME", 90, 0.5)},
          {entry("SAME", 120, 0.9)},
-         {entry("SAME", 90, 0.5)},
          {{"SAME", {130, LibraryChange::How::deleted}}},
          {},
          {}},
@@ -158,7 +153,6 @@ TEST(LibraryMerge, ANameBothChangedKeepsTheLaterChange)
          {},
          {entry("SAME", 90, 0.5)},
          {entry("SAME", 140, 0.9)},
-         {entry("SAME", 90, 0.5)},
          {{"SAME", {130, LibraryChange::How::deleted}}},
          {},
          {0.9}},
@@ -168,7 +162,6 @@ TEST(LibraryMerge, ANameBothChangedKeepsTheLaterChange)
          {},
          {},
          {entry("SAME", 110, 0.9)},
-         {},
          {{"SAME", {130, LibraryChange::How::deleted}}},
          {},
          {}},
@@ -176,23 +169,14 @@ TEST(LibraryMerge, ANameBothChangedKeepsTheLaterChange)
          {},
          {},
          {entry("SAME", 140, 0.9)},
-         {},
          {{"SAME", {130, LibraryChange::How::deleted}}},
          {},
          {0.9}},
-        {"both deleted",
-         {},
-         {entry("SAME", 90, 0.5)},
-         {},
-         {entry("SAME", 90, 0.5)},
-         savedAt({{"SAME", 100}}),
-         deletedAt150,
-         {}},
+        {"both deleted", {}, {entry("SAME", 90, 0.5)}, {}, savedAt({{"SAME", 100}}), deletedAt150, {}},
         {"our import yields to their save, older or not",
          {entry("SAME", 300, 0.1)},
          {},
          {entry("SAME", 50, 0.9)},
-         {},
          {{"SAME", {300, LibraryChange::How::imported}}},
          {},
          {0.9}},
@@ -200,7 +184,6 @@ TEST(LibraryMerge, ANameBothChangedKeepsTheLaterChange)
          {entry("SAME", 120, 0.1)},
          {},
          {},
-         {entry("SAME", 90, 0.5)},
          {{"SAME", {120, LibraryChange::How::imported}}},
          deletedAt150,
          {}},
@@ -208,15 +191,13 @@ TEST(LibraryMerge, ANameBothChangedKeepsTheLaterChange)
          {entry("SAME", 160, 0.1)},
          {},
          {},
-         {entry("SAME", 90, 0.5)},
          {{"SAME", {160, LibraryChange::How::imported}}},
          deletedAt150,
          {0.1}},
     };
     for (const auto& c : cases)
     {
-        const auto merged =
-            mergeLibrary(c.ours, c.oursBefore, c.stored, c.storedBefore, c.changes, c.deletions);
+        const auto merged = mergeLibrary(c.ours, c.oursBefore, c.stored, c.changes, c.deletions);
         std::vector<double> values;
         for (const auto& p : merged)
             values.push_back(p.envA);
@@ -235,10 +216,10 @@ struct FakeRecord
     {
         return writeMergedRecord(
             memory, ours, [&] { return stored; },
-            [&](const Map& mine, const Map& mineBefore, const Map& theirs, const Map& theirsBefore)
+            [&](const Map& mine, const Map& mineBefore, const Map& theirs, const Map&)
             {
                 ++merges;
-                return mergeRecord(mine, mineBefore, theirs, theirsBefore, [](const auto&) { return false; });
+                return mergeRecord(mine, mineBefore, theirs, [](const auto&) { return false; });
             },
             [&](const Map& result)
             {
@@ -271,6 +252,31 @@ TEST(RecordMerge, AWriteMergesOnlyWhenAnotherChangedTheRecordAndRemembersOnlyWha
     record.stored.reset(); // unreadable now: it counts as what it held at the last write
     EXPECT_EQ(record.write(memory, {{"a", 4}}), WriteFailure::none);
     EXPECT_EQ(record.stored, (Map{{"a", 4}, {"b", 5}}));
+}
+// The interleaving two instances' writer threads made: A stores memory 2, B stores it later and
+// lands first, then A writes an earlier change of its own (which takes B's in), then the one
+// holding memory 2. B's later store must stay.
+TEST(RecordMerge, AChangeWrittenAfterALaterOneOfAnotherLandedStaysTheOlder)
+{
+    const auto memory = [](std::int64_t note, double at) { return memories::Stamped{{{note}}, at}; };
+    std::optional<memories::Record> stored = memories::Record{};
+    const auto write = [&](RecordMemory<memories::Record>& side, const memories::Record& ours)
+    {
+        return writeMergedRecord(
+            side, ours, [&] { return stored; },
+            [](const auto& mine, const auto& mineBefore, const auto& theirs, const auto&)
+            { return memories::merge(mine, mineBefore, theirs); },
+            [&](const memories::Record& result)
+            {
+                stored = result;
+                return WriteFailure::none;
+            });
+    };
+    RecordMemory<memories::Record> a, b;
+    ASSERT_EQ(write(b, {{1, memory(62, 11)}, {2, memory(65, 13)}}), WriteFailure::none);
+    ASSERT_EQ(write(a, {{0, memory(60, 10)}}), WriteFailure::none); // captured before A's store
+    ASSERT_EQ(write(a, {{0, memory(60, 10)}, {2, memory(64, 12)}}), WriteFailure::none);
+    EXPECT_EQ(*stored, (memories::Record{{0, memory(60, 10)}, {1, memory(62, 11)}, {2, memory(65, 13)}}));
 }
 } // namespace
 } // namespace q51

@@ -516,10 +516,7 @@ TEST(TwoWritersModel, TwoControllersInOneProcessStoreWhatTheModelSays)
     checkSeeds(seeds(1, 16), 24, false);
 }
 
-// Off until mended: on a loaded machine a save stored later in one process can still lose to an
-// earlier one of the other (seed 1006: A saves BRAVO, B saves BRAVO later, A deletes CHARLIE; the
-// record keeps A's BRAVO). Run it by hand with --gtest_also_run_disabled_tests.
-TEST(TwoWritersModel, DISABLED_TwoProcessesStoreWhatTheModelSays)
+TEST(TwoWritersModel, TwoProcessesStoreWhatTheModelSays)
 {
     checkSeeds(seeds(1001, 6), 24, true);
 }
