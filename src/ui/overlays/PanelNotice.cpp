@@ -41,12 +41,13 @@ void PanelNotice::show(const juce::String& text)
     setVisible(true);
     if (auto* parent = getParentComponent()) parent->resized();
     repaint();
-    // A later notice starts a fresh timer in place of this one.
-    timer_ = main_.startOneShot(showTime, [this] { setVisible(false); });
+    // A later notice is timed afresh from its own first frame.
+    timer_.reset();
 }
 
 void PanelNotice::paint(juce::Graphics& g)
 {
+    if (!timer_) timer_ = main_.startOneShot(showTime, [this] { setVisible(false); });
     const auto bounds = getLocalBounds().toFloat();
     g.setColour(Palette::carbon());
     g.fillRoundedRectangle(bounds, 6.0f);

@@ -9,8 +9,9 @@ namespace q51
 class MainThread;
 class RepeatingTimer;
 
-// A short message chip over the panel ("PATTERN IN P3"), gone after a few seconds. Main thread;
-// timed on the panel's main thread.
+// A short message chip over the panel ("PATTERN IN P3"), gone a few seconds after it was first
+// drawn: a notice told while the window is still appearing (the settings found at start) is read
+// for as long as any other. Main thread; timed on the panel's main thread.
 class PanelNotice : public juce::Component
 {
 public:

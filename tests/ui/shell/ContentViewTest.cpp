@@ -300,6 +300,11 @@ TEST_F(ContentViewTest, ImportedAndDroppedMidiFilesLandInASlotOrSayWhyNot)
     EXPECT_TRUE(v->notice().isVisible());
     EXPECT_TRUE(synth().patterns().hasEvents(0, 0));
     main.advance(PanelNotice::showTime + 100ms);
+    EXPECT_TRUE(v->notice().isVisible()) << "not drawn yet: the window may still be appearing";
+    v->createComponentSnapshot(v->getLocalBounds()); // its first frame
+    main.advance(PanelNotice::showTime - 100ms);
+    EXPECT_TRUE(v->notice().isVisible());
+    main.advance(200ms);
     EXPECT_FALSE(v->notice().isVisible());
     EXPECT_EQ(main.timerCount(), timers) << "the notice's timer ends with it";
 
