@@ -184,6 +184,14 @@ float OstrelManualParagraph::layout(float width)
     return height_;
 }
 
+bool OstrelManualParagraph::setHits(std::vector<juce::Range<int>> ranges)
+{
+    if (ranges == hits_.ranges) return false;
+    hits_.ranges = std::move(ranges);
+    drawing_.reset();
+    return true;
+}
+
 OstrelManualParagraph::Drawing OstrelManualParagraph::shape() const
 {
     Drawing d;

@@ -118,5 +118,30 @@ TEST(OstrelManualEntry, SearchHitsAreMarkedInTitleAndBodyButNotInNumberOrTag)
     test::savePng(image, "manual-entry-hits");
 }
 
+// A card keeps its layout across searches and only marks the new hits: it then looks exactly like
+// a card made for that search, and like a plain one once the search is cleared.
+TEST(OstrelManualEntry, ANewSearchOnAMadeCardLooksLikeACardMadeForIt)
+{
+    const auto e = entry("Filter drive", {"the drive control", "no hit here", "drive, drive"}, "drive");
+    auto reused = card(e);
+    const auto areaBefore = reused->paragraphs().at(0).areaOf({0, 3});
+    for (const juce::String needle : {"dri", "drive", "", "ive", "zzz"})
+    {
+        reused->setNeedle(needle);
+        EXPECT_EQ(reused->needle(), needle);
+        const auto fresh = card(e, needle);
+        ASSERT_EQ(reused->getHeight(), fresh->getHeight());
+        for (std::size_t i = 0; i < fresh->paragraphs().size(); ++i)
+            EXPECT_EQ(reused->paragraphs()[i].hits(), fresh->paragraphs()[i].hits()) << needle << " " << i;
+        const auto a = test::paintToImage(*reused, 1.0f), b = test::paintToImage(*fresh, 1.0f);
+        int differing = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                differing += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "searching \"" << needle << "\"";
+    }
+    EXPECT_EQ(reused->paragraphs().at(0).areaOf({0, 3}), areaBefore) << "the layout stays";
+}
+
 } // namespace
 } // namespace q51

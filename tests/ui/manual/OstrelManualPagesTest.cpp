@@ -262,6 +262,39 @@ TEST_F(PagesFixture, ALongBookBuildsOnlyTheCardsInView)
                  pages->scroller().getViewedComponent()->getHeight() - pages->scroller().getViewHeight()));
 }
 
+// A keystroke makes no row it keeps: the cards in view stay the same components, laid out
+// once, and only mark the new hits; the group headers and the opening's blocks are kept too.
+TEST_F(PagesFixture, AKeystrokeRemakesNoRowItKeeps)
+{
+    make(longBook());
+    auto* top = pages->row("manual-top");
+    auto* header = pages->row("group-1");
+    ASSERT_TRUE(top != nullptr && header != nullptr);
+    pages->setQuery("fil");
+    const auto madeForFil = pages->rows();
+    ASSERT_GT(madeForFil.size(), 3u);
+    EXPECT_EQ(pages->row("group-1"), header);
+    const auto cardsMade = figureAsked.size();
+
+    pages->setQuery("filt"); // the same entries match
+    EXPECT_EQ(figureAsked.size(), cardsMade) << "no card made for a keystroke over cards in view";
+    EXPECT_EQ(pages->rows(), madeForFil);
+    auto* card = dynamic_cast<OstrelManualEntry*>(pages->row("e0-1"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->needle(), "filt");
+    const auto& body = card->paragraphs().at(0);
+    ASSERT_EQ(body.hits().size(), 1u);
+    EXPECT_EQ(body.hits()[0].getLength(), 4);
+    EXPECT_TRUE(cardsMatchView(*pages));
+
+    pages->setQuery({});
+    EXPECT_EQ(pages->row("manual-top"), top);
+    EXPECT_EQ(pages->row("group-1"), header);
+    EXPECT_EQ(frontBuilt, 1);
+    EXPECT_EQ(figureAsked.size(), cardsMade) << "the plain book's cards in view were made already";
+    EXPECT_TRUE(dynamic_cast<OstrelManualEntry*>(pages->row("e0-1"))->needle().isEmpty());
+}
+
 TEST_F(PagesFixture, RandomWalkKeepsTheCardsInViewTrue)
 {
     for (const unsigned seed : {1u, 2u, 3u, 4u})
