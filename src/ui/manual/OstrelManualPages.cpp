@@ -129,12 +129,14 @@ public:
     void layoutFor(int viewWidth)
     {
         viewWidth_ = std::max(viewWidth, 1);
+        laidOut_ = true;
         placeRows();
     }
 
     // Measures every card up to the row of `id`, so that its place is exact (a jump's target).
     void measureThrough(const juce::String& id)
     {
+        if (!laidOut_) return;
         bool changed = false;
         for (auto& row : rows_)
         {
@@ -243,7 +245,7 @@ private:
     // out again when a card's height differed from the one it was placed with.
     void showRowsInView()
     {
-        if (placing_ || rows_.empty()) return;
+        if (placing_ || rows_.empty() || !laidOut_) return;
         const auto* parent = getParentComponent();
         const auto view =
             (parent != nullptr ? getLocalArea(parent, parent->getLocalBounds()) : getLocalBounds())
@@ -273,6 +275,7 @@ private:
     // Measures the cards a few milliseconds at a time until every one is known.
     void timerCallback() override
     {
+        if (!laidOut_) return; // no width to measure for yet
         const auto end = juce::Time::getMillisecondCounterHiRes() + 3.0;
         bool changed = false;
         for (auto& slot : slots_)
@@ -289,6 +292,7 @@ private:
     std::vector<Row> rows_;
     juce::String needle_;
     int viewWidth_ = 1;
+    bool laidOut_ = false; // for a width the view has: nothing is measured before
     bool placing_ = false;
 };
 
@@ -464,7 +468,8 @@ void OstrelManualPages::layoutColumn()
 {
     const int width =
         viewport_.getMaximumVisibleWidth() > 0 ? viewport_.getMaximumVisibleWidth() : viewport_.getWidth();
-    column_->layoutFor(std::max(width, 1));
+    if (width <= 0) return; // not shown yet: resized() lays the column out for its width
+    column_->layoutFor(width);
 }
 
 juce::Component* OstrelManualPages::row(const juce::String& id) const

@@ -47,7 +47,7 @@ struct PagesFixture : ::testing::Test
     std::vector<std::string> figureAsked;
     std::unique_ptr<OstrelManualPages> pages;
 
-    void make(OstrelManualBook book = smallBook(), juce::String plate = "Q-51")
+    void make(OstrelManualBook book = smallBook(), juce::String plate = "Q-51", bool sized = true)
     {
         OstrelManualPages::Contents contents{plate,
                                              UserManualView::ink(),
@@ -69,6 +69,7 @@ struct PagesFixture : ::testing::Test
                                              },
                                              std::move(book)};
         pages = std::make_unique<OstrelManualPages>(std::move(contents));
+        if (!sized) return;
         pages->setSize(760, 600);
         pages->setVisible(true);
     }
@@ -293,6 +294,22 @@ TEST_F(PagesFixture, AKeystrokeRemakesNoRowItKeeps)
     EXPECT_EQ(frontBuilt, 1);
     EXPECT_EQ(figureAsked.size(), cardsMade) << "the plain book's cards in view were made already";
     EXPECT_TRUE(dynamic_cast<OstrelManualEntry*>(pages->row("e0-1"))->needle().isEmpty());
+}
+
+// Made before it has a size, the column lays nothing out (a layout at no width measures every
+// word on a line of its own) until it is given its width.
+TEST_F(PagesFixture, NothingIsLaidOutBeforeTheColumnHasAWidth)
+{
+    make(longBook(), "Q-51", false);
+    pages->setQuery("filter");
+    pages->setQuery({});
+    test::pumpMessages(50); // the idle measuring waits for a width too
+    for (const auto& id : pages->rowIDs())
+        EXPECT_TRUE(pages->rowBounds(id)->isEmpty()) << id;
+    EXPECT_TRUE(figureAsked.empty()) << "no card made to measure";
+    pages->setSize(760, 600);
+    EXPECT_EQ(pages->rowBounds("manual-top")->getWidth(), 720 - 32);
+    EXPECT_TRUE(cardsMatchView(*pages));
 }
 
 TEST_F(PagesFixture, RandomWalkKeepsTheCardsInViewTrue)
