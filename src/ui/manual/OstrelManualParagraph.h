@@ -95,6 +95,7 @@ private:
         juce::GlyphArrangement glyphs;
         juce::Colour colour;
         std::optional<juce::Rectangle<float>> ground; // a search hit's background
+        juce::Rectangle<float> reach;                 // where its ink can fall, with room to spare
     };
     struct Drawing
     {
