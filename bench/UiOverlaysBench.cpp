@@ -5,6 +5,8 @@
 //  - BM_ManualOpen: the field manual's sheet made, laid out and painted;
 //  - BM_ManualSearchKeystroke: one keystroke in the search field, by turns a letter ("f", "fi",
 //    "fil" … "filter"; or "a", found nearly everywhere) and back to empty, and the column painted;
+//  - BM_ManualSearchKeystrokeOverFace: the same keystroke, the column's area painted as the window
+//    paints it: the face, laid out whole and scaled to the window, under the sheet's backdrop;
 //  - BM_ManualWheelStep: the column scrolled by one wheel step, and painted.
 // The p50_ms and p99_ms counters are the median and 99th percentile of the iterations.
 #include <benchmark/benchmark.h>
@@ -164,6 +166,39 @@ void BM_ManualSearchKeystroke(benchmark::State& state)
     times.report(state);
 }
 BENCHMARK(BM_ManualSearchKeystroke)->Arg(0)->Arg(1)->Iterations(140)->Unit(benchmark::kMillisecond);
+
+// The keystroke as the window paints it: the column's area of the window drawn whole, the face
+// (laid out whole and scaled to the window) under the sheet's backdrop included.
+void BM_ManualSearchKeystrokeOverFace(benchmark::State& state)
+{
+    ManualRig rig;
+    ContentView content(PanelContext{*rig.synth, rig.main, *rig.standard});
+    content.setBounds(0, 0, ContentView::wholeWidth, ContentView::wholeHeight);
+    content.setTransform(juce::AffineTransform::scale(windowScale));
+    rig.editor.addAndMakeVisible(content);
+    auto& pages = rig.open();
+    paint(rig.editor);
+    const auto area = rig.editor.getLocalArea(&pages.scroller(), pages.scroller().getLocalBounds());
+    const juce::String word = state.range(0) == 0 ? "filter" : "a";
+    int k = 0;
+    Times times;
+    for (auto _ : state)
+    {
+        const int typedLetters = k++ % (word.length() + 1);
+        const auto query =
+            typedLetters == word.length() ? juce::String() : word.substring(0, typedLetters + 1);
+        times.start();
+        pages.setQuery(query);
+        juce::Image image(juce::Image::ARGB, rig.editor.getWidth(), rig.editor.getHeight(), true,
+                          juce::SoftwareImageType());
+        juce::Graphics g(image);
+        g.reduceClipRegion(area);
+        rig.editor.paintEntireComponent(g, true);
+        times.stop();
+    }
+    times.report(state);
+}
+BENCHMARK(BM_ManualSearchKeystrokeOverFace)->Arg(0)->Arg(1)->Iterations(140)->Unit(benchmark::kMillisecond);
 
 void BM_ManualWheelStep(benchmark::State& state)
 {

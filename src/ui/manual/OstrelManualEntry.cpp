@@ -46,12 +46,30 @@ OstrelManualEntry::OstrelManualEntry(OstrelManualBook::Entry entry, OstrelManual
                                      bool figured, std::unique_ptr<OstrelManualFigure> figure)
     : entry_(std::move(entry)), ink_(ink), needle_(std::move(needle)),
       figure_(figured ? std::move(figure) : nullptr),
-      title_(OstrelManualTypeset::paragraph(entry_.title, needle_, ink_, titleLook(ink_)))
+      title_({}, {}) // typeset below, with the text its hits are found in
 {
     setComponentID(juceString(entry_.id));
+    auto title = OstrelManualTypeset::searchable(entry_.title, needle_, ink_, titleLook(ink_));
+    title_ = std::move(title.paragraph);
+    searched_.push_back(std::move(title.searched));
     for (const auto& p : entry_.body)
-        paragraphs_.push_back(OstrelManualTypeset::paragraph(p, needle_, ink_, paragraphLook()));
+    {
+        auto paragraph = OstrelManualTypeset::searchable(p, needle_, ink_, paragraphLook());
+        paragraphs_.push_back(std::move(paragraph.paragraph));
+        searched_.push_back(std::move(paragraph.searched));
+    }
     if (figure_) addAndMakeVisible(*figure_);
+}
+
+void OstrelManualEntry::setNeedle(const juce::String& needle)
+{
+    if (needle == needle_) return;
+    needle_ = needle;
+    bool changed = title_.setHits(manualtext::occurrencesIgnoringCase(searched_.front(), needle_));
+    for (std::size_t i = 0; i < paragraphs_.size(); ++i)
+        changed =
+            paragraphs_[i].setHits(manualtext::occurrencesIgnoringCase(searched_[i + 1], needle_)) || changed;
+    if (changed) repaint();
 }
 
 void OstrelManualEntry::layout(float width)

@@ -11,6 +11,7 @@
 #include "ui/manual/OstrelManualFigure.h"
 #include "ui/manual/OstrelManualParagraph.h"
 #include "ui/manual/OstrelManualShade.h"
+#include "ui/manual/OstrelManualText.h"
 
 namespace q51
 {
@@ -25,6 +26,10 @@ public:
                       std::unique_ptr<OstrelManualFigure> figure);
 
     const OstrelManualBook::Entry& entry() const { return entry_; }
+    // Marks the hits of another search text: colours change, the layout stays (it does not depend
+    // on the hits), and only the paragraphs whose hits moved are drawn afresh.
+    void setNeedle(const juce::String& needle);
+    const juce::String& needle() const { return needle_; }
     // How tall the card is at `width`; what it shows stays laid out for its own width.
     int heightForWidth(int width);
 
@@ -55,6 +60,7 @@ private:
     float height_ = 0.0f;
     OstrelManualParagraph title_;
     std::vector<OstrelManualParagraph> paragraphs_;
+    std::vector<manualtext::SearchForm> searched_; // the title's, then each paragraph's
     std::vector<juce::Point<float>> paragraphOrigins_;
     juce::Point<float> titleOrigin_;
     juce::Rectangle<float> numberArea_, titleArea_, figureArea_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ui/manual/OstrelManualBlocks.h"
 #include "ui/manual/OstrelManualEntry.h"
@@ -50,9 +51,10 @@ int heightOf(juce::Component& row, int width)
 
 // The scrolling column: the rows of the book for the current search text. The entry cards, the
 // bulk of it, are made only while in view (and a screen's height around it): their places come
-// from each card's height without search hits, measured a few at a time while the panel is idle
-// (a guess from its text until then), so opening the manual or typing a search lays out no more
-// than what shows.
+// from each card's height, measured a few at a time while the panel is idle (a guess from its
+// text until then), so opening the manual lays out no more than what shows. A card, once made, is
+// kept across searches: its layout does not depend on the search's hits, so a keystroke only
+// marks the new hits in the cards it shows and places the rows again.
 class OstrelManualPages::Column : public juce::Component, private juce::Timer
 {
 public:
@@ -61,16 +63,15 @@ public:
     {
         const OstrelManualBook::Entry* entry = nullptr;
         bool figured = false;
-        std::unique_ptr<OstrelManualEntry> plain; // without search hits: measures, and shows unsearched
-        int plainWidth = -1, plainHeight = 0;
-        std::unique_ptr<OstrelManualEntry> hits; // with the search's hits, while in view
-        std::optional<juce::String> plainText;   // what a search reads, made at the first search
+        std::unique_ptr<OstrelManualEntry> card; // made to measure or show, then kept
+        int measuredWidth = -1, measuredHeight = 0;
+        std::optional<OstrelManualQuery::Searched> searched; // what a search reads, made at the first
     };
     struct Row
     {
         juce::String id;
-        std::unique_ptr<juce::Component> block; // any row but an entry's
-        Slot* slot = nullptr;                   // an entry's row
+        juce::Component* block = nullptr; // any row but an entry's, kept by the pages
+        Slot* slot = nullptr;             // an entry's row
         juce::Rectangle<int> bounds;
     };
 
@@ -78,7 +79,7 @@ public:
     {
         for (const auto& group : pages_.contents_.book.groups)
             for (const auto& entry : group.entries)
-                slots_.push_back({&entry, pages_.contents_.figured.count(entry.id) > 0, {}, -1, 0, {}, {}});
+                slots_.push_back({&entry, pages_.contents_.figured.count(entry.id) > 0, {}, -1, 0, {}});
     }
     ~Column() override { stopTimer(); }
 
@@ -88,20 +89,26 @@ public:
     // Whether the entry of `slot` matches the trimmed query `query`.
     static bool matches(Slot& slot, const juce::String& query)
     {
-        if (!slot.plainText) slot.plainText = juceString(slot.entry->plainText());
-        return OstrelManualQuery::matches(*slot.entry, *slot.plainText, query);
+        if (!slot.searched) slot.searched = OstrelManualQuery::Searched::of(*slot.entry);
+        return OstrelManualQuery::matches(*slot.searched, query);
     }
 
-    // New rows for a new search: the cards with the old search's hits go.
+    // The rows for a new search. The views of rows that stay, stay; those of rows that go are
+    // taken off the column; the cards shown mark the new search's hits.
     void setRows(std::vector<Row> rows, const juce::String& needle)
     {
-        removeAllChildren();
         rows_ = std::move(rows);
         needle_ = needle;
-        for (auto& slot : slots_)
-            slot.hits.reset();
+        std::set<juce::Component*> kept;
         for (auto& row : rows_)
-            if (row.block) addAndMakeVisible(*row.block);
+            if (auto* view = row.block != nullptr ? row.block : row.slot->card.get()) kept.insert(view);
+        for (int i = getNumChildComponents(); --i >= 0;)
+            if (kept.count(getChildComponent(i)) == 0) removeChildComponent(i);
+        for (auto& row : rows_)
+            if (row.block != nullptr && row.block->getParentComponent() != this)
+                addAndMakeVisible(*row.block);
+            else if (auto* card = cardOf(row); card != nullptr && card->getParentComponent() == this)
+                card->setNeedle(needle_);
         if (!isTimerRunning() && !allMeasured()) startTimer(10);
     }
     const std::vector<Row>& rows() const { return rows_; }
@@ -114,7 +121,7 @@ public:
     // The row's view when made (a card only while in view).
     juce::Component* made(const Row& row) const
     {
-        if (row.block) return row.block.get();
+        if (row.block) return row.block;
         auto* card = cardOf(row);
         return card != nullptr && card->getParentComponent() == this ? card : nullptr;
     }
@@ -122,12 +129,14 @@ public:
     void layoutFor(int viewWidth)
     {
         viewWidth_ = std::max(viewWidth, 1);
+        laidOut_ = true;
         placeRows();
     }
 
     // Measures every card up to the row of `id`, so that its place is exact (a jump's target).
     void measureThrough(const juce::String& id)
     {
+        if (!laidOut_) return;
         bool changed = false;
         for (auto& row : rows_)
         {
@@ -145,8 +154,7 @@ private:
 
     OstrelManualEntry* cardOf(const Row& row) const
     {
-        if (row.slot == nullptr) return nullptr;
-        return needle_.isEmpty() ? row.slot->plain.get() : row.slot->hits.get();
+        return row.slot != nullptr ? row.slot->card.get() : nullptr;
     }
 
     std::unique_ptr<OstrelManualEntry> makeCard(const Slot& slot, const juce::String& needle)
@@ -161,16 +169,16 @@ private:
     // True when the card's height at the current width was not known before.
     bool measure(Slot& slot)
     {
-        if (slot.plainWidth == inner()) return false;
-        if (!slot.plain) slot.plain = makeCard(slot, {});
-        slot.plainHeight = slot.plain->heightForWidth(inner());
-        slot.plainWidth = inner();
+        if (slot.measuredWidth == inner()) return false;
+        if (!slot.card) slot.card = makeCard(slot, needle_);
+        slot.measuredHeight = slot.card->heightForWidth(inner());
+        slot.measuredWidth = inner();
         return true;
     }
     bool allMeasured() const
     {
         return std::all_of(slots_.begin(), slots_.end(),
-                           [&](const Slot& s) { return s.plainWidth == inner(); });
+                           [&](const Slot& s) { return s.measuredWidth == inner(); });
     }
 
     // A card's height before it is measured: its text's lines at an average letter's width.
@@ -186,10 +194,7 @@ private:
     int heightOfRow(const Row& row) const
     {
         if (row.block) return heightOf(*row.block, inner());
-        if (auto* card = cardOf(row);
-            card != nullptr && (needle_.isNotEmpty() || card->getParentComponent() == this))
-            return card->heightForWidth(inner());
-        if (row.slot->plainWidth == inner()) return row.slot->plainHeight;
+        if (row.slot->measuredWidth == inner()) return row.slot->measuredHeight;
         return guessedHeight(*row.slot->entry);
     }
 
@@ -227,7 +232,7 @@ private:
             y += h;
         }
         for (auto& row : rows_)
-            if (row.block) row.block->setBounds(row.bounds);
+            if (row.block != nullptr) row.block->setBounds(row.bounds);
         const juce::ScopedValueSetter<bool> placing(placing_, true);
         setSize(viewWidth_, y + columnPad);
         if (viewport != nullptr && anchor != nullptr && viewTop > 0)
@@ -240,7 +245,7 @@ private:
     // out again when a card's height differed from the one it was placed with.
     void showRowsInView()
     {
-        if (placing_ || rows_.empty()) return;
+        if (placing_ || rows_.empty() || !laidOut_) return;
         const auto* parent = getParentComponent();
         const auto view =
             (parent != nullptr ? getLocalArea(parent, parent->getLocalBounds()) : getLocalBounds())
@@ -254,16 +259,13 @@ private:
             {
                 if (auto* card = cardOf(row); card != nullptr && card->getParentComponent() == this)
                     removeChildComponent(card);
-                if (needle_.isNotEmpty()) slot.hits.reset();
                 continue;
             }
-            if (needle_.isEmpty())
-                measure(slot);
-            else if (!slot.hits)
-                slot.hits = makeCard(slot, needle_);
-            auto* card = cardOf(row);
+            measure(slot);
+            auto* card = slot.card.get();
+            card->setNeedle(needle_);
             if (card->getParentComponent() != this) addAndMakeVisible(*card);
-            const int h = card->heightForWidth(inner());
+            const int h = slot.measuredHeight;
             if (h != row.bounds.getHeight()) moved = true;
             card->setBounds(row.bounds.withHeight(h));
         }
@@ -273,6 +275,7 @@ private:
     // Measures the cards a few milliseconds at a time until every one is known.
     void timerCallback() override
     {
+        if (!laidOut_) return; // no width to measure for yet
         const auto end = juce::Time::getMillisecondCounterHiRes() + 3.0;
         bool changed = false;
         for (auto& slot : slots_)
@@ -289,6 +292,7 @@ private:
     std::vector<Row> rows_;
     juce::String needle_;
     int viewWidth_ = 1;
+    bool laidOut_ = false; // for a width the view has: nothing is measured before
     bool placing_ = false;
 };
 
@@ -380,24 +384,33 @@ void OstrelManualPages::rebuild()
     const juce::String trimmed = q.trimmed();
     lastTrimmed_ = trimmed;
     std::vector<Column::Row> rows;
-    const auto block = [&rows](std::unique_ptr<juce::Component> c)
+    const auto block = [&rows](juce::Component* c)
     {
-        const auto id = c->getComponentID();
-        rows.push_back({id, std::move(c), nullptr, {}});
+        if (c != nullptr) rows.push_back({c->getComponentID(), c, nullptr, {}});
+    };
+    // A block made at its first showing and kept.
+    const auto kept = [](std::unique_ptr<juce::Component>& slot, auto make) -> juce::Component*
+    {
+        if (slot == nullptr) slot = make();
+        return slot.get();
     };
 
-    const auto onLink = [this](const juce::String& url) { openLink(url); };
     if (trimmed.isEmpty())
     {
-        auto thesis = std::make_unique<OstrelManualThesisBlock>(contents_.book.thesis, contents_.ink);
-        thesis->onLink = onLink;
-        block(std::move(thesis));
-        if (contents_.front)
-            if (auto front = contents_.front([this](const juce::String& id) { jumpTo(id, true); }))
-                block(std::move(front));
+        block(kept(thesis_,
+                   [this]
+                   {
+                       auto thesis =
+                           std::make_unique<OstrelManualThesisBlock>(contents_.book.thesis, contents_.ink);
+                       thesis->onLink = [this](const juce::String& url) { openLink(url); };
+                       return thesis;
+                   }));
+        if (contents_.front && !std::exchange(frontAsked_, true))
+            front_ = contents_.front([this](const juce::String& id) { jumpTo(id, true); });
+        block(front_.get());
     }
 
-    // Each entry tested once, its plain text kept for the next keystroke.
+    // Each entry tested once, its search form kept for the next keystroke.
     auto& slots = column_->slots();
     std::vector<bool> matching(slots.size(), trimmed.isEmpty());
     if (trimmed.isNotEmpty())
@@ -409,16 +422,24 @@ void OstrelManualPages::rebuild()
             if (matching[i]) return true;
         return false;
     };
+    // The last search's empty result stays alive until the column lets it go.
+    auto lastEmptyResult = std::move(emptyResult_);
     if (trimmed.isNotEmpty() && !anyIn(0, matching.size()))
-        block(std::make_unique<OstrelManualEmptyResult>(trimmed, contents_.hint));
-
-    std::size_t next = 0;
-    for (const auto& group : contents_.book.groups)
     {
+        emptyResult_ = std::make_unique<OstrelManualEmptyResult>(trimmed, contents_.hint);
+        block(emptyResult_.get());
+    }
+
+    groupHeaders_.resize(contents_.book.groups.size());
+    std::size_t next = 0;
+    for (std::size_t g = 0; g < contents_.book.groups.size(); ++g)
+    {
+        const auto& group = contents_.book.groups[g];
         const std::size_t first = next;
         next += group.entries.size();
         if (trimmed.isEmpty() || anyIn(first, next))
-            block(std::make_unique<OstrelManualGroupHeader>(group, contents_.ink));
+            block(kept(groupHeaders_[g],
+                       [&] { return std::make_unique<OstrelManualGroupHeader>(group, contents_.ink); }));
         for (std::size_t i = first; i < next; ++i)
             if (matching[i]) rows.push_back({juceString(slots[i].entry->id), nullptr, &slots[i], {}});
     }
@@ -426,10 +447,12 @@ void OstrelManualPages::rebuild()
     if (trimmed.isEmpty())
     {
         if (contents_.book.colophon)
-            block(std::make_unique<OstrelManualClosingText>(*contents_.book.colophon));
-        block(std::make_unique<OstrelVersionLine>(contents_.plate));
+            block(kept(closing_, [this]
+                       { return std::make_unique<OstrelManualClosingText>(*contents_.book.colophon); }));
+        block(kept(version_, [this] { return std::make_unique<OstrelVersionLine>(contents_.plate); }));
     }
     column_->setRows(std::move(rows), trimmed);
+    lastEmptyResult.reset();
     layoutColumn();
 }
 
@@ -445,7 +468,8 @@ void OstrelManualPages::layoutColumn()
 {
     const int width =
         viewport_.getMaximumVisibleWidth() > 0 ? viewport_.getMaximumVisibleWidth() : viewport_.getWidth();
-    column_->layoutFor(std::max(width, 1));
+    if (width <= 0) return; // not shown yet: resized() lays the column out for its width
+    column_->layoutFor(width);
 }
 
 juce::Component* OstrelManualPages::row(const juce::String& id) const

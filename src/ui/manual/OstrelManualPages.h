@@ -104,6 +104,11 @@ private:
     OstrelManualSearchField search_;
     CloseButton closeButton_;
     juce::Viewport viewport_;
+    // The rows besides the entry cards, each made when first shown and kept across searches (the
+    // result of a search that finds nothing is made for its text).
+    std::unique_ptr<juce::Component> thesis_, front_, closing_, version_, emptyResult_;
+    std::vector<std::unique_ptr<juce::Component>> groupHeaders_;
+    bool frontAsked_ = false;
     std::unique_ptr<Column> column_;
     std::unique_ptr<ScrollAnimation> animation_;
     juce::Rectangle<int> titleArea_;

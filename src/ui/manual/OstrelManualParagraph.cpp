@@ -184,6 +184,14 @@ float OstrelManualParagraph::layout(float width)
     return height_;
 }
 
+bool OstrelManualParagraph::setHits(std::vector<juce::Range<int>> ranges)
+{
+    if (ranges == hits_.ranges) return false;
+    hits_.ranges = std::move(ranges);
+    drawing_.reset();
+    return true;
+}
+
 OstrelManualParagraph::Drawing OstrelManualParagraph::shape() const
 {
     Drawing d;
@@ -207,12 +215,18 @@ OstrelManualParagraph::Drawing OstrelManualParagraph::shape() const
                 const bool hit = std::any_of(hits_.ranges.begin(), hits_.ranges.end(),
                                              [&](const auto& h) { return h.contains(part.getStart()); });
                 const float x0 = xWithin(p, part.getStart());
+                const float x1 = xWithin(p, part.getEnd());
                 Run run;
                 run.colour = hit ? hits_.text : style.colour;
+                // A glyph may overhang its advance and the font's ascent and descent: a font's
+                // height of room on every side.
+                const float room = style.font.getHeight();
+                run.reach = juce::Rectangle<float>(x0, baseline - style.font.getAscent(), x1 - x0,
+                                                   style.font.getHeight())
+                                .expanded(room);
                 if (hit)
-                    run.ground =
-                        juce::Rectangle<float>(x0, baseline - style.font.getAscent(),
-                                               xWithin(p, part.getEnd()) - x0, style.font.getHeight());
+                    run.ground = juce::Rectangle<float>(x0, baseline - style.font.getAscent(), x1 - x0,
+                                                        style.font.getHeight());
                 run.glyphs.addLineOfText(
                     style.font,
                     juce::String(juce::CharPointer_UTF32(chars_.data() + part.getStart()),
@@ -232,8 +246,12 @@ void OstrelManualParagraph::draw(juce::Graphics& g, juce::Point<float> origin) c
 {
     if (!drawing_) drawing_ = shape();
     const auto at = juce::AffineTransform::translation(origin);
+    // Runs wholly outside the area being painted are skipped: a scroll step or a repaint of a strip
+    // draws only the lines it shows.
+    const auto clip = g.getClipBounds().toFloat() - origin;
     for (const auto& run : drawing_->runs)
     {
+        if (!run.reach.intersects(clip)) continue;
         if (run.ground)
         {
             g.setColour(hits_.background);

@@ -47,6 +47,11 @@ public:
     float firstBaseline() const { return lines_.empty() ? 0.0f : lines_.front().baseline; }
     int lineCount() const { return static_cast<int>(lines_.size()); }
 
+    // Marks other characters as search hits. Hits change colours only, never the layout, so the
+    // lines stay as laid out; false when the ranges were already these.
+    bool setHits(std::vector<juce::Range<int>> ranges);
+    const std::vector<juce::Range<int>>& hits() const { return hits_.ranges; }
+
     void draw(juce::Graphics& g, juce::Point<float> origin) const;
 
     // The URL of the link under `point` (relative to the paragraph's origin); empty for none.
@@ -90,6 +95,7 @@ private:
         juce::GlyphArrangement glyphs;
         juce::Colour colour;
         std::optional<juce::Rectangle<float>> ground; // a search hit's background
+        juce::Rectangle<float> reach;                 // where its ink can fall, with room to spare
     };
     struct Drawing
     {

@@ -19,12 +19,17 @@ bool OstrelManualQuery::matches(const OstrelManualBook::Entry& entry, const juce
     return manualtext::containsIgnoringCase(juceString(entry.plainText()), query);
 }
 
-bool OstrelManualQuery::matches(const OstrelManualBook::Entry& entry, const juce::String& plainText,
-                                const juce::String& query)
+OstrelManualQuery::Searched OstrelManualQuery::Searched::of(const OstrelManualBook::Entry& entry)
 {
-    if (query.isEmpty()) return false;
-    return manualtext::containsIgnoringCase(juceString(entry.title), query) ||
-           manualtext::containsIgnoringCase(plainText, query);
+    return {manualtext::searchForm(juceString(entry.title)),
+            manualtext::searchForm(juceString(entry.plainText()))};
+}
+
+bool OstrelManualQuery::matches(const Searched& entry, const juce::String& query)
+{
+    const auto pin = manualtext::searchForm(query);
+    if (pin.isEmpty()) return false;
+    return entry.title.contains(pin) || entry.plain.contains(pin);
 }
 
 bool OstrelManualQuery::entryMatches(const OstrelManualBook::Entry& entry) const

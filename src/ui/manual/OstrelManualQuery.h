@@ -21,9 +21,14 @@ struct OstrelManualQuery
     bool isEmpty() const { return trimmed().isEmpty(); }
 
     static bool matches(const OstrelManualBook::Entry& entry, const juce::String& query);
-    // The same, with the entry's plain text already made (a view searching the book again and again).
-    static bool matches(const OstrelManualBook::Entry& entry, const juce::String& plainText,
-                        const juce::String& query);
+    // An entry's title and plain text in search form, made once for a view that searches the book
+    // again at every keystroke.
+    struct Searched
+    {
+        juce::String title, plain;
+        static Searched of(const OstrelManualBook::Entry& entry);
+    };
+    static bool matches(const Searched& entry, const juce::String& query);
     bool entryMatches(const OstrelManualBook::Entry& entry) const;
     std::vector<const OstrelManualBook::Entry*> groupMatches(const OstrelManualBook::Group& group) const;
     bool groupHasMatch(const OstrelManualBook::Group& group) const; // stops at the first match

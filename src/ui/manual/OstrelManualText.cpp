@@ -131,10 +131,15 @@ int indexOfIgnoringCase(const juce::String& haystack, const juce::String& needle
 std::vector<juce::Range<int>> occurrencesIgnoringCase(const juce::String& haystack,
                                                       const juce::String& needle)
 {
+    if (needle.isEmpty()) return {};
+    return occurrencesIgnoringCase(searchFormOf(haystack), needle);
+}
+
+std::vector<juce::Range<int>> occurrencesIgnoringCase(const SearchForm& hay, const juce::String& needle)
+{
     std::vector<juce::Range<int>> found;
     const juce::String pin = searchForm(needle);
     if (pin.isEmpty()) return found;
-    const SearchForm hay = searchFormOf(haystack);
     for (int at = hay.text.indexOf(pin); at >= 0; at = hay.text.indexOf(at + pin.length(), pin))
         found.emplace_back(hay.from[static_cast<std::size_t>(at)],
                            hay.from[static_cast<std::size_t>(at + pin.length())]);

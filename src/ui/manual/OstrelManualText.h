@@ -39,6 +39,8 @@ int indexOfIgnoringCase(const juce::String& haystack, const juce::String& needle
 // overlap, as ranges of the haystack's own characters.
 std::vector<juce::Range<int>> occurrencesIgnoringCase(const juce::String& haystack,
                                                       const juce::String& needle);
+// The same in a haystack already in search form (a text searched again at every keystroke).
+std::vector<juce::Range<int>> occurrencesIgnoringCase(const SearchForm& haystack, const juce::String& needle);
 bool containsIgnoringCase(const juce::String& haystack, const juce::String& needle);
 
 // Without leading and trailing spaces and tabs (line breaks stay).

@@ -15,8 +15,16 @@ juce::Font OstrelManualTypeset::labelFont()
 OstrelManualParagraph OstrelManualTypeset::paragraph(std::string_view markup, const juce::String& needle,
                                                      const OstrelManualInk& ink, const Look& look)
 {
+    return searchable(markup, needle, ink, look).paragraph;
+}
+
+OstrelManualTypeset::Searchable OstrelManualTypeset::searchable(std::string_view markup,
+                                                                const juce::String& needle,
+                                                                const OstrelManualInk& ink, const Look& look)
+{
     using Style = OstrelManualStyledText::Style;
     auto styled = OstrelManualStyledText::make(markup, needle);
+    auto searched = manualtext::searchFormOf(styled.text);
     if (look.uppercase) styled.text = manualtext::upperCased(styled.text); // one character for one
 
     std::vector<OstrelManualParagraph::Span> spans;
@@ -40,8 +48,9 @@ OstrelManualParagraph OstrelManualTypeset::paragraph(std::string_view markup, co
         }
         spans.push_back(std::move(span));
     }
-    return OstrelManualParagraph(styled.text, std::move(spans), {styled.hits, ink.accentSoft, ink.onAccent},
-                                 look.lineSpacing, look.centred);
+    return {OstrelManualParagraph(styled.text, std::move(spans), {styled.hits, ink.accentSoft, ink.onAccent},
+                                  look.lineSpacing, look.centred),
+            std::move(searched)};
 }
 
 } // namespace q51

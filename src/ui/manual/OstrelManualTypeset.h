@@ -4,6 +4,7 @@
 
 #include "ui/manual/OstrelManualParagraph.h"
 #include "ui/manual/OstrelManualShade.h"
+#include "ui/manual/OstrelManualText.h"
 
 namespace q51
 {
@@ -28,6 +29,16 @@ struct OstrelManualTypeset
 
     static OstrelManualParagraph paragraph(std::string_view markup, const juce::String& needle,
                                            const OstrelManualInk& ink, const Look& look);
+
+    // A paragraph with the text its hits are found in, kept for the next search: the shown text
+    // before any upper-casing (one character for one, so its hits fall on the paragraph's own).
+    struct Searchable
+    {
+        OstrelManualParagraph paragraph;
+        manualtext::SearchForm searched;
+    };
+    static Searchable searchable(std::string_view markup, const juce::String& needle,
+                                 const OstrelManualInk& ink, const Look& look);
 };
 
 } // namespace q51

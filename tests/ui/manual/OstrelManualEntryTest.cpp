@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 #include "UiTestSupport.h"
 #include "ui/manual/OstrelManualEntry.h"
 #include "ui/manual/UserManualView.h"
@@ -116,6 +120,73 @@ TEST(OstrelManualEntry, SearchHitsAreMarkedInTitleAndBodyButNotInNumberOrTag)
     EXPECT_FALSE(nearColour(colourAt(image, tag.getX() + 9.0f, tag.getCentreY(), 2.0f),
                             UserManualView::ink().accentSoft, 40));
     test::savePng(image, "manual-entry-hits");
+}
+
+// A card keeps its layout across searches and only marks the new hits: it then looks exactly like
+// a card made for that search, and like a plain one once the search is cleared.
+TEST(OstrelManualEntry, ANewSearchOnAMadeCardLooksLikeACardMadeForIt)
+{
+    const auto e = entry("Filter drive", {"the drive control", "no hit here", "drive, drive"}, "drive");
+    auto reused = card(e);
+    const auto areaBefore = reused->paragraphs().at(0).areaOf({0, 3});
+    for (const juce::String needle : {"dri", "drive", "", "ive", "zzz"})
+    {
+        reused->setNeedle(needle);
+        EXPECT_EQ(reused->needle(), needle);
+        const auto fresh = card(e, needle);
+        ASSERT_EQ(reused->getHeight(), fresh->getHeight());
+        for (std::size_t i = 0; i < fresh->paragraphs().size(); ++i)
+            EXPECT_EQ(reused->paragraphs()[i].hits(), fresh->paragraphs()[i].hits()) << needle << " " << i;
+        const auto a = test::paintToImage(*reused, 1.0f), b = test::paintToImage(*fresh, 1.0f);
+        int differing = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                differing += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "searching \"" << needle << "\"";
+    }
+    EXPECT_EQ(reused->paragraphs().at(0).areaOf({0, 3}), areaBefore) << "the layout stays";
+}
+
+// A repaint of a strip (a scroll step, a key lit under the sheet) draws only the lines there, and
+// the strip looks as it does in the whole card.
+TEST(OstrelManualEntry, AStripPaintedAloneLooksAsInTheWholeCard)
+{
+    auto c = card(entry("Filter drive",
+                        {"the drive control and more words to wrap over a few lines of the card",
+                         "a second paragraph, with [[lfo|a link]] in it"},
+                        "drive"),
+                  "drive", false, 260);
+    // Painted as the window paints: at the display's scale, clipped to what it repaints.
+    const auto paint = [&](float scale, std::optional<juce::Rectangle<int>> strip)
+    {
+        juce::Image image(juce::Image::ARGB,
+                          static_cast<int>(std::ceil(static_cast<float>(c->getWidth()) * scale)),
+                          static_cast<int>(std::ceil(static_cast<float>(c->getHeight()) * scale)), true);
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(scale));
+        if (strip) g.reduceClipRegion(*strip);
+        c->paintEntireComponent(g, true);
+        return image;
+    };
+    for (const float scale : {1.0f, 1.5f})
+    {
+        const auto whole = paint(scale, std::nullopt);
+        for (int top = 0; top < c->getHeight(); top += 7)
+        {
+            const juce::Rectangle<int> strip(0, top, c->getWidth(), 9);
+            const auto part = paint(scale, strip);
+            // The rows of pixels wholly inside the strip (at 1.5 its edges cut pixels).
+            const int from = static_cast<int>(std::ceil(static_cast<float>(strip.getY()) * scale));
+            const int to =
+                std::min(static_cast<int>(std::floor(static_cast<float>(strip.getBottom()) * scale)),
+                         whole.getHeight());
+            int differing = 0;
+            for (int y = from; y < to; ++y)
+                for (int x = 0; x < whole.getWidth(); ++x)
+                    differing += whole.getPixelAt(x, y) != part.getPixelAt(x, y) ? 1 : 0;
+            EXPECT_EQ(differing, 0) << "strip at " << top << ", scale " << scale;
+        }
+    }
 }
 
 } // namespace

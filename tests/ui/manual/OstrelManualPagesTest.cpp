@@ -47,7 +47,7 @@ struct PagesFixture : ::testing::Test
     std::vector<std::string> figureAsked;
     std::unique_ptr<OstrelManualPages> pages;
 
-    void make(OstrelManualBook book = smallBook(), juce::String plate = "Q-51")
+    void make(OstrelManualBook book = smallBook(), juce::String plate = "Q-51", bool sized = true)
     {
         OstrelManualPages::Contents contents{plate,
                                              UserManualView::ink(),
@@ -69,6 +69,7 @@ struct PagesFixture : ::testing::Test
                                              },
                                              std::move(book)};
         pages = std::make_unique<OstrelManualPages>(std::move(contents));
+        if (!sized) return;
         pages->setSize(760, 600);
         pages->setVisible(true);
     }
@@ -260,6 +261,55 @@ TEST_F(PagesFixture, ALongBookBuildsOnlyTheCardsInView)
         pages->scroller().getViewPositionY(),
         std::min(pages->rowBounds("e9-29")->getY(),
                  pages->scroller().getViewedComponent()->getHeight() - pages->scroller().getViewHeight()));
+}
+
+// A keystroke makes no row it keeps: the cards in view stay the same components, laid out
+// once, and only mark the new hits; the group headers and the opening's blocks are kept too.
+TEST_F(PagesFixture, AKeystrokeRemakesNoRowItKeeps)
+{
+    make(longBook());
+    auto* top = pages->row("manual-top");
+    auto* header = pages->row("group-1");
+    ASSERT_TRUE(top != nullptr && header != nullptr);
+    pages->setQuery("fil");
+    const auto madeForFil = pages->rows();
+    ASSERT_GT(madeForFil.size(), 3u);
+    EXPECT_EQ(pages->row("group-1"), header);
+    const auto cardsMade = figureAsked.size();
+
+    pages->setQuery("filt"); // the same entries match
+    EXPECT_EQ(figureAsked.size(), cardsMade) << "no card made for a keystroke over cards in view";
+    EXPECT_EQ(pages->rows(), madeForFil);
+    auto* card = dynamic_cast<OstrelManualEntry*>(pages->row("e0-1"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->needle(), "filt");
+    const auto& body = card->paragraphs().at(0);
+    ASSERT_EQ(body.hits().size(), 1u);
+    EXPECT_EQ(body.hits()[0].getLength(), 4);
+    EXPECT_TRUE(cardsMatchView(*pages));
+
+    pages->setQuery({});
+    EXPECT_EQ(pages->row("manual-top"), top);
+    EXPECT_EQ(pages->row("group-1"), header);
+    EXPECT_EQ(frontBuilt, 1);
+    EXPECT_EQ(figureAsked.size(), cardsMade) << "the plain book's cards in view were made already";
+    EXPECT_TRUE(dynamic_cast<OstrelManualEntry*>(pages->row("e0-1"))->needle().isEmpty());
+}
+
+// Made before it has a size, the column lays nothing out (a layout at no width measures every
+// word on a line of its own) until it is given its width.
+TEST_F(PagesFixture, NothingIsLaidOutBeforeTheColumnHasAWidth)
+{
+    make(longBook(), "Q-51", false);
+    pages->setQuery("filter");
+    pages->setQuery({});
+    test::pumpMessages(50); // the idle measuring waits for a width too
+    for (const auto& id : pages->rowIDs())
+        EXPECT_TRUE(pages->rowBounds(id)->isEmpty()) << id;
+    EXPECT_TRUE(figureAsked.empty()) << "no card made to measure";
+    pages->setSize(760, 600);
+    EXPECT_EQ(pages->rowBounds("manual-top")->getWidth(), 720 - 32);
+    EXPECT_TRUE(cardsMatchView(*pages));
 }
 
 TEST_F(PagesFixture, RandomWalkKeepsTheCardsInViewTrue)
