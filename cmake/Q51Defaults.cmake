@@ -27,6 +27,10 @@ function(q51_layer_library layer)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(q51_${layer} STATIC ${sources})
   q51_target_defaults(q51_${layer})
+  # Hidden from other shared objects: in a plugin's shared module a call from one of our files to
+  # another is then direct, and within a file the compiler may inline it, instead of going through
+  # the module's symbol table as if a host could replace it (a hop on every call of the render path).
+  set_target_properties(q51_${layer} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_include_directories(q51_${layer} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(q51_${layer} PUBLIC ${ARGN})
 endfunction()

@@ -42,11 +42,6 @@ void Arpeggiator::reset(NoteSink& notes)
     releaseNote(notes);
 }
 
-bool Arpeggiator::idle() const
-{
-    return params_.arpOn.load(relaxed) != 1 && sounding_ < 0;
-}
-
 void Arpeggiator::releaseNote(NoteSink& notes)
 {
     if (sounding_ >= 0) notes.stopNote(sounding_);

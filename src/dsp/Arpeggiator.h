@@ -39,8 +39,8 @@ public:
     void skip(std::int64_t frames);
     // Puts the step clock at the fraction of a step that `pos` (in steps) is past its step.
     void align(double pos);
-    // Off and silent: run() would do nothing.
-    bool idle() const;
+    // Off and silent: run() would do nothing. Inline: asked every block.
+    bool idle() const { return params_.arpOn.load(std::memory_order_relaxed) != 1 && sounding_ < 0; }
 
     std::span<const std::int32_t> held() const
     {

@@ -45,8 +45,12 @@ void ControlRate::setSampleRate(float rate)
 
 void ControlRate::tick(EffectsChain& effects)
 {
+    // A settled tilt stays where it is until its value moves; its depth and destination are read
+    // again with the settings, after any change.
     if (settingsRead_)
-        smoothTilt();
+    {
+        if (!tiltSettled()) smoothTilt();
+    }
     else
         readSettings(effects);
     settingsRead_ = true;
@@ -240,7 +244,14 @@ void ControlRate::updateVoiceFilters(VoiceBank& vb)
     for (int v = 0; v < VoiceBank::lanes; ++v)
     {
         if (!vb.active[v]) continue;
-        const float cut = voiceCutoff(base, vb.keyMult[v], vb.envLevel[v], envOctaves, lfoHz);
+        CutoffMemo& memo = voiceCutoffMemo_[static_cast<std::size_t>(v)];
+        const CutoffInputs inputs{base, vb.keyMult[v], vb.envLevel[v], envOctaves, lfoHz};
+        if (!memo.filled || !(memo.inputs == inputs))
+        {
+            memo = {inputs, voiceCutoff(base, vb.keyMult[v], vb.envLevel[v], envOctaves, lfoHz), true};
+            ++cutoffsWorkedOut_;
+        }
+        const float cut = memo.cutoff;
         const float g = filterMemo_[static_cast<std::size_t>(v)].get(cut, [sr](float hz)
                                                                      { return cutoffCoefficient(hz, sr); });
         // The stages' gains follow from g and k alone: unchanged, they are not worked out again.

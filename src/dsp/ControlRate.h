@@ -46,7 +46,7 @@ public:
     // Frames from here up to the next tick, 1…period.
     int framesToTick() const { return period - counter_; }
     // At a tick: the first after the settings changed reads the tilt, the LFO's rate and the effects'
-    // settings; the others only move the tilt's smoothing on.
+    // settings; the others only move the tilt's smoothing on, while it moves.
     void tick(EffectsChain& effects);
 
     // Before a run with sound: the voices' shared controls follow the settings and the tilt (once
@@ -74,6 +74,9 @@ public:
     void restartLfoFade();
 
     const EngineControls& controls() const { return c_; }
+    // How many times a voice's cut-off was worked out from its inputs (at a tick, for a sounding
+    // voice whose envelope, key or shared filter inputs moved since its last one).
+    std::uint64_t cutoffsWorkedOut() const { return cutoffsWorkedOut_; }
     float lfoAmp() const { return lfo_.amp(); }
     const Lfo& lfo() const { return lfo_; }
 
@@ -113,6 +116,23 @@ private:
     // Each voice's filter coefficient by its cut-off: a held note's cut-off settles, and its tangent
     // is then not taken again.
     std::array<FloatMemo<float>, VoiceBank::lanes> filterMemo_;
+    // Each voice's cut-off by what it was worked out from: a held note's inputs settle, and its power
+    // of two is then not taken again every tick. Compared as numbers, not bits: with no filter LFO its
+    // offset is +0 or −0 by the LFO's sign, and either gives the same cut-off (a NaN is never equal, so
+    // it is worked out again as before).
+    struct CutoffInputs
+    {
+        float base, keyMult, envLevel, envOctaves, lfoHz;
+        bool operator==(const CutoffInputs&) const = default;
+    };
+    struct CutoffMemo
+    {
+        CutoffInputs inputs;
+        float cutoff;
+        bool filled = false;
+    };
+    std::array<CutoffMemo, VoiceBank::lanes> voiceCutoffMemo_{};
+    std::uint64_t cutoffsWorkedOut_ = 0;
     Lfo lfo_;
 
     float tiltSmooth_ = 0.0f;

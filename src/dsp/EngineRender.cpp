@@ -38,7 +38,8 @@ void SynthEngine::render(float* left, float* right, int frameCount)
     // before each frame on which it starts or ends a note or starts the click, so that the run
     // begins with it.
     static_assert(controlPeriod <= EffectsChain::maxRun, "a run is one pass of the chain");
-    std::array<float, controlPeriod> mix{}, lfo{};
+    // Not zeroed: each run fills both before it reads them.
+    std::array<float, controlPeriod> mix, lfo;
     bool allQuiet = true;
     control_.beginBlock();
     for (int i = 0; i < frames;)

@@ -16,18 +16,21 @@ void EventInbox::post(const NoteEvent& e)
 {
     std::lock_guard lock(lock_);
     pending_.push_back(e);
+    markWaiting();
 }
 
 void EventInbox::stagePattern(std::span<const PatNote> notes, std::int64_t steps)
 {
     std::lock_guard lock(lock_);
     stagedPattern_.stage(notes, steps);
+    markWaiting();
 }
 
 void EventInbox::stageSkip(std::int32_t step, std::int32_t note)
 {
     std::lock_guard lock(lock_);
     stagedPattern_.skip(step, note);
+    markWaiting();
 }
 
 void EventInbox::stageSample(SampleVoicePtr sample)
@@ -36,6 +39,7 @@ void EventInbox::stageSample(SampleVoicePtr sample)
         std::lock_guard lock(lock_);
         sampleStaged_.swap(sample);
         samplePending_ = true;
+        markWaiting();
     }
     // `sample` now holds what the staged slot held (possibly the previously live sample) and is
     // released here, outside the lock.
@@ -50,7 +54,11 @@ void EventInbox::postFromRender(const NoteEvent& e)
 void EventInbox::takeIn(PatternPlayer& pattern)
 {
     drained_.clear();
-    if (!lock_.try_lock()) return;
+    // Relaxed: what a producer wrote is seen through the lock, and a flag seen late waits a block,
+    // as it would behind a busy lock.
+    if (!waiting_.load(std::memory_order_relaxed) || !lock_.try_lock()) return;
+    waiting_.store(false, std::memory_order_relaxed);
+    ++takes_;
     // Both vectors keep their capacity; a producer that outgrew it grew it on its own thread.
     pending_.swap(drained_);
     if (samplePending_)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -41,8 +42,9 @@ struct NoteEvent
 // the start of its next block.
 // Threads: post and the staging calls are for any thread but the render thread; they hold one lock
 // for a few instructions. postFromRender, drain and liveSample are the render thread's: drain only
-// tries the lock (when it is busy, what waits stays for the next block), and the render thread
-// never allocates, frees or waits here — a replaced sample is released by the next producer.
+// tries the lock, and only when something waits (when it is busy, what waits stays for the next
+// block), and the render thread never allocates, frees or waits here — a replaced sample is released
+// by the next producer.
 class EventInbox
 {
 public:
@@ -74,12 +76,18 @@ public:
     }
     // The sample the voices play; changes only in drain().
     const SampleVoiceData* liveSample() const { return sampleLive_.get(); }
+    // How many drains found something waiting and took the lock for it.
+    std::uint64_t takesIn() const { return takes_; }
 
 private:
     void takeIn(PatternPlayer& pattern);
+    // A producer handed something over (set under the lock): a block that finds nothing waiting
+    // neither takes the lock nor looks at the staged pattern.
+    void markWaiting() { waiting_.store(true, std::memory_order_relaxed); }
 
-    // Guarded by the lock.
+    // Guarded by the lock; `waiting_` is written only under it and read before it is tried.
     SpinLock lock_;
+    std::atomic<bool> waiting_{false};
     std::vector<NoteEvent> pending_;
     SampleVoicePtr sampleStaged_;
     bool samplePending_ = false;
@@ -90,6 +98,7 @@ private:
     std::array<NoteEvent, renderCapacity> renderEvents_{};
     int renderCount_ = 0;
     SampleVoicePtr sampleLive_;
+    std::uint64_t takes_ = 0;
 };
 
 } // namespace q51

@@ -44,12 +44,6 @@ std::int64_t PatternPlayer::stepLength() const
     return stepFrames(sampleRate_, params_.seqBPM.load(relaxed), 1000);
 }
 
-bool PatternPlayer::idle() const
-{
-    const LoopState s = state();
-    return s != LoopState::countIn && s != LoopState::recording && s != LoopState::playing;
-}
-
 void PatternPlayer::take(StagedPattern& staged)
 {
     if (staged.pending)

@@ -85,8 +85,12 @@ public:
     // Follows the host to `pos` (16th steps): a jump releases the notes; a small correction never
     // steps back over a step already played.
     void relocate(NoteSink& notes, bool jump, double pos);
-    // Neither counting in, recording nor playing: run() would do nothing.
-    bool idle() const;
+    // Neither counting in, recording nor playing: run() would do nothing. Inline: asked every block.
+    bool idle() const
+    {
+        const LoopState s = state();
+        return s != LoopState::countIn && s != LoopState::recording && s != LoopState::playing;
+    }
 
     // Transport readouts, any thread.
     LoopState state() const { return static_cast<LoopState>(stateRaw()); }

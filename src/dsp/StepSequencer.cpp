@@ -12,11 +12,6 @@ namespace
 constexpr auto relaxed = std::memory_order_relaxed;
 } // namespace
 
-bool StepSequencer::idle() const
-{
-    return params_.seqRun.load(relaxed) != 1 && !wasRunning_;
-}
-
 void StepSequencer::releaseNote(NoteSink& notes)
 {
     if (activeNote_ >= 0) notes.stopNote(activeNote_);

@@ -33,8 +33,8 @@ public:
     void externalStop();
     // Follows the host: a jump puts it at `pos` (16th steps); a drift of a few samples is corrected.
     void relocate(bool jump, double pos);
-    // Stopped and silent: run() would do nothing.
-    bool idle() const;
+    // Stopped and silent: run() would do nothing. Inline: asked every block.
+    bool idle() const { return params_.seqRun.load(std::memory_order_relaxed) != 1 && !wasRunning_; }
 
     std::int64_t step() const { return step_; }
     std::int64_t countdown() const { return countdown_; }

@@ -21,11 +21,6 @@ void HostTime::capture(juce::AudioPlayHead* playHead)
     denominator_ = signature.denominator;
 }
 
-void HostTime::advance(std::uint32_t frames, double sampleRate)
-{
-    if (known_ && playing_ && sampleRate > 0.0) beat_ += double(frames) / sampleRate * tempo_ / 60.0;
-}
-
 host::MusicalContextBlock HostTime::musicalContextBlock()
 {
     return [this](double* tempo, double* numerator, std::int64_t* denominator, double* beat,

@@ -16,7 +16,11 @@ class HostTime
 {
 public:
     void capture(juce::AudioPlayHead* playHead);
-    void advance(std::uint32_t frames, double sampleRate);
+    // Inline: called after every slice, and with no tempo from the host it does nothing.
+    void advance(std::uint32_t frames, double sampleRate)
+    {
+        if (known_ && playing_ && sampleRate > 0.0) beat_ += double(frames) / sampleRate * tempo_ / 60.0;
+    }
 
     // Both hold this object by reference; it must outlive the unit that keeps them.
     host::MusicalContextBlock musicalContextBlock();

@@ -175,6 +175,7 @@ void Q51Processor::collectEvents(const juce::MidiBuffer& midi)
 {
     // Host parameter values reached the engine when the host set them (PluginParameter).
     events_.clear();
+    if (midi.isEmpty()) return;
     for (const auto message : midi)
     {
         // The unit reads channel messages only; system exclusive has nothing for it.

@@ -170,4 +170,50 @@ TEST(EngineEvents, SampleHandOverSwapsSlotsAndReleasesOnTheProducer)
     EXPECT_EQ(rig.probe().liveSample(), nullptr);
 }
 
+// A block takes the producers' lock only when one of them handed something over since the last
+// take: each kind of hand-over is taken in by the next block, once, and blocks with nothing waiting
+// (the host's own MIDI included, which never passes the lock) take nothing.
+TEST(EngineEvents, ABlockTakesTheLockOnlyWhenSomethingWaits)
+{
+    const struct
+    {
+        const char* what;
+        void (*handOver)(SynthEngine&);
+    } handOvers[] = {
+        {"an event", [](SynthEngine& e) { e.postEvent(Kind::noteOn, 60, 1.0f); }},
+        {"a pattern",
+         [](SynthEngine& e) {
+             e.stagePattern(std::vector<q51::PatNote>{{0, 60, 1.0f, 4}}, 16);
+         }},
+        {"a skip", [](SynthEngine& e) { e.stageSkip(0, 60); }},
+        {"a sample",
+         [](SynthEngine& e) {
+             e.stageSample(
+                 std::make_shared<const SampleVoiceData>(std::vector<float>(100, 0.1f), 48000.0, "A"));
+         }},
+    };
+    for (const auto& h : handOvers)
+    {
+        SCOPED_TRACE(h.what);
+        EngineRig rig;
+        rig.run(1024, 64);
+        EXPECT_EQ(rig.probe().inboxTakes(), 0u);
+        h.handOver(rig.engine);
+        rig.run(64, 64);
+        EXPECT_EQ(rig.probe().inboxTakes(), 1u);
+        rig.engine.postRenderEvent(Kind::noteOn, 64, 1.0f);
+        rig.run(1024, 64);
+        EXPECT_EQ(rig.probe().inboxTakes(), 1u);
+        EXPECT_GE(rig.gatedVoice(64), 0); // the host's note played without a take
+    }
+    // What a take found is what it applied.
+    EngineRig rig;
+    rig.engine.postEvent(Kind::noteOn, 60, 1.0f);
+    rig.engine.stageSkip(3, 62);
+    rig.drain();
+    EXPECT_GE(rig.gatedVoice(60), 0);
+    EXPECT_EQ(rig.probe().pattern().skipCount(), 1);
+    EXPECT_EQ(rig.probe().inboxTakes(), 1u);
+}
+
 } // namespace

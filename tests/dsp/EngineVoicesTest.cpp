@@ -11,6 +11,8 @@
 #include "dsp/FastMath.h"
 #include "dsp/Lfo.h"
 #include "dsp/SampleLoop.h"
+#include "dsp/SoundMappings.h"
+#include "dsp/VoiceCutoff.h"
 
 using q51::SampleVoiceData;
 using q51::SynthEngine;
@@ -232,6 +234,39 @@ TEST(EngineVoices, GlideArrivesAtEveryRate)
                 rig.run(8 * framesOfTau, 4096);
                 EXPECT_EQ(rig.probe().voice(v).baseHz, to) << where;
             }
+}
+
+// A held note's filter coefficient follows its cut-off, which is worked out again only when what it
+// comes from moves: never while the note sustains with nothing moving, once after the cut-off knob
+// moves, and on every tick while the filter LFO sweeps it.
+TEST(EngineVoices, AHeldNoteWorksOutItsCutOffOnlyWhenItsInputsMove)
+{
+    EngineRig rig;
+    auto& p = rig.engine.params;
+    const auto expectedG = [&]
+    {
+        const q51::Voice v = rig.probe().voice(0);
+        const float base = q51::sound::cutoffHz(p.vcfFreq.load());
+        const float octaves =
+            q51::sound::envelopeOctaves(q51::sound::signedEnvelope(p.vcfEnv.load(), p.vcfPol.load()));
+        return q51::cutoffCoefficient(q51::voiceCutoff(base, v.keyMult, v.env.level, octaves, 0.0f),
+                                      48000.0f);
+    };
+    rig.probe().noteOn(57, 1.0f);
+    rig.run(48000 * 10); // the envelope settles on its sustain level
+    const auto settled = rig.probe().cutoffsWorkedOut();
+    rig.run(48000);
+    EXPECT_EQ(rig.probe().cutoffsWorkedOut(), settled);
+    EXPECT_EQ(rig.probe().voice(0).g, expectedG());
+
+    p.vcfFreq = 0.3f;
+    rig.run(64, 64);
+    EXPECT_EQ(rig.probe().cutoffsWorkedOut(), settled + 1);
+    EXPECT_EQ(rig.probe().voice(0).g, expectedG());
+
+    p.vcfLfo = 0.5f;
+    rig.run(160, 32); // ten ticks
+    EXPECT_EQ(rig.probe().cutoffsWorkedOut(), settled + 11);
 }
 
 TEST(EngineVoices, RangeSwitchScalesThePitch)

@@ -34,6 +34,8 @@ public:
     const HighPassStage& highPass() const { return engine_.effects_.highPass(); }
     const OutputStage& output() const { return engine_.effects_.output(); }
     const SampleVoiceData* liveSample() const { return engine_.inbox_.liveSample(); }
+    std::uint64_t inboxTakes() const { return engine_.inbox_.takesIn(); }
+    std::uint64_t cutoffsWorkedOut() const { return engine_.control_.cutoffsWorkedOut(); }
     std::int32_t metronome() const { return engine_.metroRaw.load(); }
     TapeCore& tape() { return engine_.tape_; }
 
