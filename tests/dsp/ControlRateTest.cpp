@@ -1,4 +1,5 @@
-// The control rate on its own: a quiet run leaves it exactly where the same frames with sound would.
+// The control rate as the engine's render loop drives it: a quiet run leaves it exactly where the
+// same frames with sound would, and a change of the settings is always read.
 #include "dsp/ControlRate.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "EngineTestSupport.h"
 #include "dsp/EffectsChain.h"
 #include "dsp/EngineParamMap.h"
 
@@ -18,65 +20,48 @@ namespace
 {
 
 using q51::ControlRate;
+using q51::SynthEngineProbe;
+using q51::test::EngineRig;
 
-// A control rate with the effects it sets, a tilt gliding towards the pitch and an LFO fading in.
+// An engine whose control rate has the tilt gliding towards the pitch and the LFO fading in, with
+// a note held (every run takes the render loop's path with sound) or with none (every run is quiet).
 struct Rig
 {
-    q51::EngineParams params;
-    q51::EffectsChain effects;
-    q51::VoiceBank voices;
-    ControlRate control{params};
+    EngineRig rig;
+    SynthEngineProbe probe = rig.probe();
 
-    Rig()
+    explicit Rig(bool sound)
     {
-        control.setSampleRate(48000.0f);
+        auto& params = rig.engine.params;
         params.tiltAmt = 1.0f;
         params.tiltDest = 1;
         params.tiltValue = 0.8f;
         params.lfoDelay = 0.3f;
         params.lfoRate = 0.6f;
-        control.restartLfoFade();
+        probe.noteOn(60, 1.0f); // from silence: the LFO's depth fades in from here
+        if (!sound) probe.endVoices();
     }
 
-    // One block of `frames` as the render loop runs it, quiet or with sound.
-    void block(int frames, bool quiet)
+    // One block of `frames` through the engine's render loop.
+    void block(int frames)
     {
-        control.beginBlock();
-        for (int i = 0; i < frames;)
-        {
-            const bool tick = control.atTick();
-            if (tick) control.tick(effects);
-            const int run = std::min(frames - i, control.framesToTick());
-            if (quiet)
-            {
-                const int span = control.quietSpan(frames - i);
-                control.skip(span);
-                i += span;
-                continue;
-            }
-            control.updateVoices(tick, voices);
-            std::array<float, ControlRate::period> lfo{};
-            control.advance(run, lfo.data());
-            i += run;
-        }
+        if (frames > 0) rig.run(frames, frames);
     }
 
-    // What follows: the LFO over two periods and the pitch offset of the tilt, with sound.
+    // What follows a new note in both: the pitch offset of the tilt and the LFO, frame by frame
+    // over two periods with sound.
     std::vector<float> after()
     {
+        probe.endVoices();
+        probe.noteOn(62, 1.0f);
         std::vector<float> out;
-        for (int b = 0; b < 2; ++b)
-        {
-            control.beginBlock();
-            EXPECT_TRUE(control.atTick());
-            control.tick(effects);
-            control.updateVoices(true, voices);
-            out.push_back(control.controls().tiltCents);
-            std::array<float, ControlRate::period> lfo{};
-            control.advance(ControlRate::period, lfo.data());
-            out.insert(out.end(), lfo.begin(), lfo.end());
-        }
-        out.push_back(control.lfoAmp());
+        rig.runEach(2 * ControlRate::period,
+                    [&](std::int64_t, float, float)
+                    {
+                        out.push_back(probe.controls().tiltCents);
+                        out.push_back(probe.lfo().value());
+                    });
+        out.push_back(probe.lfoAmp());
         return out;
     }
 };
@@ -85,22 +70,26 @@ TEST(ControlRate, AQuietRunEndsWhereTheSameFramesWithSoundWould)
 {
     const struct
     {
-        int lead;  // frames with sound first, so that the quiet run starts between ticks
-        int quiet; // then quiet in one block
+        int lead;  // frames first, so that the run compared starts between ticks
+        int quiet; // then one block, with sound in one engine and quiet in the other
     } cases[] = {{0, 1}, {0, 16}, {0, 17}, {5, 11}, {5, 12}, {5, 27}, {15, 1}, {3, 700}, {0, 48000}};
     for (const auto& c : cases)
     {
-        Rig withSound, quiet;
+        Rig withSound(true), quiet(false);
         for (Rig* rig : {&withSound, &quiet})
-            rig->block(c.lead, false);
-        withSound.block(c.quiet, false);
-        quiet.block(c.quiet, true);
+        {
+            rig->block(c.lead);
+            ASSERT_EQ(rig->probe.quiet(), rig == &quiet);
+            rig->block(c.quiet);
+        }
         // Both then play on to the next tick, where they must stand alike.
-        const int toTick = withSound.control.framesToTick();
-        ASSERT_EQ(quiet.control.framesToTick(), toTick) << c.lead << " + " << c.quiet;
+        const int toTick = withSound.probe.framesToTick();
+        ASSERT_EQ(quiet.probe.framesToTick(), toTick) << c.lead << " + " << c.quiet;
         if (toTick != ControlRate::period)
             for (Rig* rig : {&withSound, &quiet})
-                rig->block(toTick, false);
+                rig->block(toTick);
+        EXPECT_EQ(quiet.probe.lfoAmp(), withSound.probe.lfoAmp()) << c.lead << " + " << c.quiet;
+        EXPECT_EQ(quiet.probe.lfo().value(), withSound.probe.lfo().value()) << c.lead << " + " << c.quiet;
         EXPECT_EQ(quiet.after(), withSound.after()) << c.lead << " + " << c.quiet;
     }
 }
@@ -113,6 +102,16 @@ struct Mapped
     std::int64_t delaySamples;
     q51::Chorus::Setting chorus;
 
+    static Mapped of(const q51::SynthEngineProbe& engine)
+    {
+        return {engine.controls(),
+                engine.lfo().hz(),
+                engine.output().level(),
+                engine.delay().feedback(),
+                engine.delay().wet(),
+                engine.delay().samples(),
+                engine.chorus().currentSetting()};
+    }
     static Mapped of(const ControlRate& control, const q51::EffectsChain& effects)
     {
         return {control.controls(),
@@ -156,15 +155,14 @@ TEST(ControlRate, SettingsAreMappedAgainAfterEveryChange)
     {
         std::mt19937 random(seed);
         const auto below = [&](int n) { return static_cast<int>(random() % static_cast<std::uint32_t>(n)); };
-        q51::EngineParams params;
-        q51::EffectsChain effects;
-        q51::VoiceBank voices;
-        ControlRate control{params};
+        EngineRig rig;
+        auto probe = rig.probe();
+        auto& params = rig.engine.params;
         float rate = 48000.0f;
-        control.setSampleRate(rate);
-        effects.setSampleRate(rate);
+        rig.engine.setSampleRate(rate);
         std::ostringstream walk;
         bool tickSinceWrite = false;
+        bool held = false; // a note
         for (int step = 0; step < 60; ++step)
         {
             const int what = below(10);
@@ -202,8 +200,7 @@ TEST(ControlRate, SettingsAreMappedAgainAfterEveryChange)
             else if (what == 5)
             {
                 rate = rates[below(3)];
-                control.setSampleRate(rate);
-                effects.setSampleRate(rate);
+                rig.engine.setSampleRate(rate);
                 walk << " rate=" << rate;
                 tickSinceWrite = false;
             }
@@ -212,25 +209,16 @@ TEST(ControlRate, SettingsAreMappedAgainAfterEveryChange)
                 const int frames = frameChoices[below(9)];
                 const bool quiet = below(3) == 0;
                 walk << " " << (quiet ? "quiet" : "sound") << "(" << frames << ")";
-                control.beginBlock();
-                for (int i = 0; i < frames;)
-                {
-                    const bool tick = control.atTick();
-                    if (tick) control.tick(effects);
-                    if (quiet)
-                    {
-                        const int span = control.quietSpan(frames - i);
-                        control.skip(span);
-                        i += span;
-                        continue;
-                    }
-                    const int run = std::min(frames - i, control.framesToTick());
-                    control.updateVoices(tick, voices);
-                    std::array<float, ControlRate::period> lfo{};
-                    control.advance(run, lfo.data());
-                    i += run;
-                    tickSinceWrite = tickSinceWrite || tick;
-                }
+                // With a note held the engine's loop takes its path with sound; with none, its
+                // quiet path (once the chain's tails died away).
+                if (quiet)
+                    probe.endVoices();
+                else if (!held)
+                    probe.noteOn(60, 1.0f);
+                held = !quiet;
+                const int toFirstTick = probe.framesToTick() % ControlRate::period;
+                if (frames > 0) rig.run(frames, frames);
+                tickSinceWrite = tickSinceWrite || (!quiet && frames > toFirstTick);
                 if (quiet || !tickSinceWrite) continue;
                 q51::EngineParams same;
                 for (const auto& row : rows)
@@ -250,8 +238,9 @@ TEST(ControlRate, SettingsAreMappedAgainAfterEveryChange)
                 fresh.setSampleRate(rate);
                 model.beginBlock();
                 model.tick(fresh);
+                q51::VoiceBank voices;
                 model.updateVoices(true, voices);
-                if (Mapped::of(control, effects) == Mapped::of(model, fresh)) continue;
+                if (Mapped::of(probe) == Mapped::of(model, fresh)) continue;
                 failures.push_back("seed " + std::to_string(seed) + ":" + walk.str());
                 break;
             }

@@ -15,6 +15,8 @@ public:
     void relocatePattern(bool jump, double pos) { engine_.pattern_.relocate(engine_, jump, pos); }
     void noteOn(std::int32_t midi, float vel) { engine_.startNote(midi, vel); }
     void noteOff(std::int32_t midi) { engine_.stopNote(midi); }
+    // Every voice ends at once, as when its release runs out.
+    void endVoices() { engine_.voices_.clear(); }
 
     const VoiceAllocator& allocator() const { return engine_.allocator_; }
     const Arpeggiator& arpeggiator() const { return engine_.arp_; }
@@ -23,6 +25,12 @@ public:
     const HostSync& host() const { return engine_.host_; }
     Voice voice(int index) const { return engine_.voices_.load(index); }
     const EngineControls& controls() const { return engine_.control_.controls(); }
+    int framesToTick() const { return engine_.control_.framesToTick(); }
+    // The render loop takes its quiet path: no voice sounds, no clock runs and the chain is quiet.
+    bool quiet() const
+    {
+        return engine_.voices_.sounding() == 0 && engine_.clocksIdle() && engine_.effects_.quiet();
+    }
     float lfoAmp() const { return engine_.control_.lfoAmp(); }
     Lfo lfo() const { return engine_.control_.lfo(); }
     bool hostMoving() const { return engine_.host_.moving(); }

@@ -26,7 +26,7 @@ protected:
     void SetUp() override { make(); }
     std::unique_ptr<LibraryOverlay> overlay()
     {
-        auto o = std::make_unique<LibraryOverlay>(synth(), *standard);
+        auto o = std::make_unique<LibraryOverlay>(context());
         laidOut(*o, 1224, 676);
         return o;
     }

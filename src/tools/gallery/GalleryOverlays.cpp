@@ -100,7 +100,7 @@ const bool registered = addGalleryPages({
      {
          populate(c.controller);
          auto holder = std::make_unique<Holder>(c.controller);
-         holder->hold(std::make_unique<LibraryOverlay>(c.controller, holder->context().settings));
+         holder->hold(std::make_unique<LibraryOverlay>(holder->context()));
          return std::unique_ptr<juce::Component>(std::move(holder));
      }},
     {"overlay-library-empty-folded", 700, 500,
@@ -109,7 +109,7 @@ const bool registered = addGalleryPages({
          auto holder = std::make_unique<Holder>(c.controller);
          auto& settings = holder->context().settings;
          settings.set(LibraryOverlay::foldedKey, SettingsValue(std::string("LEAD,PAD")));
-         holder->hold(std::make_unique<LibraryOverlay>(c.controller, settings));
+         holder->hold(std::make_unique<LibraryOverlay>(holder->context()));
          return std::unique_ptr<juce::Component>(std::move(holder));
      }},
     {"overlay-sheet", 800, 676,

@@ -140,20 +140,21 @@ std::uint64_t SoundDisplay::shownState() const
     std::uint64_t state = compact_ ? 1 : 0;
     for (const char* id : {"vcfFreq", "vcfRes", "hpf", "vcfEnv", "vcfPol", "envA", "envD", "envS", "envR",
                            "dlyOn", "dlyTime", "dlyFeedback", "dlyLevel"})
-        state = layerState(state, std::bit_cast<std::uint64_t>(synth_.patch().value(id)));
+        state = foldShown(state, std::bit_cast<std::uint64_t>(synth_.patch().value(id)));
     return state;
 }
 
 void SoundDisplay::paint(juce::Graphics& g)
 {
     // Drawn again only when a setting it shows changes.
-    look_.draw(g, getLocalBounds(), shownState(), [this](juce::Graphics& layer) { paintDisplay(layer); });
+    look_.draw(g, getLocalBounds(), Look{synth_.patch(), compact_},
+               [this](juce::Graphics& layer, const Look& look) { paintDisplay(layer, look); });
 }
 
-void SoundDisplay::paintDisplay(juce::Graphics& g)
+void SoundDisplay::paintDisplay(juce::Graphics& g, const Look& look) const
 {
     const auto bounds = getLocalBounds().toFloat();
-    const float radius = compact_ ? 8.0f : 10.0f;
+    const float radius = look.compact ? 8.0f : 10.0f;
     // Between the corners the frame is a plain box: a repaint there (a scope frame's) fills and
     // outlines it without building the rounded paths.
     const bool betweenCorners = bounds.reduced(0.0f, radius + 1.0f).contains(g.getClipBounds().toFloat());
@@ -167,13 +168,13 @@ void SoundDisplay::paintDisplay(juce::Graphics& g)
         juce::Graphics::ScopedSaveState state(g);
         // Only the compact form's cells and the full form's filter picture reach the rounded
         // corners; clipping to the frame costs, so the full form does it for that cell alone.
-        if (compact_)
+        if (look.compact)
         {
             if (!betweenCorners) g.reduceClipRegion(frame);
-            paintCompact(g);
+            paintCompact(g, look.patch);
         }
         else
-            paintFull(g);
+            paintFull(g, look.patch);
     }
     g.setColour(Palette::slate());
     if (betweenCorners)
@@ -185,9 +186,8 @@ void SoundDisplay::paintDisplay(juce::Graphics& g)
         g.strokePath(frontPaint::rounded(bounds.reduced(0.5f), radius), juce::PathStrokeType(1.0f));
 }
 
-void SoundDisplay::paintFull(juce::Graphics& g)
+void SoundDisplay::paintFull(juce::Graphics& g, const Patch& patch) const
 {
-    const auto& patch = synth_.patch();
     const auto bounds = getLocalBounds().toFloat();
     const auto header = [&](juce::Rectangle<float> row, const juce::String& title, const juce::String& value)
     {
@@ -246,12 +246,16 @@ FittedLine SoundDisplay::fittedCaption(const juce::String& text, juce::Rectangle
 
 juce::String SoundDisplay::filterCaption() const
 {
-    return juce::String::fromUTF8("FILTER \u00B7 ") + readouts::cutoff(readouts::cutoffHz(synth_.patch()));
+    return filterCaption(synth_.patch());
 }
 
-void SoundDisplay::paintCompact(juce::Graphics& g)
+juce::String SoundDisplay::filterCaption(const Patch& patch)
 {
-    const auto& patch = synth_.patch();
+    return juce::String::fromUTF8("FILTER \u00B7 ") + readouts::cutoff(readouts::cutoffHz(patch));
+}
+
+void SoundDisplay::paintCompact(juce::Graphics& g, const Patch& patch) const
+{
     const auto caption = [&](juce::Rectangle<float> row, const juce::String& text)
     {
         g.setColour(Palette::dim());
@@ -265,7 +269,7 @@ void SoundDisplay::paintCompact(juce::Graphics& g)
 
     if (const auto filter = compactCell(1); reaches(g, filter.cell))
     {
-        caption(filter.header, filterCaption());
+        caption(filter.header, filterCaption(patch));
         paintFilterCurve(g, filter.picture, patch.value("vcfFreq"), patch.value("vcfRes"),
                          readings::switchValue(patch, "hpf"), readouts::filterEnvelopeAmount(patch));
     }

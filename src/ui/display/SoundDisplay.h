@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "core/Patch.h"
 #include "ui/display/DisplayTraces.h"
 #include "ui/support/LayerCache.h"
 #include "ui/support/PanelText.h"
@@ -38,6 +39,7 @@ public:
 
     // The compact filter cell's caption and how it fits in a header row of that cell.
     juce::String filterCaption() const;
+    static juce::String filterCaption(const Patch& patch);
     static FittedLine fittedCaption(const juce::String& text, juce::Rectangle<float> header);
 
     void paint(juce::Graphics& g) override;
@@ -56,9 +58,16 @@ private:
     Cell lowerCell(int index) const;
     Cell compactCell(int index) const;
     static juce::Rectangle<float> captionArea(juce::Rectangle<float> header);
-    void paintDisplay(juce::Graphics& g);
-    void paintFull(juce::Graphics& g);
-    void paintCompact(juce::Graphics& g);
+    // What the picture (but the scope) shows: the patch it reads out, in one form or the other.
+    struct Look
+    {
+        Patch patch;
+        bool compact;
+        bool operator==(const Look&) const = default;
+    };
+    void paintDisplay(juce::Graphics& g, const Look& look) const;
+    void paintFull(juce::Graphics& g, const Patch& patch) const;
+    void paintCompact(juce::Graphics& g, const Patch& patch) const;
 
     SynthController& synth_;
     bool compact_;

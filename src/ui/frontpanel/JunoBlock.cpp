@@ -66,18 +66,15 @@ juce::Rectangle<float> JunoBlock::contentArea() const
 
 void JunoBlock::Plate::paint(juce::Graphics& g)
 {
-    const auto f = block_.face();
-    auto state =
-        layerState(static_cast<std::uint64_t>(block_.title().hashCode64()), block_.hasRails() ? 1u : 0u);
-    for (const float edge : {f.getX(), f.getY(), f.getWidth(), f.getHeight()})
-        state = layerState(state, std::bit_cast<std::uint32_t>(edge));
-    look_.draw(g, getLocalBounds(), state, [this](juce::Graphics& layer) { paintPlate(layer); });
+    const Look look{block_.face(), block_.title(), block_.titleHeight(),
+                    block_.hasRails() ? std::optional(block_.contentArea()) : std::nullopt};
+    look_.draw(g, getLocalBounds(), look, paintPlate);
 }
 
-void JunoBlock::Plate::paintPlate(juce::Graphics& g) const
+void JunoBlock::Plate::paintPlate(juce::Graphics& g, const Look& look)
 {
-    const auto f = block_.face();
-    const auto titleHeight = block_.titleHeight();
+    const auto f = look.face;
+    const auto titleHeight = look.titleHeight;
     const auto plate = frontPaint::rounded(f, 10.0f);
     g.setColour(Palette::sectionFill());
     g.fillPath(plate);
@@ -87,9 +84,9 @@ void JunoBlock::Plate::paintPlate(juce::Graphics& g) const
                            .reduced(titleSide, 0.0f)
                            .withTrimmedTop(titleTop)
                            .withTrimmedBottom(titleBottom);
-    frontPaint::fittedText(g, block_.title(), titleFont(), strip, juce::Justification::centredLeft, 0.7f);
+    frontPaint::fittedText(g, look.title, titleFont(), strip, juce::Justification::centredLeft, 0.7f);
 
-    if (block_.hasRails()) paintFaderRails(g, block_.contentArea().withTrimmedTop(railsInset), railRows);
+    if (look.railsArea) paintFaderRails(g, look.railsArea->withTrimmedTop(railsInset), railRows);
 
     g.setColour(Palette::slate());
     g.strokePath(plate, juce::PathStrokeType(1.0f));

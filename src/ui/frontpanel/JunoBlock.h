@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ui/frontpanel/PanelStack.h"
@@ -71,7 +72,16 @@ private:
         void paint(juce::Graphics& g) override;
 
     private:
-        void paintPlate(juce::Graphics& g) const;
+        // What the plate shows: its face, title and (with rails) the area they stand in.
+        struct Look
+        {
+            juce::Rectangle<float> face;
+            juce::String title;
+            float titleHeight;
+            std::optional<juce::Rectangle<float>> railsArea;
+            bool operator==(const Look&) const = default;
+        };
+        static void paintPlate(juce::Graphics& g, const Look& look);
 
         JunoBlock& block_;
         LayerCache look_;

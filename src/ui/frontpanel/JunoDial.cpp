@@ -93,21 +93,22 @@ std::uint64_t JunoDial::shownState() const
 void JunoDial::paint(juce::Graphics& g)
 {
     const auto readout = look_.readout ? readoutText() : juce::String();
-    layer_.draw(g, getLocalBounds(),
-                layerState(faceState(*this), static_cast<std::uint64_t>(readout.hashCode64())),
-                [&](juce::Graphics& layer) { paintDial(layer, readout); });
+    layer_.draw(g, getLocalBounds(), Drawn{face(), knobArea(), label_, readout},
+                [this](juce::Graphics& layer, const Drawn& drawn) { paintDial(layer, drawn); });
 }
 
-void JunoDial::paintDial(juce::Graphics& g, const juce::String& readout) const
+void JunoDial::paintDial(juce::Graphics& g, const Drawn& drawn) const
 {
-    const auto f = face();
-    if (label_.isNotEmpty())
+    const auto f = drawn.face;
+    const auto& readout = drawn.readout;
+    if (drawn.label.isNotEmpty())
     {
         g.setColour(Palette::label());
-        frontPaint::fittedText(g, label_, captionFont(), f.withHeight(captionHeight()).expanded(4.0f, 0.0f),
+        frontPaint::fittedText(g, drawn.label, captionFont(),
+                               f.withHeight(captionHeight()).expanded(4.0f, 0.0f),
                                juce::Justification::centred);
     }
-    const auto area = knobArea();
+    const auto area = drawn.knobArea;
     if (look_.scaleSize > 0) paintDialScale(g, area);
     if (look_.readout)
     {

@@ -44,14 +44,21 @@ public:
 private:
     float captionHeight() const;
     float captionGap() const;
-    void paintDial(juce::Graphics& g, const juce::String& readout) const;
+    // What the layer shows; the form (look_) and the caption's height are fixed.
+    struct Drawn
+    {
+        juce::Rectangle<float> face, knobArea;
+        juce::String label, readout;
+        bool operator==(const Drawn&) const = default;
+    };
+    void paintDial(juce::Graphics& g, const Drawn& drawn) const;
 
     juce::String label_;
     std::function<double()> value_;
     float size_;
     Look look_;
     std::unique_ptr<MiniKnob> knob_;
-    LayerCache layer_; // caption, scale and readout; drawn again when the readout changes
+    LayerCache layer_; // caption, scale and readout
 };
 
 } // namespace q51

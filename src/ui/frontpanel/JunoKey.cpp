@@ -53,24 +53,20 @@ CapLook capLook(JunoCap cap, bool on)
 
 std::uint64_t JunoKey::shownState() const
 {
-    return layerState(static_cast<std::uint64_t>(labelText().hashCode64()), isOn() ? 1u : 0u);
+    return foldShown(static_cast<std::uint64_t>(labelText().hashCode64()), isOn() ? 1u : 0u);
 }
 
 void JunoKey::paint(juce::Graphics& g)
 {
     // The key looks the same for as long as its lamp and label do: drawn once per look.
-    const bool on = isOn();
-    const auto label = labelText();
-    const auto state =
-        layerState(layerState(static_cast<std::uint64_t>(label.hashCode64()), on ? 1u : 0u),
-                   std::bit_cast<std::uint64_t>(juce::Point<float>(face().getX(), face().getY())));
-    look_.draw(g, getLocalBounds(), state, [&](juce::Graphics& layer) { paintKey(layer, on, label); });
+    look_.draw(g, getLocalBounds(), Look{face(), labelText(), isOn(), lamp_, cap_}, paintKey);
 }
 
-void JunoKey::paintKey(juce::Graphics& g, bool on, const juce::String& label) const
+void JunoKey::paintKey(juce::Graphics& g, const Look& key)
 {
-    const auto f = face();
-    if (lamp_)
+    const auto f = key.face;
+    const bool on = key.on;
+    if (key.lamp)
     {
         const auto lamp =
             juce::Rectangle<float>(lampSize, lampSize).withCentre({f.getCentreX(), f.getY() + lampSize / 2});
@@ -83,16 +79,17 @@ void JunoKey::paintKey(juce::Graphics& g, bool on, const juce::String& label) co
 
     const auto capArea = f.withTop(f.getBottom() - capHeight);
     const auto shape = frontPaint::rounded(capArea, 2.0f);
-    const auto look = capLook(cap_, on);
+    const auto look = capLook(key.cap, on);
     frontPaint::shadow(g, shape, juce::Colours::black.withAlpha(0.5f), 1.0f, {0.0f, 1.0f});
     frontPaint::fillVertical(g, shape, capArea, {look.top, look.bottom});
-    const bool accentEdge = cap_ == JunoCap::dark && on;
+    const bool accentEdge = key.cap == JunoCap::dark && on;
     frontPaint::innerOutline(g, shape,
                              accentEdge ? Palette::accent() : juce::Colours::black.withAlpha(0.55f));
 
     g.setColour(look.text);
-    frontPaint::fittedText(g, label, withKerning(PanelFonts::condensed(9.0f, FontWeight::semibold), 0.36f),
-                           capArea, juce::Justification::centred, 0.7f);
+    frontPaint::fittedText(g, key.label,
+                           withKerning(PanelFonts::condensed(9.0f, FontWeight::semibold), 0.36f), capArea,
+                           juce::Justification::centred, 0.7f);
 }
 
 void JunoKey::mouseUp(const juce::MouseEvent& e)

@@ -44,7 +44,16 @@ public:
     void mouseUp(const juce::MouseEvent& e) override;
 
 private:
-    void paintKey(juce::Graphics& g, bool on, const juce::String& label) const;
+    // What the key shows.
+    struct Look
+    {
+        juce::Rectangle<float> face;
+        juce::String label;
+        bool on, lamp;
+        JunoCap cap;
+        bool operator==(const Look&) const = default;
+    };
+    static void paintKey(juce::Graphics& g, const Look& key);
 
     std::function<juce::String()> label_;
     std::function<bool()> on_;

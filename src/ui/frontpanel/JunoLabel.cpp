@@ -29,16 +29,14 @@ JunoLabel::Style JunoLabel::smallCaption()
 
 void JunoLabel::paint(juce::Graphics& g)
 {
-    const auto shown = text();
-    look_.draw(g, getLocalBounds(),
-               layerState(faceState(*this), static_cast<std::uint64_t>(shown.hashCode64())),
-               [&](juce::Graphics& layer)
+    look_.draw(g, getLocalBounds(), Look{face(), text(), style_},
+               [](juce::Graphics& layer, const Look& look)
                {
-                   layer.setColour(style_.colour);
+                   layer.setColour(look.style.colour);
                    // A little room either side, so that a readout a hair wider than its sizing
                    // text still shows.
-                   frontPaint::fittedText(layer, shown, style_.font, face().expanded(2.0f, 0.0f),
-                                          style_.justification, style_.minScale);
+                   frontPaint::fittedText(layer, look.text, look.style.font, look.face.expanded(2.0f, 0.0f),
+                                          look.style.justification, look.style.minScale);
                });
 }
 

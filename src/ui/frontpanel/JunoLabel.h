@@ -21,6 +21,7 @@ public:
         juce::Colour colour;
         juce::Justification justification = juce::Justification::centred;
         float minScale = 1.0f;
+        bool operator==(const Style&) const = default;
     };
 
     JunoLabel(std::function<juce::String()> text, Style style, juce::String sizingText,
@@ -37,10 +38,17 @@ public:
     std::uint64_t shownState() const override { return static_cast<std::uint64_t>(text().hashCode64()); }
 
 private:
+    struct Look
+    {
+        juce::Rectangle<float> face;
+        juce::String text;
+        Style style;
+        bool operator==(const Look&) const = default;
+    };
     std::function<juce::String()> text_;
     Style style_;
     juce::Point<float> size_;
-    LayerCache look_; // drawn again when the text changes
+    LayerCache look_;
 };
 
 } // namespace q51

@@ -62,25 +62,24 @@ float JunoStepFader::capOffset()
 
 void JunoStepFader::paint(juce::Graphics& g)
 {
-    frameLayer_.draw(g, getLocalBounds(), faceState(*this),
-                     [this](juce::Graphics& layer) { paintFrame(layer); });
-
     const auto t = track();
+    frameLayer_.draw(g, getLocalBounds(), Frame{face(), t, label_, captionHeight(), steps_}, paintFrame);
+
     const juce::Rectangle<float> cap(t.getCentreX() - 13.0f, t.getY() + capOffset(), 26.0f, 14.0f);
     // The cap with its shadow, which reaches two points out and four below.
-    capLayer_.draw(g, cap.expanded(4.0f).withTrimmedBottom(-2.0f).getSmallestIntegerContainer(),
-                   std::bit_cast<std::uint64_t>(cap.getPosition()),
-                   [&](juce::Graphics& layer) { paintCap(layer, cap); });
+    capLayer_.draw(g, cap.expanded(4.0f).withTrimmedBottom(-2.0f).getSmallestIntegerContainer(), cap,
+                   paintCap);
 }
 
-void JunoStepFader::paintFrame(juce::Graphics& g) const
+void JunoStepFader::paintFrame(juce::Graphics& g, const Frame& frame)
 {
-    const auto f = face();
+    const auto f = frame.face;
     g.setColour(Palette::label());
-    frontPaint::fittedText(g, label_, captionFont(), f.withHeight(captionHeight()),
+    frontPaint::fittedText(g, frame.label, captionFont(), f.withHeight(frame.captionHeight),
                            juce::Justification::centred);
 
-    const auto t = track();
+    const auto t = frame.track;
+    const int steps = frame.steps;
     const juce::Rectangle<float> slot(t.getCentreX() - 2.5f, t.getY() + 4.0f, 5.0f, t.getHeight() - 8.0f);
     const auto slotShape = frontPaint::rounded(slot, 2.0f);
     frontPaint::shadow(g, slotShape, juce::Colours::black, 1.0f);
@@ -89,15 +88,15 @@ void JunoStepFader::paintFrame(juce::Graphics& g) const
 
     g.setColour(Palette::dim());
     g.setFont(PanelFonts::condensed(8.0f, FontWeight::semibold));
-    const float share = t.getHeight() / static_cast<float>(steps_);
+    const float share = t.getHeight() / static_cast<float>(steps);
     const float numeralX = t.getCentreX() + numeralShift - numeralWidth / 2.0f;
-    for (int i = 0; i < steps_; ++i)
-        g.drawText(juce::String(steps_ - 1 - i),
+    for (int i = 0; i < steps; ++i)
+        g.drawText(juce::String(steps - 1 - i),
                    juce::Rectangle<float>(numeralX, t.getY() + share * i, numeralWidth, share),
                    juce::Justification::centred, false);
 }
 
-void JunoStepFader::paintCap(juce::Graphics& g, juce::Rectangle<float> cap) const
+void JunoStepFader::paintCap(juce::Graphics& g, const juce::Rectangle<float>& cap)
 {
     const auto capShape = frontPaint::rounded(cap, 2.0f);
     frontPaint::shadow(g, capShape, juce::Colours::black.withAlpha(0.7f), 2.0f, {0.0f, 2.0f});

@@ -38,8 +38,17 @@ public:
 private:
     float captionHeight() const;
     void dragAt(float y);
-    void paintFrame(juce::Graphics& g) const;
-    void paintCap(juce::Graphics& g, juce::Rectangle<float> cap) const;
+    // What the caption, slot and numerals show.
+    struct Frame
+    {
+        juce::Rectangle<float> face, track;
+        juce::String label;
+        float captionHeight;
+        int steps;
+        bool operator==(const Frame&) const = default;
+    };
+    static void paintFrame(juce::Graphics& g, const Frame& frame);
+    static void paintCap(juce::Graphics& g, const juce::Rectangle<float>& cap);
 
     juce::String label_;
     int steps_;

@@ -84,9 +84,9 @@ juce::Rectangle<float> JunoToggle::cellRect(int index) const
             o_.rowH - 2.0f};
 }
 
-void JunoToggle::paintCell(juce::Graphics& g, int index, juce::Rectangle<float> cell, float minScale) const
+void JunoToggle::paintCell(juce::Graphics& g, int index, bool current, juce::Rectangle<float> cell,
+                           float minScale) const
 {
-    const bool current = index == currentIndex();
     const auto shape = frontPaint::rounded(cell, 2.0f);
     if (current)
     {
@@ -125,25 +125,23 @@ void JunoToggle::paint(juce::Graphics& g)
         o_.horizontal
             ? 0.0f
             : static_cast<float>(lever_.follow(junoMaths::leverOffset(o_.rowH, index), shownOnScreen(*this)));
-    const auto state =
-        layerState(layerState(static_cast<std::uint64_t>(index), std::bit_cast<std::uint32_t>(offset)),
-                   std::bit_cast<std::uint64_t>(juce::Point<float>(face().getX(), face().getY())));
-    look_.draw(g, getLocalBounds(), state, [&](juce::Graphics& layer) { paintToggle(layer, offset); });
+    look_.draw(g, getLocalBounds(), Look{face(), index, offset},
+               [this](juce::Graphics& layer, const Look& look) { paintToggle(layer, look); });
 }
 
-void JunoToggle::paintToggle(juce::Graphics& g, float offset) const
+void JunoToggle::paintToggle(juce::Graphics& g, const Look& look) const
 {
     const int count = static_cast<int>(o_.options.size());
     if (!o_.horizontal)
     {
-        const auto f = face();
+        const auto f = look.face;
         g.setColour(Palette::label());
         frontPaint::fittedText(g, o_.label, captionFont(), f.withHeight(captionHeight()),
                                juce::Justification::centred, 0.7f);
-        paintLever(g, offset);
+        paintLever(g, look.offset);
     }
     for (int i = 0; i < count; ++i)
-        paintCell(g, i, cellRect(i), o_.horizontal ? 1.0f : 0.6f);
+        paintCell(g, i, i == look.current, cellRect(i), o_.horizontal ? 1.0f : 0.6f);
 }
 
 void JunoToggle::leverAt(float y)

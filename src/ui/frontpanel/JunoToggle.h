@@ -51,9 +51,18 @@ public:
 private:
     float captionHeight() const;
     float cellWidth(int index) const; // horizontal form: from the text
-    void paintCell(juce::Graphics& g, int index, juce::Rectangle<float> cell, float minScale) const;
+    // What the switch shows; its options are fixed, and its cells and lever stand on the face.
+    struct Look
+    {
+        juce::Rectangle<float> face;
+        int current;  // the lit option
+        float offset; // the lever's, as it glides
+        bool operator==(const Look&) const = default;
+    };
+    void paintCell(juce::Graphics& g, int index, bool current, juce::Rectangle<float> cell,
+                   float minScale) const;
     void paintLever(juce::Graphics& g, float offset) const;
-    void paintToggle(juce::Graphics& g, float offset) const;
+    void paintToggle(juce::Graphics& g, const Look& look) const;
     void leverAt(float y);
 
     Options o_;

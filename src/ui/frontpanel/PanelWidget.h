@@ -48,14 +48,4 @@ private:
     juce::Rectangle<float> face_;
 };
 
-// A widget's face folded into a layer's state key, for layers drawn relative to it.
-inline std::uint64_t faceState(const PanelWidget& widget)
-{
-    const auto f = widget.face();
-    std::uint64_t state = 0;
-    for (const float edge : {f.getX(), f.getY(), f.getWidth(), f.getHeight()})
-        state = layerState(state, std::bit_cast<std::uint32_t>(edge));
-    return state;
-}
-
 } // namespace q51

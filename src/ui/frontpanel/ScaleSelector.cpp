@@ -15,13 +15,13 @@ ArrowButton::ArrowButton(juce::String arrow, std::function<void()> action)
 
 void ArrowButton::paint(juce::Graphics& g)
 {
-    look_.draw(g, getLocalBounds(), faceState(*this),
-               [this](juce::Graphics& layer)
+    look_.draw(g, getLocalBounds(), Look{face(), arrow_},
+               [](juce::Graphics& layer, const Look& look)
                {
-                   const auto f = face();
+                   const auto f = look.face;
                    frontPaint::innerOutline(layer, frontPaint::rounded(f, 3.0f), Palette::chipEdge());
                    layer.setColour(Palette::label());
-                   frontPaint::fittedText(layer, arrow_, PanelFonts::condensed(11.0f, FontWeight::bold), f,
+                   frontPaint::fittedText(layer, look.text, PanelFonts::condensed(11.0f, FontWeight::bold), f,
                                           juce::Justification::centred);
                });
 }
@@ -41,22 +41,19 @@ NameBox::NameBox(float width, std::function<juce::String()> text, std::function<
 
 std::uint64_t NameBox::shownState() const
 {
-    return layerState(static_cast<std::uint64_t>(text().hashCode64()), isLit() ? 1u : 0u);
+    return foldShown(static_cast<std::uint64_t>(text().hashCode64()), isLit() ? 1u : 0u);
 }
 
 void NameBox::paint(juce::Graphics& g)
 {
-    const bool lit = isLit();
-    const auto name = text();
-    look_.draw(g, getLocalBounds(),
-               layerState(layerState(faceState(*this), static_cast<std::uint64_t>(name.hashCode64())),
-                          lit ? 1u : 0u),
-               [&](juce::Graphics& layer) { paintBox(layer, name, lit); });
+    look_.draw(g, getLocalBounds(), Look{face(), text(), isLit()}, paintBox);
 }
 
-void NameBox::paintBox(juce::Graphics& g, const juce::String& name, bool lit) const
+void NameBox::paintBox(juce::Graphics& g, const Look& look)
 {
-    const auto f = face();
+    const auto f = look.face;
+    const bool lit = look.lit;
+    const auto& name = look.text;
     const auto shape = frontPaint::rounded(f, 3.0f);
     g.setColour(lit ? Palette::brass() : Palette::track());
     g.fillPath(shape);

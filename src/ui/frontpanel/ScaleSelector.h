@@ -20,6 +20,12 @@ public:
     void mouseUp(const juce::MouseEvent& e) override;
 
 private:
+    struct Look
+    {
+        juce::Rectangle<float> face;
+        juce::String text;
+        bool operator==(const Look&) const = default;
+    };
     juce::String arrow_;
     std::function<void()> action_;
     LayerCache look_;
@@ -39,13 +45,21 @@ public:
     void mouseUp(const juce::MouseEvent& e) override;
 
 private:
-    void paintBox(juce::Graphics& g, const juce::String& name, bool lit) const;
+    // What the box shows.
+    struct Look
+    {
+        juce::Rectangle<float> face;
+        juce::String text;
+        bool lit;
+        bool operator==(const Look&) const = default;
+    };
+    static void paintBox(juce::Graphics& g, const Look& look);
 
     float width_;
     std::function<juce::String()> text_;
     std::function<bool()> lit_;
     std::function<void()> action_;
-    LayerCache look_; // drawn again when the name or its light changes
+    LayerCache look_;
 };
 
 } // namespace q51

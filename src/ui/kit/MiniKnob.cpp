@@ -34,18 +34,17 @@ std::uint64_t MiniKnob::shownState() const
 void MiniKnob::paint(juce::Graphics& g)
 {
     const double v = value_.get ? value_.get() : 0.0;
-    look_.draw(g, getLocalBounds(),
-               layerState(std::bit_cast<std::uint64_t>(v), std::bit_cast<std::uint32_t>(size_)),
-               [&](juce::Graphics& layer) { paintKnob(layer, v); });
+    look_.draw(g, getLocalBounds(), Look{disc(), size_, v}, paintKnob);
 }
 
-void MiniKnob::paintKnob(juce::Graphics& g, double v) const
+void MiniKnob::paintKnob(juce::Graphics& g, const Look& look)
 {
-    const auto d = disc();
+    const auto d = look.disc;
+    const float size = look.size;
     const juce::Colour& light = FixedColours::miniKnobLight();
     const juce::Colour& shade = FixedColours::miniKnobShade();
-    const juce::Point<float> focus{d.getX() + 0.4f * size_, d.getY() + 0.35f * size_};
-    const float outer = 0.7f * size_;
+    const juce::Point<float> focus{d.getX() + 0.4f * size, d.getY() + 0.35f * size};
+    const float outer = 0.7f * size;
     juce::ColourGradient fill(light, focus, shade, focus.translated(outer, 0.0f), true);
     if (outer > 1.0f) fill.addColour(1.0 / outer, light);
     g.setGradientFill(fill);
@@ -55,10 +54,11 @@ void MiniKnob::paintKnob(juce::Graphics& g, double v) const
 
     const auto centre = d.getCentre();
     const auto pointer =
-        juce::Rectangle<float>(2.0f, 0.3f * size_).withCentre(centre.translated(0.0f, -0.24f * size_));
+        juce::Rectangle<float>(2.0f, 0.3f * size).withCentre(centre.translated(0.0f, -0.24f * size));
     g.setColour(Palette::bright());
     g.fillPath(roundedRect(pointer, 1.0f),
-               juce::AffineTransform::rotation(juce::degreesToRadians(pointerAngle(v)), centre.x, centre.y));
+               juce::AffineTransform::rotation(juce::degreesToRadians(pointerAngle(look.value)), centre.x,
+                                               centre.y));
 }
 
 bool MiniKnob::hitTest(int x, int y)

@@ -45,14 +45,22 @@ public:
     void mouseUp(const juce::MouseEvent& e) override;
 
 private:
+    // What the knob's picture shows.
+    struct Look
+    {
+        juce::Rectangle<float> disc;
+        float size;
+        double value;
+        bool operator==(const Look&) const = default;
+    };
     juce::Rectangle<float> disc() const;
-    void paintKnob(juce::Graphics& g, double value) const;
+    static void paintKnob(juce::Graphics& g, const Look& look);
 
     Binding value_;
     float size_;
     std::optional<double> home_;
     std::optional<double> dragStart_;
-    LayerCache look_; // drawn again when the value moves
+    LayerCache look_;
 };
 
 } // namespace q51

@@ -105,44 +105,39 @@ void PanelSlider::paint(juce::Graphics& g)
     const auto o = origin();
     const auto fader = faderArea();
     // Caption, rails and track stay put for as long as the fader's size does.
-    frame_.draw(g, getLocalBounds(),
-                layerState(std::bit_cast<std::uint32_t>(sizes_.trackHeight),
-                           std::bit_cast<std::uint32_t>(sizes_.colW)),
-                [&](juce::Graphics& layer) { paintFrame(layer); });
+    frame_.draw(g, getLocalBounds(), FrameLook{label_, o, fader, sizes_.colW, sizes_.trackHeight},
+                paintFrame);
 
     // The cap with its shadow, drawn again when it moves.
     const float capY = fader.getY() + capTop(value(), sizes_.trackHeight, sizes_.capH);
     const juce::Rectangle<float> capFrame{fader.getCentreX() - sizes_.capW * 0.5f, capY, sizes_.capW,
                                           sizes_.capH};
-    cap_.draw(g, capFrame.expanded(6.0f).withTrimmedBottom(-3.0f).getSmallestIntegerContainer(),
-              std::bit_cast<std::uint64_t>(capFrame.getPosition()),
-              [&](juce::Graphics& layer) { SliderCap::draw(layer, capFrame); });
+    cap_.draw(g, capFrame.expanded(6.0f).withTrimmedBottom(-3.0f).getSmallestIntegerContainer(), capFrame,
+              [](juce::Graphics& layer, const juce::Rectangle<float>& frame)
+              { SliderCap::draw(layer, frame); });
 
-    const auto text = readout();
     const juce::Rectangle<float> readoutArea{o.x, fader.getBottom() + stackSpacing, sizes_.colW,
                                              readoutHeight()};
-    readout_.draw(g, readoutArea.getSmallestIntegerContainer(),
-                  layerState(static_cast<std::uint64_t>(text.hashCode64()),
-                             std::bit_cast<std::uint32_t>(readoutArea.getY())),
-                  [&](juce::Graphics& layer)
+    readout_.draw(g, readoutArea.getSmallestIntegerContainer(), ReadoutLook{readout(), readoutArea},
+                  [](juce::Graphics& layer, const ReadoutLook& look)
                   {
                       layer.setColour(Palette::accentSoft());
-                      drawLine(layer, text, readoutFont(), readoutArea, juce::Justification::centredTop);
+                      drawLine(layer, look.text, readoutFont(), look.area, juce::Justification::centredTop);
                   });
 }
 
-void PanelSlider::paintFrame(juce::Graphics& g) const
+void PanelSlider::paintFrame(juce::Graphics& g, const FrameLook& look)
 {
-    const auto o = origin();
-    PanelCaption::draw(g, label_, {o.x, o.y, sizes_.colW, PanelCaption::band});
+    const auto o = look.origin;
+    PanelCaption::draw(g, look.label, {o.x, o.y, look.colW, PanelCaption::band});
 
-    const auto fader = faderArea();
+    const auto fader = look.fader;
     const auto rails = fader.reduced(2.0f, 6.0f);
     TickRail::draw(g, rails.withWidth(TickRail::width));
     TickRail::draw(g, rails.withTrimmedLeft(rails.getWidth() - TickRail::width));
 
-    const auto trackRect = juce::Rectangle<float>(5.0f, sizes_.trackHeight - 8.0f)
-                               .withCentre({fader.getCentreX(), fader.getY() + sizes_.trackHeight * 0.5f});
+    const auto trackRect = juce::Rectangle<float>(5.0f, look.trackHeight - 8.0f)
+                               .withCentre({fader.getCentreX(), fader.getY() + look.trackHeight * 0.5f});
     const auto track = roundedRect(trackRect, 2.0f);
     drawShadow(g, track, juce::Colours::black, 1.0f);
     g.setColour(Palette::track());

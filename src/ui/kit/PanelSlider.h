@@ -67,7 +67,22 @@ public:
     void mouseUp(const juce::MouseEvent& e) override;
 
 private:
-    void paintFrame(juce::Graphics& g) const;
+    // What the caption, rails and track show, and the readout.
+    struct FrameLook
+    {
+        juce::String label;
+        juce::Point<float> origin;
+        juce::Rectangle<float> fader;
+        float colW, trackHeight;
+        bool operator==(const FrameLook&) const = default;
+    };
+    struct ReadoutLook
+    {
+        juce::String text;
+        juce::Rectangle<float> area;
+        bool operator==(const ReadoutLook&) const = default;
+    };
+    static void paintFrame(juce::Graphics& g, const FrameLook& look);
     void dragChanged(juce::Point<float> at);
     void tapEnded(juce::Point<float> at);
     void write(juce::Point<float> at);

@@ -197,7 +197,8 @@ void LibraryList::Row::resized()
     if (cloud != nullptr) place(*cloud, 30, 26);
 }
 
-LibraryList::LibraryList(Owner owner, SynthController& synth) : synth_(synth), owner_(std::move(owner))
+LibraryList::LibraryList(Owner owner, SynthController& synth, MainThread& main)
+    : synth_(synth), owner_(std::move(owner)), glides_(main, std::chrono::milliseconds(foldMilliseconds))
 {
     std::vector<std::string> titles{"USER"};
     for (const std::string_view category : factoryCategories)
@@ -256,7 +257,6 @@ bool LibraryList::refresh(int width, bool animate)
 
 void LibraryList::layOut(int width, const std::set<std::string>& folded, bool animate)
 {
-    auto& animator = juce::Desktop::getInstance().getAnimator();
     // Where each header and made row stood, to glide from.
     std::map<std::string, juce::Rectangle<int>> before;
     for (const auto& h : headers_)
@@ -279,7 +279,7 @@ void LibraryList::layOut(int width, const std::set<std::string>& folded, bool an
         const juce::Rectangle<int> to{0, y, width, GroupHeader::height()};
         const auto from = before.find("header " + header.title());
         if (animate && from != before.end() && !from->second.isEmpty() && from->second != to)
-            animator.animateComponent(&header, to, 1.0f, foldMilliseconds, false, 2.0, 0.0);
+            glides_.glide(header, to, 1.0f);
         else
             header.setBounds(to);
         y += GroupHeader::height();
@@ -342,7 +342,6 @@ void LibraryList::parentSizeChanged()
 
 void LibraryList::placeRowsInView(bool animate, const std::map<std::string, juce::Rectangle<int>>& before)
 {
-    auto& animator = juce::Desktop::getInstance().getAnimator();
     const auto view = areaInView();
     // The listed rows are in order of their tops: find the first that reaches into view.
     const auto first =
@@ -371,14 +370,14 @@ void LibraryList::placeRowsInView(bool animate, const std::map<std::string, juce
         if (animate && from != before.end() && !from->second.isEmpty())
         {
             if (row->getBounds().isEmpty()) row->setBounds(from->second);
-            animator.animateComponent(row.get(), it->bounds, 1.0f, foldMilliseconds, false, 2.0, 0.0);
+            glides_.glide(*row, it->bounds, 1.0f);
         }
         else if (animate && from == before.end())
         {
             // Comes with the fold: fades in where it stops.
             row->setAlpha(0.0f);
             row->setBounds(it->bounds);
-            animator.animateComponent(row.get(), it->bounds, 1.0f, foldMilliseconds, false, 2.0, 0.0);
+            glides_.glide(*row, it->bounds, 1.0f);
         }
         else if (row->getBounds() != it->bounds)
             row->setBounds(it->bounds);
@@ -390,7 +389,7 @@ void LibraryList::placeRowsInView(bool animate, const std::map<std::string, juce
         for (const auto& item : listed_)
             listedKeys.insert(item.key());
     for (auto& [key, row] : made)
-        if (animate && listedKeys.count(key) == 0) animator.fadeOut(row.get(), foldMilliseconds);
+        if (animate && listedKeys.count(key) == 0) glides_.fadeOut(*row);
 }
 
 void LibraryList::paint(juce::Graphics& g)

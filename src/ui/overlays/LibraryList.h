@@ -12,6 +12,7 @@
 
 #include "core/Patch.h"
 #include "ui/kit/PanelButton.h"
+#include "ui/support/ComponentGlides.h"
 
 namespace q51
 {
@@ -36,7 +37,8 @@ public:
         std::function<std::string(std::optional<double>)> savedDateText; // a user row's date
     };
 
-    LibraryList(Owner owner, SynthController& synth);
+    // The folds glide on `main`'s timer and clock.
+    LibraryList(Owner owner, SynthController& synth, MainThread& main);
     ~LibraryList() override;
 
     // A fold opens or closes with an ease-out of this long.
@@ -70,6 +72,8 @@ public:
     // Rows made since the list was built: its work, for tests and benchmarks.
     std::size_t rowsMade() const { return rowsMade_; }
     juce::Button* groupHeader(const std::string& title) const;
+    // The glides of a fold, while they run.
+    const ComponentGlides& glides() const { return glides_; }
 
 private:
     class GroupHeader;
@@ -93,6 +97,7 @@ private:
     std::unique_ptr<Shape> shape_;
     std::size_t rowsMade_ = 0;
     juce::Rectangle<int> emptyLine_; // where the empty library's hint stands, when shown
+    ComponentGlides glides_;
 };
 
 struct LibraryList::Row : public juce::Component

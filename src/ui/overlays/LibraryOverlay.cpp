@@ -77,8 +77,8 @@ std::string LibraryOverlay::savedDateText(std::optional<double> ts)
     return std::string(text, n);
 }
 
-LibraryOverlay::LibraryOverlay(SynthController& synth, SettingsSuite& settings)
-    : synth_(synth), settings_(settings), scrim_([this] { close(); })
+LibraryOverlay::LibraryOverlay(const PanelContext& context)
+    : synth_(context.synth), settings_(context.settings), scrim_([this] { close(); })
 {
     close_ = std::make_unique<DarkButton>("CLOSE", [this] { close(); });
     sendAll_ = std::make_unique<DarkButton>("SEND ALL", [this] { sendAll(); });
@@ -86,7 +86,7 @@ LibraryOverlay::LibraryOverlay(SynthController& synth, SettingsSuite& settings)
         LibraryList::Owner{[this] { return foldedGroups(foldedCSV()); },
                            [this](const std::string& name) { toggleFolded(name); },
                            [this](const Patch& patch) { fileToCloud(patch); }, savedDateText},
-        synth_);
+        synth_, context.main);
     viewport_.setViewedComponent(list_.get(), false);
     viewport_.setWantsKeyboardFocus(false); // a press on the list leaves the keys with the keyboard
     viewport_.setScrollBarsShown(true, false);

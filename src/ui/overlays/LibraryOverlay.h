@@ -13,6 +13,7 @@
 #include "ui/kit/DarkButton.h"
 #include "ui/overlays/OverlayFrame.h"
 #include "ui/overlays/Scrim.h"
+#include "ui/support/PanelContext.h"
 
 namespace q51
 {
@@ -34,7 +35,8 @@ public:
     static constexpr int padding = 16;
     static constexpr int spacing = 12;
 
-    LibraryOverlay(SynthController& synth, SettingsSuite& settings);
+    // Over the context's controller; the folds are kept in its settings and glide on its main thread.
+    explicit LibraryOverlay(const PanelContext& context);
     ~LibraryOverlay() override;
 
     // Follows the controller's library; `animate` lets a fold glide.

@@ -214,8 +214,7 @@ void ContentView::sync()
         changedLayout = true;
     };
     follow(sheet_, synth.showSheet(), [&] { return std::make_unique<PatchSheetOverlay>(synth); });
-    follow(library_, synth.showLibrary(),
-           [&] { return std::make_unique<LibraryOverlay>(synth, context_.settings); });
+    follow(library_, synth.showLibrary(), [&] { return std::make_unique<LibraryOverlay>(context_); });
     follow(save_, synth.showSave(), [&] { return std::make_unique<SaveOverlay>(synth); });
     for (juce::Component* c :
          {static_cast<juce::Component*>(sheet_.get()), static_cast<juce::Component*>(library_.get()),

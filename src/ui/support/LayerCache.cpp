@@ -45,15 +45,15 @@ std::optional<LayerCache::Placement> LayerCache::placementOf(juce::Graphics& g, 
         device->translated(static_cast<float>(-pixels.getX()), static_cast<float>(-pixels.getY()))};
 }
 
-bool LayerCache::matches(const Placement& placement, std::uint64_t state) const
+bool LayerCache::matches(const Placement& placement) const
 {
-    return image_.isValid() && state == state_ && placement.area == placement_.area &&
+    return image_.isValid() && placement.area == placement_.area &&
            placement.pixels.getWidth() == image_.getWidth() &&
            placement.pixels.getHeight() == image_.getHeight() &&
            samePlace(placement.toImage, placement_.toImage);
 }
 
-juce::Image& LayerCache::prepare(const Placement& placement, std::uint64_t state)
+juce::Image& LayerCache::prepare(const Placement& placement)
 {
     const int w = placement.pixels.getWidth(), h = placement.pixels.getHeight();
     if (image_.isValid() && image_.getWidth() == w && image_.getHeight() == h)
@@ -61,7 +61,6 @@ juce::Image& LayerCache::prepare(const Placement& placement, std::uint64_t state
     else
         image_ = juce::Image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
     placement_ = placement;
-    state_ = state;
     return image_;
 }
 

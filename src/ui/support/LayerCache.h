@@ -1,7 +1,9 @@
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,32 +14,39 @@ namespace q51
 // One drawn layer kept as an image on the device's own pixel grid, so that what does not change is
 // drawn once and then only copied. Any scale works (0.9, 1.25, 1.5 …): the image is drawn with the
 // device's scale and sub-pixel offset and copied onto whole pixels, so the copy is the picture
-// drawing afresh would give, as sharp. The layer is drawn again when its area, its place on the
-// pixel grid (a move by whole pixels keeps it) or the caller's `state` (whatever the drawing depends
-// on, hashed) changes, or after invalidate(). Contexts that are not JUCE's software renderer, and
-// rotated or mirrored ones, are drawn into directly. Main thread only.
+// drawing afresh would give, as sharp. The layer is drawn from a look: a value holding what the
+// picture shows (a text, a lamp, a value, the face it stands on), compared whole with ==, and handed
+// to the paint, which takes what changes from it alone. An input the paint reads is then in the key
+// by being read, and no key is folded by hand beside the paint. The layer is drawn again when the
+// look, its area or its place on the pixel grid (a move by whole pixels keeps it) changes, or after
+// invalidate(). Contexts that are not JUCE's software renderer, and rotated or mirrored ones, are
+// drawn into directly. Main thread only.
 class LayerCache
 {
 public:
-    // Draws into `area` (the caller's coordinates, whole points) what `paint` draws there, from the
-    // image when it is still good.
-    template <typename Paint>
-    void draw(juce::Graphics& g, juce::Rectangle<int> area, std::uint64_t state, Paint&& paint)
+    // Draws into `area` (the caller's coordinates, whole points) what `paint(g, look)` draws there,
+    // from the image while it was drawn from an equal look. `Look` is any copyable value with ==.
+    template <typename Look, typename Paint>
+    void draw(juce::Graphics& g, juce::Rectangle<int> area, const Look& look, Paint&& paint)
     {
+        static_assert(std::is_invocable_v<Paint&, juce::Graphics&, const Look&>,
+                      "the paint takes the look it is drawn from");
         if (area.isEmpty()) return;
         const auto placement = directDepth_ > 0 ? std::nullopt : placementOf(g, area);
         if (!placement)
         {
-            paint(g);
+            paint(g, look);
             return;
         }
-        if (!matches(*placement, state))
+        const auto* drawn = std::any_cast<Look>(&drawn_);
+        if (drawn == nullptr || !(*drawn == look) || !matches(*placement))
         {
             {
-                juce::Graphics layer(prepare(*placement, state));
+                juce::Graphics layer(prepare(*placement));
                 layer.addTransform(placement_.toImage);
-                paint(layer);
+                paint(layer, look);
             }
+            drawn_ = look;
             findRuns();
         }
         blit(g, *placement);
@@ -71,8 +80,8 @@ private:
         juce::AffineTransform toImage;
     };
     static std::optional<Placement> placementOf(juce::Graphics& g, juce::Rectangle<int> area);
-    bool matches(const Placement& placement, std::uint64_t state) const;
-    juce::Image& prepare(const Placement& placement, std::uint64_t state);
+    bool matches(const Placement& placement) const;
+    juce::Image& prepare(const Placement& placement);
     void blit(juce::Graphics& g, const Placement& placement) const;
     // The copy by runs, when `g` renders into memory under a clip of whole rectangles; false
     // when it can't (JUCE's own copy does).
@@ -111,13 +120,7 @@ private:
 
     juce::Image image_;
     Placement placement_;
-    std::uint64_t state_ = 0;
+    std::any drawn_; // the look the image was drawn from
 };
-
-// Folds values into a layer's state key.
-constexpr std::uint64_t layerState(std::uint64_t seed, std::uint64_t value)
-{
-    return (seed ^ value) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull;
-}
 
 } // namespace q51

@@ -8,8 +8,8 @@
 namespace q51
 {
 
-// A view drawn from the model's state that can say, as one number, what it shows now (the key of
-// the layer it draws). A panel following a change of the model repaints only the views whose
+// A view drawn from the model's state that can say, as one number, what it shows now (folded from
+// the values it draws from). A panel following a change of the model repaints only the views whose
 // number changed, not itself whole: a fader's move then repaints that fader. Main thread only.
 class ShowsState
 {
@@ -30,6 +30,12 @@ public:
 private:
     std::optional<std::uint64_t> last_;
 };
+
+// Folds a value into a shown state.
+constexpr std::uint64_t foldShown(std::uint64_t seed, std::uint64_t value)
+{
+    return (seed ^ value) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull;
+}
 
 // Repaints each view under `root` (itself excluded) whose shown state changed; views that show
 // no state of the model are left alone.

@@ -20,10 +20,13 @@ public:
     enum class Input
     {
         withTheQueue, // as above, and no more
-        // Also on every frame, before its repaint, whatever the server has sent or Xlib holds
-        // (reading the socket without blocking): a key pressed while the panel was busy then
-        // reaches the engine without waiting behind the paint; and after every frame's work, what
-        // Xlib holds by then (one posted message a frame). The events may take the component away.
+        // Also, while the window is busy (a frame found events, a paint is in flight or Xlib holds
+        // events, within the last half second), on every frame before its repaint whatever the
+        // server has sent or Xlib holds (reading the socket without blocking): a key pressed while
+        // the panel was busy then reaches the engine without waiting behind the paint; and after
+        // the frame's work, what Xlib holds by then (one posted message a frame). An idle window
+        // reads nothing: JUCE's loop, waiting on the connection, takes a key at once. The events
+        // may take the component away.
         first,
     };
 

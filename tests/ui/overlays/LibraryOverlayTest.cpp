@@ -77,7 +77,7 @@ protected:
     }
     std::unique_ptr<LibraryOverlay> overlay()
     {
-        auto o = std::make_unique<LibraryOverlay>(synth(), *standard);
+        auto o = std::make_unique<LibraryOverlay>(context());
         laidOut(*o, 1224, 676);
         return o;
     }
@@ -129,28 +129,49 @@ TEST_F(LibraryOverlayTest, FoldingHidesRowsAndIsRemembered)
 
 TEST_F(LibraryOverlayTest, AFoldGlidesWithAnEaseOutOfAThirdOfHalfASecond)
 {
+    int end = 0; // where the header under BASS stands with BASS folded
+    {
+        standard->set(LibraryOverlay::foldedKey, SettingsValue(std::string("BASS")));
+        end = overlay()->list().groupHeader("LEAD")->getY();
+        standard->set(LibraryOverlay::foldedKey, SettingsValue(std::string()));
+    }
     auto o = overlay();
-    auto& animator = juce::Desktop::getInstance().getAnimator();
-    auto* lead = o->list().groupHeader("LEAD");
-    const auto before = lead->getBounds();
+    const auto& list = o->list();
+    auto* lead = list.groupHeader("LEAD");
+    const int start = lead->getY();
+    ASSERT_LT(end, start);
+    // Children that are neither rows nor headers: the pictures of rows fading out.
+    const auto pictures = [&]
+    {
+        return list.getNumChildComponents() -
+               static_cast<int>(list.rows().size() + factoryCategories.size() + 1);
+    };
+    ASSERT_EQ(pictures(), 0);
+    const auto timers = main.timerCount();
     o->list().groupHeader("BASS")->triggerClick();
     ASSERT_TRUE(pumpUntil([&] { return standard->string(LibraryOverlay::foldedKey) == "BASS"; }));
-    // The header under the folded group moves up, not at once: it passes through places between
-    // where it stood and where it stops, always upwards, and stops there.
-    EXPECT_TRUE(animator.isAnimating(lead));
-    std::vector<int> path{lead->getY()};
-    ASSERT_TRUE(pumpUntil(
-        [&]
-        {
-            if (lead->getY() != path.back()) path.push_back(lead->getY());
-            return !animator.isAnimating(lead);
-        }));
-    const int end = lead->getY();
-    EXPECT_LT(end, before.getY());
-    EXPECT_TRUE(std::is_sorted(path.rbegin(), path.rend())) << "it never moves back down";
-    EXPECT_TRUE(std::any_of(path.begin(), path.end(), [&](int y) { return y < before.getY() && y > end; }))
-        << "it jumped";
+    // The fold runs on the main thread's clock, which moves only here: frame by frame the header
+    // under the folded group stands where an ease-out of 150 ms puts it, upwards all the way, and
+    // stops in its place.
+    EXPECT_EQ(lead->getY(), start) << "it jumped";
+    EXPECT_TRUE(list.glides().isGliding(*lead));
+    EXPECT_GT(pictures(), 0) << "the folded rows fade out in their place";
+    const int frame = 16;
+    for (int ms = frame; list.glides().running() && ms <= 10 * LibraryList::foldMilliseconds; ms += frame)
+    {
+        main.advance(std::chrono::milliseconds(frame));
+        const double t = std::min(1.0, static_cast<double>(ms) / LibraryList::foldMilliseconds);
+        const double eased = 1.0 - (1.0 - t) * (1.0 - t);
+        EXPECT_NEAR(lead->getY(), start + (end - start) * eased, 1.0) << ms << " ms in";
+    }
+    EXPECT_FALSE(list.glides().running()) << "it stops";
+    EXPECT_EQ(lead->getY(), end);
     EXPECT_FLOAT_EQ(lead->getAlpha(), 1.0f);
+    EXPECT_EQ(main.timerCount(), timers) << "no timer runs when nothing glides";
+    for (const auto& patch : factoryPatchesInCategory("BASS"))
+        for (const auto& row : list.rows())
+            EXPECT_NE(row->patch.name, patch.name) << "a folded row stays";
+    EXPECT_EQ(pictures(), 0) << "the faded pictures are gone";
 }
 
 TEST_F(LibraryOverlayTest, LoadClosesDeleteRemovesCloseAndBackdropClose)
@@ -198,12 +219,12 @@ TEST_F(LibraryOverlayTest, CloudResultsShowInTheNoteAndReachNothingAfterClosing)
     // An overlay closed before the answer comes, and a new one in its very place: an answer that
     // still reached the closed one would land in the new one.
     auto place = std::make_unique<std::byte[]>(sizeof(LibraryOverlay));
-    auto* closed = new (place.get()) LibraryOverlay(synth(), *standard);
+    auto* closed = new (place.get()) LibraryOverlay(context());
     laidOut(*closed, 1224, 676);
     tap(*closed, *closed->list().rows()[0]->cloud);
     ASSERT_TRUE(pumpUntil([&] { return closed->note() == juce::String::fromUTF8("FILING\u2026"); }));
     closed->~LibraryOverlay();
-    auto* next = new (place.get()) LibraryOverlay(synth(), *standard);
+    auto* next = new (place.get()) LibraryOverlay(context());
     laidOut(*next, 1224, 676);
     std::string later;
     synth().fileToICloud(synth().patch(), [&](std::string text) { later = std::move(text); });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 
@@ -55,7 +56,7 @@ void drawCached(LayerCache& cache, juce::Image& image, Device device, juce::Rect
 {
     juce::Graphics g(image);
     onDevice(g, device);
-    cache.draw(g, area, state, [&](juce::Graphics& layer) { painter(layer); });
+    cache.draw(g, area, state, [&](juce::Graphics& layer, std::uint64_t) { painter(layer); });
 }
 
 void drawCached(LayerCache& cache, juce::Image& image, float scale, juce::Rectangle<int> area,
@@ -97,6 +98,59 @@ TEST(LayerCache, DrawsOncePerLookAndAgainWhenTheLookTheAreaOrTheScaleChanges)
     auto image = canvas(2.0f);
     drawCached(cache, image, 2.0f, {1, 0, 32, 20}, 7, painter);
     EXPECT_EQ(painter.calls, 7);
+}
+
+// A layer is drawn from its look, which the cache compares whole: whatever the paint reads from the
+// look is in the key, so no input can be left out of it and draw stale (with a key folded by hand
+// beside the paint, a lamp read but not folded kept the unlit picture).
+TEST(LayerCache, EveryPartOfTheLookDrawsAgainAndNothingElseDoes)
+{
+    struct Look
+    {
+        juce::String text;
+        bool lit;
+        juce::Rectangle<float> face;
+        bool operator==(const Look&) const = default;
+    };
+    int paints = 0;
+    const auto paint = [&](juce::Graphics& g, const Look& look)
+    {
+        ++paints;
+        g.setColour(look.lit ? juce::Colours::red : juce::Colours::darkgrey);
+        g.fillRect(look.face);
+        g.setColour(juce::Colours::white);
+        g.drawText(look.text, look.face, juce::Justification::centred);
+    };
+    const auto picture = [&](LayerCache& cache, const Look& look)
+    {
+        auto image = canvas(1.0f);
+        juce::Graphics g(image);
+        cache.draw(g, {0, 0, 40, 30}, look, paint);
+        return image;
+    };
+    const auto same = [](const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt(x, y) != b.getPixelAt(x, y)) return false;
+        return true;
+    };
+    const Look first{"A", false, {2.0f, 2.0f, 30.0f, 20.0f}};
+    const Look looks[] = {
+        {"B", false, first.face}, {"A", true, first.face}, {"A", false, first.face.translated(1, 0)}};
+    for (const auto& changed : looks)
+    {
+        LayerCache cache;
+        paints = 0;
+        picture(cache, first);
+        const auto again = picture(cache, first);
+        EXPECT_EQ(paints, 1) << "an equal look is copied";
+        const auto cached = picture(cache, changed);
+        EXPECT_EQ(paints, 2) << "a changed look draws again";
+        LayerCache fresh;
+        EXPECT_TRUE(same(cached, picture(fresh, changed))) << "the picture of the look it was given";
+        EXPECT_FALSE(same(cached, again));
+    }
 }
 
 TEST(LayerCache, TheCopyLooksLikeDrawingDirectlyAtAnyScale)
@@ -169,7 +223,8 @@ TEST(LayerCache, DrawsDirectlyUnderARotation)
         auto image = canvas(1.0f);
         juce::Graphics g(image);
         g.addTransform(juce::AffineTransform::rotation(0.3f));
-        cache.draw(g, {0, 0, 30, 20}, 1, [&](juce::Graphics& layer) { painter(layer); });
+        cache.draw(g, {0, 0, 30, 20}, std::uint64_t{1},
+                   [&](juce::Graphics& layer, std::uint64_t) { painter(layer); });
     }
     EXPECT_EQ(painter.calls, 2);
 }
@@ -253,7 +308,7 @@ TEST(LayerCache, TheCopyIsJucesOwnImageCopyPixelForPixel)
                     g.setOrigin({4, 5});
                     clip.apply(g);
                     cache.draw(g, {0, 0, 80, 20}, 1,
-                               [&](juce::Graphics& into) { into.drawImageAt(layer, 0, 0); });
+                               [&](juce::Graphics& into, int) { into.drawImageAt(layer, 0, 0); });
                 }
                 for (int y = 0; y < expected.getHeight(); ++y)
                     for (int x = 0; x < expected.getWidth(); ++x)
