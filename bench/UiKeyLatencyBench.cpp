@@ -338,6 +338,26 @@ private:
     std::weak_ptr<bool> alive_ = token_;
 };
 
+// The panel at its default window size on the desktop, with the keyboard holding the key focus.
+struct PlayingWindow
+{
+    FaceMode face;
+    ContentView content;
+    FaceSwitch root;
+
+    explicit PlayingWindow(Rig& rig)
+        : content(PanelContext{*rig.synth, rig.main, *rig.standard}), root(face, content)
+    {
+        root.setSize(Q51AUViewController::preferredWidth, Q51AUViewController::preferredHeight);
+        root.addToDesktop(0);
+        root.setVisible(true);
+        root.toFront(true);
+        pumpFor(std::chrono::milliseconds(500));
+        if (auto* whole = content.wholeFace()) whole->keyboard().claimFocus();
+        pumpFor(std::chrono::milliseconds(200));
+    }
+};
+
 void BM_TypedTrill(benchmark::State& state)
 {
     if (Display* probe = XOpenDisplay(nullptr))
@@ -356,17 +376,9 @@ void BM_TypedTrill(benchmark::State& state)
     offs.reserve(static_cast<std::size_t>(notes));
     rig.synth->onNoteQueued = [&](int, bool on) { (on ? ons : offs).push_back(Clock::now()); };
     AudioThread audio(*rig.engine);
-
-    FaceMode face;
-    ContentView content(PanelContext{*rig.synth, rig.main, *rig.standard});
-    FaceSwitch root(face, content);
-    root.setSize(Q51AUViewController::preferredWidth, Q51AUViewController::preferredHeight);
-    root.addToDesktop(0);
-    root.setVisible(true);
-    root.toFront(true);
-    pumpFor(std::chrono::milliseconds(500));
-    if (auto* whole = content.wholeFace()) whole->keyboard().claimFocus();
-    pumpFor(std::chrono::milliseconds(200));
+    PlayingWindow window(rig);
+    auto& content = window.content;
+    auto& root = window.root;
 
     std::vector<double> onDelays, offDelays, changeTimes, turns;
     turns.reserve(100000);
@@ -538,17 +550,9 @@ void BM_TrillBehind(benchmark::State& state)
     offs.reserve(static_cast<std::size_t>(notes));
     rig.synth->onNoteQueued = [&](int, bool on) { (on ? ons : offs).push_back(Clock::now()); };
     AudioThread audio(*rig.engine);
-
-    FaceMode face;
-    ContentView content(PanelContext{*rig.synth, rig.main, *rig.standard});
-    FaceSwitch root(face, content);
-    root.setSize(Q51AUViewController::preferredWidth, Q51AUViewController::preferredHeight);
-    root.addToDesktop(0);
-    root.setVisible(true);
-    root.toFront(true);
-    pumpFor(std::chrono::milliseconds(500));
-    if (auto* whole = content.wholeFace()) whole->keyboard().claimFocus();
-    pumpFor(std::chrono::milliseconds(200));
+    PlayingWindow window(rig);
+    auto& content = window.content;
+    auto& root = window.root;
 
     std::vector<KeySym> keys{XK_a, XK_s};
     std::function<std::size_t()> typed; // what the typing cases count: letters in, queries seen

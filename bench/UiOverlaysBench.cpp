@@ -144,20 +144,25 @@ void BM_ManualOpen(benchmark::State& state)
 }
 BENCHMARK(BM_ManualOpen)->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// The search field after keystroke `k` of a word typed and cleared again and again. Case 0: "f",
+// "fi" … "filter", then empty; case 1: "a" (found nearly everywhere), then empty.
+juce::String typedQuery(std::int64_t wordCase, int k)
+{
+    const juce::String word = wordCase == 0 ? "filter" : "a";
+    const int typedLetters = k % (word.length() + 1);
+    return typedLetters == word.length() ? juce::String() : word.substring(0, typedLetters + 1);
+}
+
 void BM_ManualSearchKeystroke(benchmark::State& state)
 {
     ManualRig rig;
     auto& pages = rig.open();
     paint(*rig.sheet);
-    // 0: "f", "fi" … "filter", then empty again; 1: "a" (found nearly everywhere), then empty.
-    const juce::String word = state.range(0) == 0 ? "filter" : "a";
     int k = 0;
     Times times;
     for (auto _ : state)
     {
-        const int typedLetters = k++ % (word.length() + 1);
-        const auto query =
-            typedLetters == word.length() ? juce::String() : word.substring(0, typedLetters + 1);
+        const auto query = typedQuery(state.range(0), k++);
         times.start();
         pages.setQuery(query);
         paint(pages.scroller());
@@ -179,14 +184,11 @@ void BM_ManualSearchKeystrokeOverFace(benchmark::State& state)
     auto& pages = rig.open();
     paint(rig.editor);
     const auto area = rig.editor.getLocalArea(&pages.scroller(), pages.scroller().getLocalBounds());
-    const juce::String word = state.range(0) == 0 ? "filter" : "a";
     int k = 0;
     Times times;
     for (auto _ : state)
     {
-        const int typedLetters = k++ % (word.length() + 1);
-        const auto query =
-            typedLetters == word.length() ? juce::String() : word.substring(0, typedLetters + 1);
+        const auto query = typedQuery(state.range(0), k++);
         times.start();
         pages.setQuery(query);
         juce::Image image(juce::Image::ARGB, rig.editor.getWidth(), rig.editor.getHeight(), true,

@@ -139,18 +139,6 @@ struct Done
     int slot = -1;
 };
 
-midi::Bytes oneNote(int key)
-{
-    using namespace midi;
-    Bytes events;
-    append(events, on(0, key, 100));
-    append(events, off(24, key));
-    append(events, endOfTrack());
-    Bytes file = header(96);
-    append(file, chunk("MTrk", events));
-    return file;
-}
-
 constexpr auto gatherForAnHour = std::chrono::hours(1); // only the players' own acts land by themselves
 
 // One instance in this process: a controller over the home's suites.
@@ -194,7 +182,7 @@ public:
             return {};
         case Kind::import:
         {
-            const auto laid = layPattern(c, oneNote(s.value), 0);
+            const auto laid = layPattern(c, midi::oneNoteFile(s.value), 0);
             main_.runPending();
             if (laid.outcome != PatternLaying::Outcome::laid) return {false};
             return {true, 0, laid.slot};

@@ -29,17 +29,6 @@ namespace
 using namespace midi;
 namespace fs = std::filesystem;
 
-Bytes oneNote(int key)
-{
-    Bytes events;
-    append(events, on(0, key, 100));
-    append(events, off(24, key));
-    append(events, endOfTrack());
-    Bytes file = header(96);
-    append(file, chunk("MTrk", events));
-    return file;
-}
-
 std::vector<PatternEvent> eventsAt(int step, int key)
 {
     return {{step, key, std::nullopt, std::nullopt}};
@@ -103,7 +92,7 @@ TEST_F(TwoWriters, PatternsImportedOnEachSideBothStay)
 {
     auto& a = make();
     auto& b = makeOther();
-    const auto first = oneNote(60), second = oneNote(72);
+    const auto first = oneNoteFile(60), second = oneNoteFile(72);
     EXPECT_EQ(layPattern(a, first, 0).slotName(), "P1");
     a.flushWrites();
     EXPECT_EQ(layPattern(b, second, 0).slotName(), "P2") << "P1 holds the other's pattern now";

@@ -128,4 +128,16 @@ inline Bytes keySignature(int sf, int minorByte)
         {static_cast<std::uint8_t>(static_cast<std::int8_t>(sf)), static_cast<std::uint8_t>(minorByte)});
 }
 
+// A file of one track, one note of `key` a sixteenth long at 96 ticks a beat.
+inline Bytes oneNoteFile(int key)
+{
+    Bytes events;
+    append(events, on(0, key, 100));
+    append(events, off(24, key));
+    append(events, endOfTrack());
+    Bytes file = header(96);
+    append(file, chunk("MTrk", events));
+    return file;
+}
+
 } // namespace q51::test::midi
