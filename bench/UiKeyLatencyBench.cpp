@@ -377,7 +377,6 @@ void BM_TypedTrill(benchmark::State& state)
     rig.synth->onNoteQueued = [&](int, bool on) { (on ? ons : offs).push_back(Clock::now()); };
     AudioThread audio(*rig.engine);
     PlayingWindow window(rig);
-    auto& content = window.content;
     auto& root = window.root;
 
     std::vector<double> onDelays, offDelays, changeTimes, turns;

@@ -85,11 +85,16 @@ void CurrentSound::persistCurrentPatch()
     const auto data = patch_.encode();
     if (!data) return;
     auto bytes = textBytes(*data);
-    OwnStoredPatch::process().remember(bytes, patch_);
+    const auto store = OwnStoredPatch::process().remember(bytes, patch_);
     // The file work happens on the suite's writer thread, so a drag never waits on the disk or on
     // another process's lock; the signal follows the stored bytes.
     shared_.setInBackground(
-        currentKey, SettingsValue(std::move(bytes)), [] { Notifier::post(patchChangedNotificationName); },
+        currentKey, SettingsValue(std::move(bytes)),
+        [store]
+        {
+            OwnStoredPatch::process().landed(store);
+            Notifier::post(patchChangedNotificationName);
+        },
         stored_);
 }
 

@@ -38,6 +38,8 @@ void Q51PatchMirror::notify()
 
 void Q51PatchMirror::check(bool force)
 {
+    // The file lags behind this process's own sound until its store lands, which notifies again.
+    if (OwnStoredPatch::process().storing()) return;
     auto data = suite_.data(sharedKeys::current);
     if (!force && data == lastData_) return;
     lastData_ = data;

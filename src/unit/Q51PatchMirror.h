@@ -16,7 +16,8 @@ namespace q51
 // Keeps one audio unit on the shared current patch: re-reads "q51.current" when the patch-changed
 // notification arrives (always applying it) and on a one-second poll (applying only changed
 // bytes; the first poll applies whatever is stored). Bytes this process stored itself are not
-// decoded again (OwnStoredPatch). Threads: every check and every `apply` call
+// decoded again, and nothing is read while a store of this process is still landing
+// (OwnStoredPatch). Threads: every check and every `apply` call
 // runs on the mirror's own serial queue; the destructor stops the poll and the observation and
 // waits for a check in progress, so `apply` is never called after it returns.
 class Q51PatchMirror

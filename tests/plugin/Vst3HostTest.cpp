@@ -447,7 +447,13 @@ TEST_F(Vst3HostTest, AfterAStateOrAProgramEachMovedValueIsHeardOnce)
     render(*plugin, 512, 512);
     ASSERT_TRUE(settle([&] { return holds(patches[3]); }));
     parameters[freq]->setValueNotifyingHost(float(edited.vcfFreq));
-    render(*plugin, 512, 512);
+    // Half a second of a running host's blocks, its message loop on, before it saves: on a loaded
+    // machine JUCE's host passed the edit on only some blocks later.
+    for (int block = 0; block < 50; ++block)
+    {
+        render(*plugin, 512, 512);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    }
     juce::MemoryBlock state;
     plugin->getStateInformation(state);
     plugin->setCurrentProgram(12);

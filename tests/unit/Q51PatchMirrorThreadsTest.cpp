@@ -229,7 +229,8 @@ TEST_F(MirrorTest, BytesThisProcessStoredAreTakenAsRememberedAndOthersDecoded)
     const Bytes bytes(text.begin(), text.end());
     Patch remembered = stored;
     remembered.name = "REMEMBERED";
-    OwnStoredPatch::process().remember(bytes, remembered);
+    auto& own = OwnStoredPatch::process();
+    own.landed(own.remember(bytes, remembered));
     sharedDefaults().set(sharedKeys::current, SettingsValue(bytes));
 
     Applied applied;
@@ -240,7 +241,34 @@ TEST_F(MirrorTest, BytesThisProcessStoredAreTakenAsRememberedAndOthersDecoded)
     m->notify();
     ASSERT_TRUE(applied.waitFor(2, 2s));
     EXPECT_EQ(applied.names(), (std::vector<std::string>{"REMEMBERED", "OTHER"}));
-    OwnStoredPatch::process().remember({}, Patch{});
+    own.landed(own.remember({}, Patch{}));
+}
+
+// A sound this process stored while the file still holds an older one: that older sound is not
+// applied over the newer (a fader drag would jump back); the landing's notification applies this
+// process's own.
+TEST_F(MirrorTest, NothingIsAppliedWhileAStoreOfThisProcessIsLanding)
+{
+    storeCurrent("OLDER");
+    Patch mine;
+    mine.name = "MINE";
+    const auto text = mine.encode().value();
+    const Bytes bytes(text.begin(), text.end());
+    auto& own = OwnStoredPatch::process();
+    const auto store = own.remember(bytes, mine);
+
+    Applied applied;
+    auto m = mirror(applied);
+    m->notify();
+    std::this_thread::sleep_for(fastPoll * 4);
+    EXPECT_TRUE(applied.names().empty()) << "the file's older sound was applied";
+
+    sharedDefaults().set(sharedKeys::current, SettingsValue(bytes));
+    own.landed(store);
+    m->notify();
+    ASSERT_TRUE(applied.waitFor(1, 2s));
+    EXPECT_EQ(applied.names().front(), "MINE");
+    own.landed(own.remember({}, Patch{}));
 }
 
 TEST_F(MirrorTest, UndecodableBytesAreNotApplied)
