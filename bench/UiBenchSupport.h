@@ -9,10 +9,13 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/SynthController.h"
+#include "core/FactoryPatches.h"
+#include "core/Patch.h"
 #include "dsp/SynthEngine.h"
 #include "platform/SettingsSuite.h"
 #include "platform/WorkerPool.h"
@@ -37,6 +40,26 @@ struct ViewRig
     std::shared_ptr<SynthEngine> engine = std::make_shared<SynthEngine>();
     std::unique_ptr<SynthController> synth = std::make_unique<SynthController>(
         engine, false, ControllerServices{main, workers, *shared, *standard});
+
+    // `count` user sounds in the library record, as a synced cloud folder can bring them; the
+    // controller is made again to read them.
+    void storeLongLibrary(int count)
+    {
+        std::vector<Patch> patches;
+        patches.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+        {
+            Patch p = factoryPatches().patches[static_cast<std::size_t>(i) % factoryPatches().patches.size()];
+            p.name = "CLOUD " + std::to_string(i);
+            p.ts = 1781611200.0 + i;
+            patches.push_back(std::move(p));
+        }
+        const auto text = encodePatchList(patches);
+        shared->set(SynthController::libraryKey, Bytes(text->begin(), text->end()));
+        synth.reset();
+        synth = std::make_unique<SynthController>(engine, false,
+                                                  ControllerServices{main, workers, *shared, *standard});
+    }
 };
 
 // Runs the registered benchmarks with a scratch Q51_HOME (removed after) and no cloud folder.

@@ -454,26 +454,6 @@ enum class Behind
     faderDrag,  // a fader dragged up and down at 125 pointer moves a second meanwhile
 };
 
-// 3,000 user sounds in the library record, as a synced cloud folder can bring them; the rig's
-// controller is made again to read them.
-void storeLongLibrary(Rig& rig, int count)
-{
-    std::vector<Patch> patches;
-    patches.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-    {
-        Patch p = factoryPatches().patches[static_cast<std::size_t>(i) % factoryPatches().patches.size()];
-        p.name = "CLOUD " + std::to_string(i);
-        p.ts = 1781611200.0 + i;
-        patches.push_back(std::move(p));
-    }
-    const auto text = encodePatchList(patches);
-    rig.shared->set(SynthController::libraryKey, Bytes(text->begin(), text->end()));
-    rig.synth.reset();
-    rig.synth = std::make_unique<SynthController>(
-        rig.engine, false, ControllerServices{rig.main, rig.workers, *rig.shared, *rig.standard});
-}
-
 template <class T> T* findChild(juce::Component& root)
 {
     if (auto* t = dynamic_cast<T*>(&root)) return t;
@@ -543,7 +523,7 @@ void BM_TrillBehind(benchmark::State& state)
     const int keysPerSecond = static_cast<int>(state.range(1));
     const int notes = std::min(20 * keysPerSecond, 400);
     Rig rig;
-    if (behind == Behind::library3000) storeLongLibrary(rig, 3000);
+    if (behind == Behind::library3000) rig.storeLongLibrary(3000);
     std::vector<Clock::time_point> ons, offs;
     ons.reserve(static_cast<std::size_t>(notes));
     offs.reserve(static_cast<std::size_t>(notes));

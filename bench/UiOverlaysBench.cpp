@@ -74,20 +74,7 @@ struct LongLibraryRig : bench::ViewRig
 {
     explicit LongLibraryRig(int count)
     {
-        if (count == 0) return;
-        std::vector<Patch> patches;
-        for (int i = 0; i < count; ++i)
-        {
-            Patch p = factoryPatches().patches[static_cast<std::size_t>(i) % factoryPatches().patches.size()];
-            p.name = "CLOUD " + std::to_string(i);
-            p.ts = 1781611200.0 + i;
-            patches.push_back(std::move(p));
-        }
-        const auto text = encodePatchList(patches);
-        shared->set(SynthController::libraryKey, Bytes(text->begin(), text->end()));
-        synth.reset();
-        synth = std::make_unique<SynthController>(engine, false,
-                                                  ControllerServices{main, workers, *shared, *standard});
+        if (count > 0) storeLongLibrary(count);
     }
 };
 
