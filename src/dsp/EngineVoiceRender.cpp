@@ -14,7 +14,8 @@ constexpr auto relaxed = std::memory_order_relaxed;
 
 // The four lanes over the run, in passes that end where a lane ends; the lanes that do not sound
 // keep their state.
-void renderFourVoices(VoiceBank& bank, const EngineControls& controls, const VoiceRun& run, float* mix)
+[[gnu::always_inline]] inline void renderFourVoices(VoiceBank& bank, const EngineControls& controls,
+                                                    const VoiceRun& run, float* mix)
 {
     for (int done = 0; done < run.frames;)
     {
@@ -30,7 +31,48 @@ void renderFourVoices(VoiceBank& bank, const EngineControls& controls, const Voi
                         .render(mix + done);
     }
 }
+
+// One run of the voices, in lanes or one voice at a time.
+[[gnu::always_inline]] inline void renderRun(VoiceBank& bank, const EngineControls& controls,
+                                             const VoiceRun& run, bool lanes, float* mix)
+{
+    if (lanes)
+        renderFourVoices(bank, controls, run, mix);
+    else
+        for (int v = 0; v < SynthEngine::voiceCount; ++v)
+            if (bank.active[v]) VoiceKernel<OneVoice>(bank, controls, OneVoice{v}, run).render(mix);
+}
+
+// The same, built twice: for the instructions every x86-64 has, and for AVX2, whose wider registers
+// hold the double lanes whole and whose three-operand forms spare the copies that SSE needs (a tenth
+// to a sixth of the voices' time). The same operations in the same order, and no fused multiply-add,
+// so both give the same bits.
+void renderRunBaseline(VoiceBank& bank, const EngineControls& controls, const VoiceRun& run, bool lanes,
+                       float* mix)
+{
+    renderRun(bank, controls, run, lanes, mix);
+}
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void renderRunAvx2(VoiceBank& bank, const EngineControls& controls,
+                                           const VoiceRun& run, bool lanes, float* mix)
+{
+    renderRun(bank, controls, run, lanes, mix);
+}
+const bool machineHasAvx2 = []
+{
+    __builtin_cpu_init(); // may run before the library's own start-up
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#else
+constexpr auto renderRunAvx2 = renderRunBaseline;
+constexpr bool machineHasAvx2 = false;
+#endif
 } // namespace
+
+bool SynthEngine::widerVoices() const
+{
+    return machineHasAvx2 && voiceInstructions_ == VoiceInstructions::widest;
+}
 
 void SynthEngine::renderVoices(const SampleVoiceData* sample, const float* lfo, int frames, float* mix)
 {
@@ -41,16 +83,12 @@ void SynthEngine::renderVoices(const SampleVoiceData* sample, const float* lfo, 
     voices_.matchIncrementRate(sampleRate_);
     std::fill_n(mix, frames, 0.0f);
     const bool lanes = useLanes();
+    const auto renderRunWith = widerVoices() ? renderRunAvx2 : renderRunBaseline;
     for (int done = 0; done < frames; done += VoiceRun::maxFrames)
     {
         const VoiceRun run{playsSample(sample) ? sample : nullptr, lfo + done,
                            std::min(frames - done, VoiceRun::maxFrames), sampleRate_, in};
-        if (lanes)
-            renderFourVoices(voices_, control_.controls(), run, mix + done);
-        else
-            for (int v = 0; v < voiceCount; ++v)
-                if (voices_.active[v])
-                    VoiceKernel<OneVoice>(voices_, control_.controls(), OneVoice{v}, run).render(mix + done);
+        renderRunWith(voices_, control_.controls(), run, lanes, mix + done);
     }
 }
 

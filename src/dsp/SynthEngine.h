@@ -120,6 +120,14 @@ public:
     };
     void setVoicePath(VoicePath path) { voicePath_ = path; }
     VoicePath voicePath() const { return voicePath_; }
+    // The instructions the voices are rendered with: the widest this machine has (AVX2 where there is
+    // one, the default) or those every x86-64 has. Both give the same bits.
+    enum class VoiceInstructions
+    {
+        widest,
+        baseline,
+    };
+    void setVoiceInstructions(VoiceInstructions set) { voiceInstructions_ = set; }
     // Restarts the per-note random detune from a fixed seed, so that renders can be repeated exactly.
     void seedDrift(std::uint64_t seed) { allocator_.seedDrift(seed); }
 
@@ -164,6 +172,7 @@ private:
         if (voicePath_ != VoicePath::automatic) return voicePath_ == VoicePath::lanes;
         return voices_.sounding() >= 3;
     }
+    bool widerVoices() const;
 
     void prepareNotesAndClocks(float sampleRate);
     // One sample of the clocks: sequencer, pattern player, arpeggiator.
@@ -178,6 +187,7 @@ private:
     float sampleRate_ = 48000.0f;                   // the render thread's own
     std::atomic<float> sharedSampleRate_{48000.0f}; // the same, for other threads
     VoicePath voicePath_ = VoicePath::automatic;
+    VoiceInstructions voiceInstructions_ = VoiceInstructions::widest;
 
     // Voices.
     VoiceBank voices_;

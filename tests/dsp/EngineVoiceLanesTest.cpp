@@ -191,19 +191,32 @@ TEST(EngineVoiceLanes, MatchTheScalarReferenceExactly)
 
     for (const Case& c : cases)
     {
-        // The automatic path moves between the two as voices start and end.
-        SynthEngine scalar, lanes, automatic;
+        // The automatic path moves between the two as voices start and end; each path built for the
+        // instructions every x86-64 has gives the bits of the one built for the widest this machine has.
+        SynthEngine scalar, lanes, automatic, scalarBaseline, lanesBaseline;
         ASSERT_EQ(automatic.voicePath(), VoicePath::automatic);
         scalar.setVoicePath(VoicePath::scalar);
         lanes.setVoicePath(VoicePath::lanes);
-        const std::array<SynthEngine*, 3> engines{&scalar, &lanes, &automatic};
+        scalarBaseline.setVoicePath(VoicePath::scalar);
+        lanesBaseline.setVoicePath(VoicePath::lanes);
+        scalarBaseline.setVoiceInstructions(SynthEngine::VoiceInstructions::baseline);
+        lanesBaseline.setVoiceInstructions(SynthEngine::VoiceInstructions::baseline);
+        const std::array<SynthEngine*, 5> engines{&scalar, &lanes, &automatic, &scalarBaseline,
+                                                  &lanesBaseline};
+        const std::array<std::string, 5> names{"scalar", "lanes", "automatic", "scalar, baseline",
+                                               "lanes, baseline"};
         for (SynthEngine* e : engines)
         {
             e->setSampleRate(c.rate);
             e->seedDrift(51);
             c.setUp(*e);
         }
-        std::vector<float> l1(37), r1(37), l2(37), r2(37), l3(37), r3(37);
+        std::array<std::vector<float>, 5> left, right;
+        for (std::size_t k = 0; k < engines.size(); ++k)
+        {
+            left[k].resize(37);
+            right[k].resize(37);
+        }
         std::int64_t frame = 0;
         float loudest = 0.0f;
         for (const Step& step : c.steps)
@@ -219,19 +232,20 @@ TEST(EngineVoiceLanes, MatchTheScalarReferenceExactly)
             for (int done = 0; done < step.frames;)
             {
                 const int n = std::min(37, step.frames - done);
-                scalar.render(l1.data(), r1.data(), n);
-                lanes.render(l2.data(), r2.data(), n);
-                automatic.render(l3.data(), r3.data(), n);
+                for (std::size_t k = 0; k < engines.size(); ++k)
+                    engines[k]->render(left[k].data(), right[k].data(), n);
+                for (std::size_t k = 1; k < engines.size(); ++k)
+                    for (int i = 0; i < n; ++i)
+                    {
+                        ASSERT_EQ(std::bit_cast<std::uint32_t>(left[0][i]),
+                                  std::bit_cast<std::uint32_t>(left[k][i]))
+                            << c.name << ", " << names[k] << ", frame " << frame + i;
+                        ASSERT_EQ(std::bit_cast<std::uint32_t>(right[0][i]),
+                                  std::bit_cast<std::uint32_t>(right[k][i]))
+                            << c.name << ", " << names[k] << ", frame " << frame + i;
+                    }
                 for (int i = 0; i < n; ++i)
-                {
-                    ASSERT_EQ(std::bit_cast<std::uint32_t>(l1[i]), std::bit_cast<std::uint32_t>(l3[i]))
-                        << c.name << " automatic, frame " << frame + i;
-                    ASSERT_EQ(std::bit_cast<std::uint32_t>(l1[i]), std::bit_cast<std::uint32_t>(l2[i]))
-                        << c.name << " frame " << frame + i;
-                    ASSERT_EQ(std::bit_cast<std::uint32_t>(r1[i]), std::bit_cast<std::uint32_t>(r2[i]))
-                        << c.name << " frame " << frame + i;
-                    loudest = std::max(loudest, std::abs(l2[i]));
-                }
+                    loudest = std::max(loudest, std::abs(left[1][i]));
                 done += n;
                 frame += n;
                 for (int v = 0; v < SynthEngine::voiceCount; ++v)
