@@ -3,6 +3,7 @@
 // (VoiceKernel.h) over the two sets of value types.
 #include <algorithm>
 
+#include "dsp/ProcessorFeatures.h"
 #include "dsp/SynthEngine.h"
 #include "dsp/VoiceKernel.h"
 
@@ -52,26 +53,20 @@ void renderRunBaseline(VoiceBank& bank, const EngineControls& controls, const Vo
 {
     renderRun(bank, controls, run, lanes, mix);
 }
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
 [[gnu::target("avx2")]] void renderRunAvx2(VoiceBank& bank, const EngineControls& controls,
                                            const VoiceRun& run, bool lanes, float* mix)
 {
     renderRun(bank, controls, run, lanes, mix);
 }
-const bool machineHasAvx2 = []
-{
-    __builtin_cpu_init(); // may run before the library's own start-up
-    return __builtin_cpu_supports("avx2") != 0;
-}();
 #else
 constexpr auto renderRunAvx2 = renderRunBaseline;
-constexpr bool machineHasAvx2 = false;
 #endif
 } // namespace
 
 bool SynthEngine::widerVoices() const
 {
-    return machineHasAvx2 && voiceInstructions_ == VoiceInstructions::widest;
+    return hasAvx2() && voiceInstructions_ == VoiceInstructions::widest;
 }
 
 void SynthEngine::renderVoices(const SampleVoiceData* sample, const float* lfo, int frames, float* mix)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dsp/ProcessorFeatures.h"
 #include "dsp/Tanh.h"
 
 namespace q51
@@ -39,13 +40,6 @@ template <class F> [[gnu::always_inline]] inline void clipLanes(float* x, int fr
 {
     clipLanes<Float8>(x, frames);
 }
-// Asked once at load; the processor's features are read first, as this may run before the
-// constructors that would read them.
-const bool hasWideLanes = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
 #endif
 
 } // namespace
@@ -53,7 +47,7 @@ const bool hasWideLanes = []
 void OutputStage::clipChannel(float* x, int frames)
 {
 #if defined(__x86_64__) || defined(__i386__)
-    if (hasWideLanes)
+    if (hasAvx2())
     {
         clipWide(x, frames);
         return;
