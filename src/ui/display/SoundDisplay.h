@@ -30,8 +30,8 @@ struct SoundDisplayShown
 
 // The panel's screen: a dark framed box that shows the sound live. Full form: the scope ("WAVE")
 // over a row of FILTER, ENVELOPE and ECHO pictures with their readouts. Compact form: one row of
-// the scope, the filter (its cutoff in the caption) and the envelope. Reads the controller's
-// patch when it paints; its owner repaints it when the controller changes. Main thread only.
+// the scope, the filter (its cutoff in the caption) and the envelope. Paints the settings that
+// shown() takes from the controller's patch; its owner repaints it when they change. Main thread only.
 class SoundDisplay final : public juce::Component, public ShowsModel<SoundDisplayShown>
 {
 public:

@@ -23,8 +23,8 @@ public:
 // A view whose paint takes every value of the model it draws from one value, `Shown`, that shown()
 // makes in one place: the paint draws from shown() and reads the model nowhere else, and the change
 // is told by comparing that value whole (==, defaulted), so a value the paint reads cannot be left
-// out of the check. `Shown` holds the values as the paint takes them (a readout's text rather than
-// the setting, where nearby settings print alike), so a change that draws the same picture
+// out of the check. `Shown` may hold a value as the paint takes it (a readout's text rather than
+// the setting, where nearby settings print alike), so that a change drawing the same picture
 // repaints nothing.
 template <typename Shown> class ShowsModel : public ShowsState
 {
