@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -27,7 +28,9 @@
 #include "dsp/SynthEngine.h"
 #include "ui/display/DisplayTraces.h"
 #include "ui/display/ScopePicture.h"
+#include "ui/frontpanel/JunoBlock.h"
 #include "ui/frontpanel/JunoPanel.h"
+#include "ui/kit/PanelSlider.h"
 #include "ui/support/Palette.h"
 
 namespace
@@ -170,6 +173,61 @@ BENCHMARK(BM_WholeFrontPanelNewSound)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("p99", p99);
+
+// One step of a fader drag as the panel follows it: the controller takes the value, the panel asks
+// each control whether what it shows changed and repaints those, and the fader draws its new
+// picture (at 100 %). The argument picks the fader: 0 the cutoff, which the display reads out too,
+// 1 the LFO's rate, which only its fader shows. For instruction counts, run it under callgrind with
+// --toggle-collect='*faderDragStep*'.
+[[gnu::noinline]] void faderDragStep(SynthController& synth, JunoPanel& panel, PanelSlider& fader,
+                                     const std::string& id, double value, juce::Image& image)
+{
+    synth.setParam(id, value);
+    panel.refresh();
+    juce::Graphics g(image);
+    fader.paintEntireComponent(g, true);
+}
+
+void BM_FaderDragStep(benchmark::State& state)
+{
+    Rig rig;
+    JunoPanel panel(PanelContext{*rig.synth, rig.main, *rig.standard}, 118.0f, false);
+    panel.setSize(1208, 508);
+    const bool cutoff = state.range(0) == 0;
+    const std::string id = cutoff ? "vcfFreq" : "lfoRate";
+    PanelSlider* fader = nullptr;
+    int seen = 0;
+    // The filter block's second fader is the cutoff; the LFO block's first its rate.
+    const auto find = [&](auto& self, juce::Component& root, int wanted) -> void
+    {
+        for (auto* child : root.getChildren())
+        {
+            if (fader != nullptr) return;
+            if (auto* slider = dynamic_cast<PanelSlider*>(child); slider != nullptr && seen++ == wanted)
+                fader = slider;
+            self(self, *child, wanted);
+        }
+    };
+    find(find, *panel.block(cutoff ? "FILTER" : "LFO"), cutoff ? 1 : 0);
+    if (fader != nullptr) rig.synth->setParam(id, 0.5);
+    if (fader == nullptr || fader->value() != 0.5)
+    {
+        state.SkipWithError("no fader of that setting");
+        return;
+    }
+    auto image = canvas(fader->getWidth(), fader->getHeight(), 1.0f);
+    int step = 0;
+    for (auto _ : state)
+    {
+        // Up and down the track by 1 % a step, as a slow drag moves it.
+        const double value = 0.2 + 0.01 * static_cast<double>(step++ % 60);
+        faderDragStep(*rig.synth, panel, *fader, id, value, image);
+        benchmark::DoNotOptimize(image.getPixelAt(1, 1));
+    }
+}
+// Ten times over the 60 steps, so that each run draws the same values (and a count of instructions
+// compares across builds).
+BENCHMARK(BM_FaderDragStep)->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 void BM_ScopeFrame(benchmark::State& state)
 {

@@ -10,8 +10,8 @@
 namespace q51
 {
 
-CloudExchange::CloudExchange(MainThread& mainThread, WorkerPool& workers)
-    : main_(mainThread), workers_(workers)
+CloudExchange::CloudExchange(MainThread& mainThread, WorkerPool& workers, const WriteFaults* faults)
+    : main_(mainThread), workers_(workers), faults_(faults)
 {
 }
 
@@ -31,11 +31,12 @@ void CloudExchange::file(const Patch& patch, Completion completion)
     }
     MainThread& main = main_;
     workers_.async(
-        [&main, container = containerSetting(), fileName = cloud::exportFileName(patch.name), data = *data,
+        [&main, faults = faults_, container = containerSetting(),
+         fileName = cloud::exportFileName(patch.name), data = *data,
          completion = std::move(completion)]() mutable
         {
             const auto folder = cloud::containerFolder(container);
-            auto status = folder ? cloud::writeICloudPatch(folder, fileName, data)
+            auto status = folder ? cloud::writeICloudPatch(folder, fileName, data, faults)
                                  : std::string(cloud::noContainer(container));
             main.post([completion = std::move(completion), status = std::move(status)]
                       { completion(status); });
@@ -51,10 +52,10 @@ void CloudExchange::sendAll(std::vector<Patch> patches, Completion completion)
     }
     MainThread& main = main_;
     workers_.async(
-        [&main, container = containerSetting(), patches = std::move(patches),
+        [&main, faults = faults_, container = containerSetting(), patches = std::move(patches),
          completion = std::move(completion)]() mutable
         {
-            const auto counts = cloud::sendAllWorker(cloud::containerFolder(container), patches);
+            const auto counts = cloud::sendAllWorker(cloud::containerFolder(container), patches, faults);
             const std::string status =
                 counts ? cloud::sendAllSummary(*counts) : std::string(cloud::noContainer(container));
             main.post([completion = std::move(completion), status] { completion(status); });
@@ -66,10 +67,11 @@ void CloudExchange::fileSilently(const Patch& patch)
     const auto data = patch.encode();
     if (!data) return;
     workers_.async(
-        [container = containerSetting(), fileName = cloud::exportFileName(patch.name), data = *data]
+        [faults = faults_, container = containerSetting(), fileName = cloud::exportFileName(patch.name),
+         data = *data]
         {
             const auto folder = cloud::containerFolder(container);
-            (void)cloud::writeICloudPatch(folder, fileName, data);
+            (void)cloud::writeICloudPatch(folder, fileName, data, faults);
         });
 }
 

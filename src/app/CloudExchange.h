@@ -13,6 +13,7 @@ namespace q51
 {
 class MainThread;
 class WorkerPool;
+class WriteFaults;
 
 // The panel's side of the cloud exchange: the file work runs on the worker pool over copies taken
 // here, and every result comes back as a task on the main thread.
@@ -25,7 +26,8 @@ public:
     // Patches found in the container, on the main thread.
     using Found = std::function<void(const std::vector<Patch>&)>;
 
-    CloudExchange(MainThread& mainThread, WorkerPool& workers);
+    // `faults`, when given (a test's), makes the filing fail; it must outlive the pool's tasks.
+    CloudExchange(MainThread& mainThread, WorkerPool& workers, const WriteFaults* faults = nullptr);
 
     // The container named by $Q51_CLOUD_DIR; none (unset or empty) = no cloud.
     std::optional<std::string> containerSetting() const;
@@ -41,6 +43,7 @@ public:
 private:
     MainThread& main_;
     WorkerPool& workers_;
+    const WriteFaults* faults_;
 
     // Work handed to the main thread checks this, as a weak reference to the exchange.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

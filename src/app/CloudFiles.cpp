@@ -28,11 +28,11 @@ enum class Filing
 };
 
 // The file's bytes equal `data` already, or it was (or wasn't) replaced whole with them.
-Filing fileOne(const std::filesystem::path& file, std::string_view data)
+Filing fileOne(const std::filesystem::path& file, std::string_view data, const WriteFaults* faults)
 {
     if (const auto existing = readWholeFile(file, data.size()); existing && *existing == data)
         return Filing::same;
-    return writeFileAtomically(file, data) ? Filing::written : Filing::failed;
+    return writeFileAtomically(file, data, faults) ? Filing::written : Filing::failed;
 }
 
 // The patch folder inside the container, made if it can be; none without a container.
@@ -78,11 +78,11 @@ std::string exportFileName(std::string_view name)
 }
 
 std::string writeICloudPatch(const std::optional<std::filesystem::path>& container, std::string_view fileName,
-                             std::string_view data)
+                             std::string_view data, const WriteFaults* faults)
 {
     const auto folder = madePatchFolder(container);
     if (!folder) return std::string(noticeText(Notice::noCloudFolder));
-    switch (fileOne(fileInFolder(*folder, fileName, ""), data))
+    switch (fileOne(fileInFolder(*folder, fileName, ""), data, faults))
     {
     case Filing::same:
         return std::string(noticeText(Notice::alreadyOnTheShelf));
@@ -95,7 +95,7 @@ std::string writeICloudPatch(const std::optional<std::filesystem::path>& contain
 }
 
 std::optional<SendAllCounts> sendAllWorker(const std::optional<std::filesystem::path>& container,
-                                           const std::vector<Patch>& patches)
+                                           const std::vector<Patch>& patches, const WriteFaults* faults)
 {
     const auto folder = madePatchFolder(container);
     if (!folder) return std::nullopt;
@@ -108,7 +108,7 @@ std::optional<SendAllCounts> sendAllWorker(const std::optional<std::filesystem::
             ++counts.failed;
             continue;
         }
-        switch (fileOne(fileInFolder(*folder, exportFileName(patch.name), ""), *data))
+        switch (fileOne(fileInFolder(*folder, exportFileName(patch.name), ""), *data, faults))
         {
         case Filing::same:
             ++counts.same;

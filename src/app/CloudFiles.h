@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/WriteFaults.h"
 #include "core/Patch.h"
 
 namespace q51
@@ -15,7 +16,7 @@ namespace q51
 // keeps in sync with any tool (the "container"). These functions touch only the file system and
 // the values passed in, so they run on a worker; the controller hands their results to the main
 // thread. Without a container nothing is filed. The status texts for the user are rows of the
-// notice table (app/Notices.h).
+// notice table (app/Notices.h). The writes fail as `faults` says, when given (app/FileIO.h).
 namespace cloud
 {
 
@@ -40,7 +41,7 @@ std::string exportFileName(std::string_view name);
 // Files one patch's JSON under `fileName`; returns the status text for the user (noCloudFolder
 // without a container).
 std::string writeICloudPatch(const std::optional<std::filesystem::path>& container, std::string_view fileName,
-                             std::string_view data);
+                             std::string_view data, const WriteFaults* faults = nullptr);
 
 struct SendAllCounts
 {
@@ -51,7 +52,8 @@ struct SendAllCounts
 
 // Files every patch; none when there is no container.
 std::optional<SendAllCounts> sendAllWorker(const std::optional<std::filesystem::path>& container,
-                                           const std::vector<Patch>& patches);
+                                           const std::vector<Patch>& patches,
+                                           const WriteFaults* faults = nullptr);
 
 // The text for a finished send-all.
 std::string sendAllSummary(const SendAllCounts& counts);

@@ -1,6 +1,5 @@
 #include "app/FileIO.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -14,7 +13,11 @@ namespace q51
 {
 namespace
 {
-std::atomic<int> injectedFault{0};
+// The error a test's faults make the write fail with; 0 when it may go ahead.
+int injected(const WriteFaults* faults)
+{
+    return faults ? faults->error() : 0;
+}
 
 bool writeAll(int fd, std::string_view bytes)
 {
@@ -65,14 +68,15 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file, std:
     return data;
 }
 
-bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes)
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, const WriteFaults* faults)
 {
-    return replaceFile(file, bytes) == WriteFailure::none;
+    return replaceFile(file, bytes, true, faults) == WriteFailure::none;
 }
 
-WriteFailure replaceFile(const std::filesystem::path& file, std::string_view bytes, bool syncNow)
+WriteFailure replaceFile(const std::filesystem::path& file, std::string_view bytes, bool syncNow,
+                         const WriteFaults* faults)
 {
-    if (const int fault = injectedFault.load()) return writeFailureFromErrno(fault);
+    if (const int fault = injected(faults)) return writeFailureFromErrno(fault);
     const auto made = makeFileBeside(file);
     if (made.fd < 0) return writeFailureFromErrno(errno);
     int error = 0;
@@ -92,21 +96,11 @@ WriteFailure replaceFile(const std::filesystem::path& file, std::string_view byt
     return writeFailureFromErrno(error);
 }
 
-WriteFailure removeFile(const std::filesystem::path& file)
+WriteFailure removeFile(const std::filesystem::path& file, const WriteFaults* faults)
 {
-    if (const int fault = injectedFault.load()) return writeFailureFromErrno(fault);
+    if (const int fault = injected(faults)) return writeFailureFromErrno(fault);
     if (::unlink(file.c_str()) == 0 || errno == ENOENT) return WriteFailure::none;
     return writeFailureFromErrno(errno);
-}
-
-FileWriteFault::FileWriteFault(int error)
-{
-    injectedFault.store(error);
-}
-
-FileWriteFault::~FileWriteFault()
-{
-    injectedFault.store(0);
 }
 
 bool makeFolder(const std::filesystem::path& folder)

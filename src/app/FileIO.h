@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/WriteFaults.h"
 #include "platform/WriteFailure.h"
 
 namespace q51
@@ -21,24 +22,16 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file, std:
 // flushes the folder, so readers see the old or the new file whole, a full or read-only folder
 // leaves the old file as it was, and a save told as done survives a power cut. The file gets the
 // permissions the umask gives. False on any failure (the temporary file is removed).
-bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+// Each write and removal here fails as `faults` says, when given (a test's).
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                         const WriteFaults* faults = nullptr);
 // The same, telling why it failed. `syncNow` false skips the flushes, for copies of files kept
 // elsewhere: a power cut may then leave the new file empty or missing.
-WriteFailure replaceFile(const std::filesystem::path& file, std::string_view bytes, bool syncNow = true);
+WriteFailure replaceFile(const std::filesystem::path& file, std::string_view bytes, bool syncNow = true,
+                         const WriteFaults* faults = nullptr);
 
 // Removes `file`; a missing file counts as removed.
-WriteFailure removeFile(const std::filesystem::path& file);
-
-// For tests: while one lives, every write and removal through these helpers fails with `error`
-// (ENOSPC: a full disk, EROFS: a read-only folder) before it touches the disk. One at a time.
-class FileWriteFault
-{
-public:
-    explicit FileWriteFault(int error);
-    ~FileWriteFault();
-    FileWriteFault(const FileWriteFault&) = delete;
-    FileWriteFault& operator=(const FileWriteFault&) = delete;
-};
+WriteFailure removeFile(const std::filesystem::path& file, const WriteFaults* faults = nullptr);
 
 // create_directories without exceptions; true when the folder exists afterwards.
 bool makeFolder(const std::filesystem::path& folder);

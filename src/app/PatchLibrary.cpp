@@ -217,7 +217,9 @@ void PatchLibrary::saveCurrentPatch()
     persist(DeferredWriter::When::now);
     sound_.persistCurrentPatch();
     writers_.presetFiles.submitChecked(
-        "preset:" + name, [entry] { return presets::writePresetFiles(std::span(&entry, 1)); },
+        "preset:" + name,
+        [entry, faults = writers_.faults]
+        { return presets::writePresetFiles(std::span(&entry, 1), true, faults); },
         DeferredWriter::When::now);
     cloud_.fileSilently(entry);
 }
@@ -249,7 +251,9 @@ void PatchLibrary::deletePatch(const std::string& name)
     changes_.sendChange();
     persist(DeferredWriter::When::now);
     writers_.presetFiles.submitChecked(
-        "preset:" + name, [name] { return presets::removePresetFilesOf(name); }, DeferredWriter::When::now);
+        "preset:" + name,
+        [name, faults = writers_.faults] { return presets::removePresetFilesOf(name, faults); },
+        DeferredWriter::When::now);
 }
 
 void PatchLibrary::stepSound(int delta)
@@ -343,8 +347,8 @@ void PatchLibrary::addWithFreeNames(std::vector<Patch> patches, bool asPresetFil
     if (added.empty()) return;
     // One write for the whole batch, flushed once: thousands of files never hold the panel up.
     writers_.presetFiles.submitChecked("imported:" + std::to_string(++importBatches_),
-                                       [added = std::move(added)]
-                                       { return presets::writePresetFiles(added, false); });
+                                       [added = std::move(added), faults = writers_.faults]
+                                       { return presets::writePresetFiles(added, false, faults); });
 }
 
 void PatchLibrary::touched(const std::string& name, double at, LibraryChange::How how)

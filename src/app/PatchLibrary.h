@@ -20,6 +20,7 @@ class MainThread;
 class PanelOverlays;
 class SettingsSuite;
 class WorkerPool;
+class WriteFaults;
 
 // How this instance last changed a name of the library, and when (seconds since 1970; for an
 // import, the imported copy's save time, 0 without one).
@@ -60,6 +61,8 @@ public:
     {
         DeferredWriter& records;
         DeferredWriter& presetFiles;
+        // A test's faults, handed to the preset files' writes (none in production).
+        const WriteFaults* faults = nullptr;
     };
 
     PatchLibrary(CurrentSound& sound, PanelOverlays& overlays, CloudExchange& cloud, SettingsSuite& shared,

@@ -120,7 +120,8 @@ SlotTimes readSlotTimes(const fs::path& file)
 // RecordsLock.
 template <class Map, class Decode, class Encode>
 WriteFailure writeMerged(const fs::path& file, const Map& ours, const SlotTimes& ourTimes, double changedAt,
-                         const SlotTimes& theirTimes, RecordMemory<Map>& memory, Decode decode, Encode encode)
+                         const SlotTimes& theirTimes, RecordMemory<Map>& memory, Decode decode, Encode encode,
+                         const WriteFaults* faults)
 {
     bool damaged = false;
     return writeMergedRecord(
@@ -160,7 +161,7 @@ WriteFailure writeMerged(const fs::path& file, const Map& ours, const SlotTimes&
         {
             if (damaged && !moveAside(file))
                 return WriteFailure::other; // never overwrite what could not be kept
-            const auto failure = replaceFile(file, encode(result));
+            const auto failure = replaceFile(file, encode(result), true, faults);
             // A failed write is tried again, whole, with the next save.
             if (failure == WriteFailure::none) stampChangeTime(file, changedAt);
             return failure;
@@ -168,14 +169,15 @@ WriteFailure writeMerged(const fs::path& file, const Map& ours, const SlotTimes&
 }
 
 // The slot times once ours are in: each slot's latest change.
-WriteFailure writeSlotTimes(const fs::path& file, SlotTimes times, const SlotTimes& ours)
+WriteFailure writeSlotTimes(const fs::path& file, SlotTimes times, const SlotTimes& ours,
+                            const WriteFaults* faults)
 {
     for (const auto& [key, at] : ours)
         times[key] = std::max(times[key], at);
     auto json = nlohmann::json::object();
     for (const auto& [key, at] : times)
         json[key] = at;
-    return replaceFile(file, json.dump());
+    return replaceFile(file, json.dump(), true, faults);
 }
 
 // Takes the entries of the file that another instance changed and this store did not.
@@ -217,16 +219,18 @@ struct PatternStore::Files
 {
     std::mutex lock;
     Failed failed;
+    const WriteFaults* faults = nullptr;
     RecordMemory<PatternMap> patterns;
     RecordMemory<PatternBarMap> bars;
 };
 
 PatternStore::PatternStore(SettingsSuite& standard, const fs::path& documentsFolder, DeferredWriter* writer,
-                           Failed failed)
+                           Failed failed, const WriteFaults* faults)
     : standard_(standard), patternsURL_(documentsFolder / patternsFileName),
       barsURL_(documentsFolder / barsFileName), writer_(writer), files_(std::make_shared<Files>())
 {
     files_->failed = std::move(failed);
+    files_->faults = faults;
     // One value of another kind discards the whole stored dictionary.
     if (const auto stored = standard_.dictionary(slotsDefaultsKey))
     {
@@ -323,10 +327,10 @@ void PatternStore::save()
         const auto timesURL = patternsURL.parent_path() / slotTimesFileName;
         const auto theirTimes = readSlotTimes(timesURL);
         auto failure = writeMerged(patternsURL, patterns, ourTimes, changedAt, theirTimes, files->patterns,
-                                   decodePatternMap, encodePatternMap);
+                                   decodePatternMap, encodePatternMap, files->faults);
         const auto barsFailure = writeMerged(barsURL, bars, ourTimes, changedAt, theirTimes, files->bars,
-                                             decodePatternBarMap, encodePatternBarMap);
-        const auto timesFailure = writeSlotTimes(timesURL, theirTimes, ourTimes);
+                                             decodePatternBarMap, encodePatternBarMap, files->faults);
+        const auto timesFailure = writeSlotTimes(timesURL, theirTimes, ourTimes, files->faults);
         if (failure == WriteFailure::none) failure = barsFailure;
         if (failure == WriteFailure::none) failure = timesFailure;
         if (failure != WriteFailure::none && files->failed) files->failed(failure);

@@ -19,6 +19,7 @@ namespace q51
 {
 class DeferredWriter;
 class SettingsSuite;
+class WriteFaults;
 
 // The recorded patterns the engine's pattern player loops: per part eight slots of events, an
 // optional bar count per slot, the part's current slot and its link flag. Events and bar counts
@@ -50,9 +51,10 @@ public:
     static constexpr int slotCount = 8;
     static constexpr int maxBars = 8;
 
-    // Reads the stored current slots and link flags and loads both files.
+    // Reads the stored current slots and link flags and loads both files. `faults`, when given (a
+    // test's), makes the writes fail; it must outlive them.
     PatternStore(SettingsSuite& standard, const std::filesystem::path& documentsFolder,
-                 DeferredWriter* writer = nullptr, Failed failed = {});
+                 DeferredWriter* writer = nullptr, Failed failed = {}, const WriteFaults* faults = nullptr);
     ~PatternStore();
     PatternStore(const PatternStore&) = delete;
     PatternStore& operator=(const PatternStore&) = delete;

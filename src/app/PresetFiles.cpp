@@ -55,7 +55,7 @@ std::filesystem::path presetFile(const std::filesystem::path& folder, std::strin
     return fileInFolder(folder, name, extension);
 }
 
-WriteFailure writePresetFiles(std::span<const Patch> patches, bool syncNow)
+WriteFailure writePresetFiles(std::span<const Patch> patches, bool syncNow, const WriteFaults* faults)
 {
     if (patches.empty()) return WriteFailure::none;
     const auto folder = patchesFolderURL();
@@ -65,16 +65,16 @@ WriteFailure writePresetFiles(std::span<const Patch> patches, bool syncNow)
     {
         const auto data = patch.encode();
         const auto failure =
-            data ? replaceFile(presetFile(folder, patch.name), *data, syncNow) : WriteFailure::other;
+            data ? replaceFile(presetFile(folder, patch.name), *data, syncNow, faults) : WriteFailure::other;
         if (first == WriteFailure::none) first = failure;
     }
     return first;
 }
 
-WriteFailure removePresetFilesOf(std::string_view name)
+WriteFailure removePresetFilesOf(std::string_view name, const WriteFaults* faults)
 {
     const auto folder = patchesFolderURL();
-    WriteFailure first = removeFile(presetFile(folder, name));
+    WriteFailure first = removeFile(presetFile(folder, name), faults);
     std::vector<std::filesystem::path> holding;
     forEachPresetFile(folder,
                       [&](const std::filesystem::path& path, Patch&& patch)
@@ -82,7 +82,7 @@ WriteFailure removePresetFilesOf(std::string_view name)
                           if (patch.name == name) holding.push_back(path);
                       });
     for (const auto& path : holding)
-        if (const auto failure = removeFile(path); first == WriteFailure::none) first = failure;
+        if (const auto failure = removeFile(path, faults); first == WriteFailure::none) first = failure;
     return first;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/WriteFaults.h"
 #include "core/Patch.h"
 #include "platform/WriteFailure.h"
 
@@ -30,12 +31,13 @@ std::filesystem::path presetFile(const std::filesystem::path& folder, std::strin
 // Creates the folder and writes each patch's file, replacing an older one whole; the file of a
 // patch that fails to encode or write is left as it was. `syncNow` false doesn't wait for the disk:
 // for a batch of imports, copies of files that stay in the cloud folder, which the next import
-// brings back after a power cut. The first failure.
-WriteFailure writePresetFiles(std::span<const Patch> patches, bool syncNow = true);
+// brings back after a power cut. The first failure. `faults` as for the file helpers (app/FileIO.h).
+WriteFailure writePresetFiles(std::span<const Patch> patches, bool syncNow = true,
+                              const WriteFaults* faults = nullptr);
 
 // Removes every preset file that holds a patch of `name`, whatever the file is called, and the
 // file named after it.
-WriteFailure removePresetFilesOf(std::string_view name);
+WriteFailure removePresetFilesOf(std::string_view name, const WriteFaults* faults = nullptr);
 
 // Every readable patch in the folder, in listing order: entries whose extension is ".q51patch"
 // in any letter case (hidden ones too), read leniently; other, unreadable or undecodable entries

@@ -41,9 +41,9 @@ std::optional<std::string> PatternLaying::slotName() const
 
 RecordedPatterns::RecordedPatterns(SynthEngine& engine, MainThread& mainThread, SettingsSuite& standard,
                                    const Observable& changes, DeferredWriter& writer,
-                                   PatternStore::Failed failed)
+                                   PatternStore::Failed failed, const WriteFaults* faults)
     : engine_(engine), main_(mainThread), changes_(changes),
-      store_(standard, folders::documents(), &writer, std::move(failed))
+      store_(standard, folders::documents(), &writer, std::move(failed), faults)
 {
     storeRelay_ = store_.changes.subscribe([this] { changes_.sendChange(); });
 }

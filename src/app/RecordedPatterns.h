@@ -60,7 +60,8 @@ public:
 
     // Loads the store; its changes are passed on to `changes`. Its saves go to `writer`.
     RecordedPatterns(SynthEngine& engine, MainThread& mainThread, SettingsSuite& standard,
-                     const Observable& changes, DeferredWriter& writer, PatternStore::Failed failed);
+                     const Observable& changes, DeferredWriter& writer, PatternStore::Failed failed,
+                     const WriteFaults* faults = nullptr);
 
     PatternStore& store() { return store_; }
     const PatternStore& store() const { return store_; }

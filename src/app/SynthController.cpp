@@ -25,11 +25,13 @@ SynthController::SynthController(std::shared_ptr<SynthEngine> engine, bool isPlu
       records_(services.writeDelay, "q51.records", notices_.reporter()),
       presetFiles_(services.writeDelay, "q51.presets", notices_.reporter()),
       sound_(*engine_, services.shared, changes, notices_.soundReporter()), key_(services.standard, changes),
-      overlays_(changes), cloud_(services.mainThread, services.workers),
-      library_(sound_, overlays_, cloud_, services.shared, changes, {records_, presetFiles_}),
+      overlays_(changes), cloud_(services.mainThread, services.workers, services.writeFaults),
+      library_(sound_, overlays_, cloud_, services.shared, changes,
+               {records_, presetFiles_, services.writeFaults}),
       sequence_(sound_, overlays_, services.shared, records_, changes),
-      recorded_(*engine_, services.mainThread, services.standard, changes, records_,
-                [this](WriteFailure failure) { notices_.report(failure); }),
+      recorded_(
+          *engine_, services.mainThread, services.standard, changes, records_,
+          [this](WriteFailure failure) { notices_.report(failure); }, services.writeFaults),
       performance_(*engine_, services.mainThread, services.standard, sound_, recorded_, sequence_, changes,
                    onNoteQueued)
 {

@@ -34,6 +34,7 @@ namespace q51
 class SettingsSuite;
 class SynthEngine;
 class WorkerPool;
+class WriteFaults;
 
 // What the controller runs on: the main thread (tasks, timers, clock), a worker pool for the cloud
 // exchange and the preset folder's read at start, and the two settings suites (the group's shared one and
@@ -47,6 +48,9 @@ struct ControllerServices
     SettingsSuite& standard;
     // How long the writers gather a run of changes (played notes, imports) before writing it.
     std::chrono::milliseconds writeDelay = DeferredWriter::defaultDelay;
+    // A test's faults for this controller's file writes (patterns, preset and cloud files): none
+    // in production. It must outlive the controller and the pool's tasks.
+    const WriteFaults* writeFaults = nullptr;
 };
 
 // The services of this process: the given main thread and pool with the unit's shared and

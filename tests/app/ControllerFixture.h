@@ -11,6 +11,7 @@
 #include "TestHome.h"
 #include "app/ManualMainThread.h"
 #include "app/SynthController.h"
+#include "app/WriteFaults.h"
 #include "dsp/SynthEngine.h"
 #include "platform/SettingsSuite.h"
 #include "platform/WorkerPool.h"
@@ -24,6 +25,8 @@ class ControllerTest : public ::testing::Test
 protected:
     TestHome home;
     ManualMainThread main;
+    // The controller's file writes fail while this holds an error (it outlives the pool's tasks).
+    WriteFaults writeFaults;
     WorkerPool workers{2};
     std::unique_ptr<SettingsSuite> shared = SettingsSuite::openGroup();
     std::unique_ptr<SettingsSuite> standard = SettingsSuite::openStandard();
@@ -36,7 +39,10 @@ protected:
         workers.drain();
     }
 
-    ControllerServices services() { return {main, workers, *shared, *standard}; }
+    ControllerServices services()
+    {
+        return {main, workers, *shared, *standard, DeferredWriter::defaultDelay, &writeFaults};
+    }
 
     SynthController& make()
     {

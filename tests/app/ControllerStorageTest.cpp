@@ -13,7 +13,6 @@
 #include "ControllerFixture.h"
 #include "FullDiskVfs.h"
 #include "app/CloudFiles.h"
-#include "app/FileIO.h"
 #include "app/Notices.h"
 #include "app/PresetFiles.h"
 #include "app/StorageNotices.h"
@@ -62,11 +61,10 @@ TEST_F(Storage, AFailedPatternWriteIsToldAndTheNextSaveBringsItAllIn)
         shared = SettingsSuite::openGroup();
         standard = SettingsSuite::openStandard();
         auto& synth = make();
-        {
-            FileWriteFault fault(c.error);
-            record(0, 60);
-            EXPECT_EQ(notice(), std::string(c.told)) << c.error;
-        }
+        writeFaults.failWith(c.error);
+        record(0, 60);
+        EXPECT_EQ(notice(), std::string(c.told)) << c.error;
+        writeFaults.clear();
         EXPECT_TRUE(synth.patterns().hasEvents(0, 0)) << "memory keeps the pattern";
         EXPECT_EQ(synth.takeStorageNotice(), std::string(c.told));
         EXPECT_FALSE(synth.storageNotice()) << "told once";
@@ -83,15 +81,44 @@ TEST_F(Storage, AFailedPatternWriteIsToldAndTheNextSaveBringsItAllIn)
 TEST_F(Storage, ASaveOnAFullDiskIsToldAndTheLibraryKeepsTheSound)
 {
     auto& c = make();
-    {
-        FileWriteFault fault(ENOSPC);
-        c.setSaveName("FULL");
-        c.saveCurrentPatch();
-        EXPECT_EQ(notice(), std::string(noticeText(Notice::diskFull)));
-    }
+    writeFaults.failWith(ENOSPC);
+    c.setSaveName("FULL");
+    c.saveCurrentPatch();
+    EXPECT_EQ(notice(), std::string(noticeText(Notice::diskFull)));
+    writeFaults.clear();
     ASSERT_FALSE(c.userLibrary().empty());
     EXPECT_EQ(c.userLibrary().front().name, "FULL");
     EXPECT_FALSE(fs::exists(home.patches() / "FULL.q51patch"));
+}
+
+// A controller's faults fail its own writes alone: another controller on the same home, in the
+// same process and writing at the same time, lands its patterns and preset files.
+TEST_F(Storage, WriteFaultsReachOnlyTheControllerTheyWereGivenTo)
+{
+    auto& failing = make();
+    WorkerPool otherWorkers{1};
+    SynthController other(engine, true, {main, otherWorkers, *shared, *standard});
+    writeFaults.failWith(ENOSPC);
+
+    failing.patterns().setSlot(0, 0, {{0, 60, std::nullopt, std::nullopt}});
+    failing.patterns().save();
+    other.patterns().setSlot(0, 1, {{0, 62, std::nullopt, std::nullopt}});
+    other.patterns().save();
+    failing.setSaveName("FAILS");
+    failing.saveCurrentPatch();
+    other.setSaveName("LANDS");
+    other.saveCurrentPatch();
+    other.flushWrites();
+    landed();
+    main.runPending();
+
+    EXPECT_EQ(failing.storageNotice(), std::string(noticeText(Notice::diskFull)));
+    EXPECT_FALSE(other.storageNotice()) << "the other controller's writes landed";
+    EXPECT_FALSE(fs::exists(home.patches() / "FAILS.q51patch"));
+    EXPECT_TRUE(fs::exists(home.patches() / "LANDS.q51patch"));
+    const PatternStore reread(*standard, home.documents());
+    EXPECT_FALSE(reread.hasEvents(0, 0));
+    EXPECT_TRUE(reread.hasEvents(0, 1));
 }
 
 TEST_F(Storage, ALibraryTheSettingsCantTakeIsToldAndKeptInMemory)

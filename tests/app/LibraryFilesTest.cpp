@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -179,6 +181,31 @@ TEST(FileIO, AtomicWriteReplacesWholeAndAFailureKeepsTheOldFile)
     for (const auto& e : fs::directory_iterator(home.root))
         entries += e.path().filename().string().starts_with(".") ? 100 : 1;
     EXPECT_LT(entries, 100) << "a temporary file was left behind";
+}
+
+// A test's faults fail the writes and removals given them, before the disk is touched; others go on.
+TEST(FileIO, WriteFaultsFailWhatTheyAreGivenAndLeaveTheFileAsItWas)
+{
+    TestHome home;
+    const auto folder = home.root / "faults";
+    fs::create_directories(folder);
+    const auto file = folder / "f.q51patch";
+    ASSERT_TRUE(writeFileAtomically(file, "old"));
+    WriteFaults faults;
+    faults.failWith(EROFS);
+    EXPECT_EQ(replaceFile(file, "new", true, &faults), WriteFailure::readOnly);
+    EXPECT_FALSE(writeFileAtomically(file, "new", &faults));
+    EXPECT_EQ(removeFile(file, &faults), WriteFailure::readOnly);
+    EXPECT_EQ(readText(file), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+        << "nothing but the file: no temporary was made";
+    EXPECT_EQ(replaceFile(file, "other", false), WriteFailure::none) << "a write not given them lands";
+
+    faults.clear();
+    EXPECT_EQ(replaceFile(file, "new", true, &faults), WriteFailure::none);
+    EXPECT_EQ(readText(file), "new");
+    EXPECT_EQ(removeFile(file, &faults), WriteFailure::none);
+    EXPECT_FALSE(fs::exists(file));
 }
 
 TEST(FileIO, AReplacedFileTakesTheUmaskAndItsFolderIsSyncedAfterTheRename)

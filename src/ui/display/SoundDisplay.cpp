@@ -1,7 +1,5 @@
 #include "ui/display/SoundDisplay.h"
 
-#include <bit>
-
 #include "app/SynthController.h"
 #include "dsp/SynthEngine.h"
 #include "ui/display/DisplayReadouts.h"
@@ -135,19 +133,32 @@ void SoundDisplay::resized()
                           .toNearestInt());
 }
 
-std::uint64_t SoundDisplay::shownState() const
+SoundDisplayShown SoundDisplayShown::of(const Patch& patch)
 {
-    std::uint64_t state = compact_ ? 1 : 0;
-    for (const char* id : {"vcfFreq", "vcfRes", "hpf", "vcfEnv", "vcfPol", "envA", "envD", "envS", "envR",
-                           "dlyOn", "dlyTime", "dlyFeedback", "dlyLevel"})
-        state = foldShown(state, std::bit_cast<std::uint64_t>(synth_.patch().value(id)));
-    return state;
+    return {readouts::cutoffHz(patch),
+            patch.value("vcfFreq"),
+            patch.value("vcfRes"),
+            readouts::filterEnvelopeAmount(patch),
+            readings::switchValue(patch, "hpf"),
+            patch.value("envA"),
+            patch.value("envD"),
+            patch.value("envS"),
+            patch.value("envR"),
+            readouts::delayOn(patch),
+            patch.value("dlyTime"),
+            patch.value("dlyFeedback"),
+            patch.value("dlyLevel")};
+}
+
+SoundDisplayShown SoundDisplay::shown() const
+{
+    return SoundDisplayShown::of(synth_.patch());
 }
 
 void SoundDisplay::paint(juce::Graphics& g)
 {
     // Drawn again only when a setting it shows changes.
-    look_.draw(g, getLocalBounds(), Look{synth_.patch(), compact_},
+    look_.draw(g, getLocalBounds(), Look{shown(), compact_},
                [this](juce::Graphics& layer, const Look& look) { paintDisplay(layer, look); });
 }
 
@@ -171,10 +182,10 @@ void SoundDisplay::paintDisplay(juce::Graphics& g, const Look& look) const
         if (look.compact)
         {
             if (!betweenCorners) g.reduceClipRegion(frame);
-            paintCompact(g, look.patch);
+            paintCompact(g, look.shown);
         }
         else
-            paintFull(g, look.patch);
+            paintFull(g, look.shown);
     }
     g.setColour(Palette::slate());
     if (betweenCorners)
@@ -186,7 +197,7 @@ void SoundDisplay::paintDisplay(juce::Graphics& g, const Look& look) const
         g.strokePath(frontPaint::rounded(bounds.reduced(0.5f), radius), juce::PathStrokeType(1.0f));
 }
 
-void SoundDisplay::paintFull(juce::Graphics& g, const Patch& patch) const
+void SoundDisplay::paintFull(juce::Graphics& g, const SoundDisplayShown& shown) const
 {
     const auto bounds = getLocalBounds().toFloat();
     const auto header = [&](juce::Rectangle<float> row, const juce::String& title, const juce::String& value)
@@ -211,26 +222,22 @@ void SoundDisplay::paintFull(juce::Graphics& g, const Patch& patch) const
 
     if (const auto filter = lowerCell(0); reaches(g, filter.cell))
     {
-        header(filter.header, "FILTER", readouts::cutoff(readouts::cutoffHz(patch)));
+        header(filter.header, "FILTER", readouts::cutoff(shown.cutoffHz));
         juce::Graphics::ScopedSaveState state(g);
         g.reduceClipRegion(frontPaint::rounded(bounds, 10.0f));
-        paintFilterCurve(g, filter.picture, patch.value("vcfFreq"), patch.value("vcfRes"),
-                         readings::switchValue(patch, "hpf"), readouts::filterEnvelopeAmount(patch));
+        paintFilterCurve(g, filter.picture, shown.vcfFreq, shown.vcfRes, shown.hpf, shown.envelopeAmount);
     }
 
     if (const auto envelope = lowerCell(1); reaches(g, envelope.cell))
     {
-        header(envelope.header, "ENVELOPE", readouts::envelope(patch.value("envA")));
-        paintEnvelopeShape(g, envelope.picture, patch.value("envA"), patch.value("envD"), patch.value("envS"),
-                           patch.value("envR"));
+        header(envelope.header, "ENVELOPE", readouts::envelope(shown.envA));
+        paintEnvelopeShape(g, envelope.picture, shown.envA, shown.envD, shown.envS, shown.envR);
     }
 
     if (const auto echo = lowerCell(2); reaches(g, echo.cell))
     {
-        const bool on = readouts::delayOn(patch);
-        header(echo.header, "ECHO", readouts::echo(on, patch.value("dlyTime")));
-        paintEchoTrace(g, echo.picture, patch.value("dlyTime"), patch.value("dlyFeedback"),
-                       patch.value("dlyLevel"), on);
+        header(echo.header, "ECHO", readouts::echo(shown.delayOn, shown.dlyTime));
+        paintEchoTrace(g, echo.picture, shown.dlyTime, shown.dlyFeedback, shown.dlyLevel, shown.delayOn);
     }
 }
 
@@ -251,10 +258,15 @@ juce::String SoundDisplay::filterCaption() const
 
 juce::String SoundDisplay::filterCaption(const Patch& patch)
 {
-    return juce::String::fromUTF8("FILTER \u00B7 ") + readouts::cutoff(readouts::cutoffHz(patch));
+    return filterCaption(readouts::cutoffHz(patch));
 }
 
-void SoundDisplay::paintCompact(juce::Graphics& g, const Patch& patch) const
+juce::String SoundDisplay::filterCaption(double cutoffHz)
+{
+    return juce::String::fromUTF8("FILTER \u00B7 ") + readouts::cutoff(cutoffHz);
+}
+
+void SoundDisplay::paintCompact(juce::Graphics& g, const SoundDisplayShown& shown) const
 {
     const auto caption = [&](juce::Rectangle<float> row, const juce::String& text)
     {
@@ -269,16 +281,14 @@ void SoundDisplay::paintCompact(juce::Graphics& g, const Patch& patch) const
 
     if (const auto filter = compactCell(1); reaches(g, filter.cell))
     {
-        caption(filter.header, filterCaption(patch));
-        paintFilterCurve(g, filter.picture, patch.value("vcfFreq"), patch.value("vcfRes"),
-                         readings::switchValue(patch, "hpf"), readouts::filterEnvelopeAmount(patch));
+        caption(filter.header, filterCaption(shown.cutoffHz));
+        paintFilterCurve(g, filter.picture, shown.vcfFreq, shown.vcfRes, shown.hpf, shown.envelopeAmount);
     }
 
     if (const auto envelope = compactCell(2); reaches(g, envelope.cell))
     {
         caption(envelope.header, "ENVELOPE");
-        paintEnvelopeShape(g, envelope.picture, patch.value("envA"), patch.value("envD"), patch.value("envS"),
-                           patch.value("envR"));
+        paintEnvelopeShape(g, envelope.picture, shown.envA, shown.envD, shown.envS, shown.envR);
     }
 }
 

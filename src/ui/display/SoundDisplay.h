@@ -14,11 +14,25 @@ namespace q51
 {
 class SynthController;
 
+// What a SoundDisplay shows of the model: the settings its pictures and readouts draw, as they
+// take them (the scope draws itself).
+struct SoundDisplayShown
+{
+    double cutoffHz, vcfFreq, vcfRes, envelopeAmount;
+    int hpf;
+    double envA, envD, envS, envR;
+    bool delayOn;
+    double dlyTime, dlyFeedback, dlyLevel;
+    bool operator==(const SoundDisplayShown&) const = default;
+
+    static SoundDisplayShown of(const Patch& patch);
+};
+
 // The panel's screen: a dark framed box that shows the sound live. Full form: the scope ("WAVE")
 // over a row of FILTER, ENVELOPE and ECHO pictures with their readouts. Compact form: one row of
-// the scope, the filter (its cutoff in the caption) and the envelope. Reads the controller's
-// patch when it paints; its owner repaints it when the controller changes. Main thread only.
-class SoundDisplay final : public juce::Component, public ShowsState
+// the scope, the filter (its cutoff in the caption) and the envelope. Paints the settings that
+// shown() takes from the controller's patch; its owner repaints it when they change. Main thread only.
+class SoundDisplay final : public juce::Component, public ShowsModel<SoundDisplayShown>
 {
 public:
     static constexpr float lowerRowHeight = 104.0f;
@@ -43,7 +57,7 @@ public:
     static FittedLine fittedCaption(const juce::String& text, juce::Rectangle<float> header);
 
     void paint(juce::Graphics& g) override;
-    std::uint64_t shownState() const override; // the settings it reads out; the scope draws itself
+    SoundDisplayShown shown() const override;
     void resized() override;
 
 private:
@@ -58,16 +72,17 @@ private:
     Cell lowerCell(int index) const;
     Cell compactCell(int index) const;
     static juce::Rectangle<float> captionArea(juce::Rectangle<float> header);
-    // What the picture (but the scope) shows: the patch it reads out, in one form or the other.
+    // What the picture (but the scope) shows: the settings it reads out, in one form or the other.
     struct Look
     {
-        Patch patch;
+        SoundDisplayShown shown;
         bool compact;
         bool operator==(const Look&) const = default;
     };
+    static juce::String filterCaption(double cutoffHz);
     void paintDisplay(juce::Graphics& g, const Look& look) const;
-    void paintFull(juce::Graphics& g, const Patch& patch) const;
-    void paintCompact(juce::Graphics& g, const Patch& patch) const;
+    void paintFull(juce::Graphics& g, const SoundDisplayShown& shown) const;
+    void paintCompact(juce::Graphics& g, const SoundDisplayShown& shown) const;
 
     SynthController& synth_;
     bool compact_;

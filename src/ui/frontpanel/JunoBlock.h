@@ -7,7 +7,6 @@
 #include "ui/frontpanel/PanelStack.h"
 #include "ui/frontpanel/PanelWidget.h"
 #include "ui/support/LayerCache.h"
-#include "ui/support/ShownState.h"
 
 namespace q51
 {
@@ -26,7 +25,7 @@ void paintFaderRails(juce::Graphics& g, juce::Rectangle<float> area, int rows);
 // A titled block of the front panel: a rounded plate with its caption on top and its controls
 // below. The block owns its controls (as child components) and lays them out with `content`,
 // a stack placed at the top of the padded content area (or at its bottom, see contentAtBottom).
-class JunoBlock final : public PanelWidget, public ShowsState
+class JunoBlock final : public PanelWidget
 {
 public:
     static constexpr float contentPadding = 6.0f;
@@ -58,8 +57,6 @@ public:
 
     // Blocks take whatever size the panel gives; their natural size is not used.
     juce::Point<float> faceSize() const override { return {}; }
-    // Plate, title and rails show no state; its controls show their own.
-    std::uint64_t shownState() const override { return 0; }
     void resized() override;
 
 private:

@@ -85,15 +85,14 @@ void JunoDial::resized()
     knob_->setBounds(juce::Rectangle<float>(size_, size_).withCentre(knobArea().getCentre()).toNearestInt());
 }
 
-std::uint64_t JunoDial::shownState() const
+JunoDialShown JunoDial::shown() const
 {
-    return look_.readout ? static_cast<std::uint64_t>(readoutText().hashCode64()) : 0u;
+    return {look_.readout ? readoutText() : juce::String()};
 }
 
 void JunoDial::paint(juce::Graphics& g)
 {
-    const auto readout = look_.readout ? readoutText() : juce::String();
-    layer_.draw(g, getLocalBounds(), Drawn{face(), knobArea(), label_, readout},
+    layer_.draw(g, getLocalBounds(), Drawn{face(), knobArea(), label_, shown().readout},
                 [this](juce::Graphics& layer, const Drawn& drawn) { paintDial(layer, drawn); });
 }
 

@@ -11,10 +11,17 @@ namespace q51
 {
 class MiniKnob;
 
+// What a JunoDial itself shows of the model: its readout (empty without one); the knob shows its own.
+struct JunoDialShown
+{
+    juce::String readout;
+    bool operator==(const JunoDialShown&) const = default;
+};
+
 // A knob of the front panel in a column: an optional caption, the knob (optionally over a printed
 // dial scale) and, for JunoDial, the value's percentage below it. The knob reports every change
 // of a drag through `set`, already limited to 0…1; a double click restores `home` when given.
-class JunoDial final : public PanelWidget, public ShowsState
+class JunoDial final : public PanelWidget, public ShowsModel<JunoDialShown>
 {
 public:
     struct Look
@@ -38,7 +45,7 @@ public:
     juce::Rectangle<float> knobArea() const;
 
     void paint(juce::Graphics& g) override;
-    std::uint64_t shownState() const override; // the readout; the knob shows its own
+    JunoDialShown shown() const override;
     void resized() override;
 
 private:

@@ -1,7 +1,6 @@
 #include "ui/frontpanel/JunoKey.h"
 
 #include "ui/support/PanelGestures.h"
-#include <bit>
 
 #include "ui/support/FixedColours.h"
 #include "ui/support/FrontPanelPaint.h"
@@ -51,15 +50,11 @@ CapLook capLook(JunoCap cap, bool on)
 }
 } // namespace
 
-std::uint64_t JunoKey::shownState() const
-{
-    return foldShown(static_cast<std::uint64_t>(labelText().hashCode64()), isOn() ? 1u : 0u);
-}
-
 void JunoKey::paint(juce::Graphics& g)
 {
     // The key looks the same for as long as its lamp and label do: drawn once per look.
-    look_.draw(g, getLocalBounds(), Look{face(), labelText(), isOn(), lamp_, cap_}, paintKey);
+    const auto shown = this->shown();
+    look_.draw(g, getLocalBounds(), Look{face(), shown.label, shown.on, lamp_, cap_}, paintKey);
 }
 
 void JunoKey::paintKey(juce::Graphics& g, const Look& key)

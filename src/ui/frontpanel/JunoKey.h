@@ -17,9 +17,17 @@ enum class JunoCap
     dark
 };
 
+// What a JunoKey shows of the model: its label and whether it is lit.
+struct JunoKeyShown
+{
+    juce::String label;
+    bool on;
+    bool operator==(const JunoKeyShown&) const = default;
+};
+
 // A push key of the front panel: a cap with its label, optionally a lamp above it. It shows what
 // its getters say and reports a click through `action`; it never changes its own state.
-class JunoKey final : public PanelWidget, public ShowsState
+class JunoKey final : public PanelWidget, public ShowsModel<JunoKeyShown>
 {
 public:
     static constexpr float capHeight = 19.0f;
@@ -40,7 +48,7 @@ public:
     juce::String labelText() const { return label_ ? label_() : juce::String(); }
 
     void paint(juce::Graphics& g) override;
-    std::uint64_t shownState() const override;
+    JunoKeyShown shown() const override { return {labelText(), isOn()}; }
     void mouseUp(const juce::MouseEvent& e) override;
 
 private:

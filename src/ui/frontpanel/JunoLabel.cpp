@@ -29,7 +29,7 @@ JunoLabel::Style JunoLabel::smallCaption()
 
 void JunoLabel::paint(juce::Graphics& g)
 {
-    look_.draw(g, getLocalBounds(), Look{face(), text(), style_},
+    look_.draw(g, getLocalBounds(), Look{face(), shown().text, style_},
                [](juce::Graphics& layer, const Look& look)
                {
                    layer.setColour(look.style.colour);

@@ -10,9 +10,16 @@
 namespace q51
 {
 
+// What a JunoLabel shows of the model: its text.
+struct JunoLabelShown
+{
+    juce::String text;
+    bool operator==(const JunoLabelShown&) const = default;
+};
+
 // One line of panel text: a caption ("RANGE") or a readout whose text its getter gives each time
 // it paints. Sized by `sizingText` (the widest text it expects) or by a fixed size.
-class JunoLabel final : public PanelWidget, public ShowsState
+class JunoLabel final : public PanelWidget, public ShowsModel<JunoLabelShown>
 {
 public:
     struct Style
@@ -35,7 +42,7 @@ public:
     juce::String text() const { return text_ ? text_() : juce::String(); }
     juce::Point<float> faceSize() const override { return size_; }
     void paint(juce::Graphics& g) override;
-    std::uint64_t shownState() const override { return static_cast<std::uint64_t>(text().hashCode64()); }
+    JunoLabelShown shown() const override { return {text()}; }
 
 private:
     struct Look

@@ -48,15 +48,15 @@ juce::Rectangle<float> JunoStepFader::track() const
             trackHeight_};
 }
 
-float JunoStepFader::capOffset()
+float JunoStepFader::capOffset(const JunoStepFaderShown& shown)
 {
-    const int value = value_ ? value_() : 0;
     if (dragFraction_)
     {
         cap_.snap(junoMaths::stepCapOffset(trackHeight_, *dragFraction_));
         return static_cast<float>(junoMaths::stepCapOffset(trackHeight_, *dragFraction_));
     }
-    const double target = junoMaths::stepCapOffset(trackHeight_, junoMaths::fractionOfStep(value, steps_));
+    const double target =
+        junoMaths::stepCapOffset(trackHeight_, junoMaths::fractionOfStep(shown.step, steps_));
     return static_cast<float>(cap_.follow(target, shownOnScreen(*this)));
 }
 
@@ -65,7 +65,7 @@ void JunoStepFader::paint(juce::Graphics& g)
     const auto t = track();
     frameLayer_.draw(g, getLocalBounds(), Frame{face(), t, label_, captionHeight(), steps_}, paintFrame);
 
-    const juce::Rectangle<float> cap(t.getCentreX() - 13.0f, t.getY() + capOffset(), 26.0f, 14.0f);
+    const juce::Rectangle<float> cap(t.getCentreX() - 13.0f, t.getY() + capOffset(shown()), 26.0f, 14.0f);
     // The cap with its shadow, which reaches two points out and four below.
     capLayer_.draw(g, cap.expanded(4.0f).withTrimmedBottom(-2.0f).getSmallestIntegerContainer(), cap,
                    paintCap);

@@ -10,10 +10,17 @@
 namespace q51
 {
 
+// What a JunoStepFader shows of the model: the step the cap rests on (it glides there).
+struct JunoStepFaderShown
+{
+    int step;
+    bool operator==(const JunoStepFaderShown&) const = default;
+};
+
 // A fader that rests on whole steps (the high-pass switch): a caption over a slot with the step
 // numbers beside it. While dragged the cap follows the finger and `pick` reports each new whole
 // step; on release the cap returns to the step `value()` gives.
-class JunoStepFader final : public PanelWidget, public ShowsState
+class JunoStepFader final : public PanelWidget, public ShowsModel<JunoStepFaderShown>
 {
 public:
     static constexpr float trackWidth = 34.0f;
@@ -26,17 +33,19 @@ public:
     // The track area in this component's coordinates.
     juce::Rectangle<float> track() const;
     // How far the cap's top stands below the track's top now.
-    float capOffset();
+    float capOffset() { return capOffset(shown()); }
     std::optional<double> dragFraction() const { return dragFraction_; }
 
     void paint(juce::Graphics& g) override;
-    std::uint64_t shownState() const override { return static_cast<std::uint64_t>(value_ ? value_() : 0); }
+    JunoStepFaderShown shown() const override { return {value_ ? value_() : 0}; }
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
 
 private:
     float captionHeight() const;
+    // Where the cap stands, a drag's finger or the glide to the step shown.
+    float capOffset(const JunoStepFaderShown& shown);
     void dragAt(float y);
     // What the caption, slot and numerals show.
     struct Frame

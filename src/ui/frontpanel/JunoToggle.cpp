@@ -120,7 +120,7 @@ void JunoToggle::paintLever(juce::Graphics& g, float offset) const
 void JunoToggle::paint(juce::Graphics& g)
 {
     // Drawn again only when the choice or the gliding lever moves.
-    const int index = currentIndex();
+    const int index = shown().current;
     const float offset =
         o_.horizontal
             ? 0.0f

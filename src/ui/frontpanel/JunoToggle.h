@@ -11,11 +11,18 @@
 namespace q51
 {
 
+// What a JunoToggle shows of the model: the lit option (the lever glides to it).
+struct JunoToggleShown
+{
+    int current;
+    bool operator==(const JunoToggleShown&) const = default;
+};
+
 // An option switch of the front panel. Vertical: a caption over a lever in its slot beside a
 // column of option cells, one row per option; a click on a cell or a drag on the lever picks.
 // Horizontal: a row of option cells, no caption. It shows `selected()` and reports the user's
 // choice through `pick`, also when the choice is the current one (a click on the lit cell).
-class JunoToggle final : public PanelWidget, public ShowsState
+class JunoToggle final : public PanelWidget, public ShowsModel<JunoToggleShown>
 {
 public:
     static constexpr float leverWidth = 10.0f;
@@ -43,7 +50,7 @@ public:
     juce::Rectangle<float> cellRect(int index) const;
 
     void paint(juce::Graphics& g) override;
-    std::uint64_t shownState() const override { return static_cast<std::uint64_t>(currentIndex()); }
+    JunoToggleShown shown() const override { return {currentIndex()}; }
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;

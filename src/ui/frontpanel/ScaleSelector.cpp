@@ -39,14 +39,10 @@ NameBox::NameBox(float width, std::function<juce::String()> text, std::function<
     if (!action_) setInterceptsMouseClicks(false, false);
 }
 
-std::uint64_t NameBox::shownState() const
-{
-    return foldShown(static_cast<std::uint64_t>(text().hashCode64()), isLit() ? 1u : 0u);
-}
-
 void NameBox::paint(juce::Graphics& g)
 {
-    look_.draw(g, getLocalBounds(), Look{face(), text(), isLit()}, paintBox);
+    const auto shown = this->shown();
+    look_.draw(g, getLocalBounds(), Look{face(), shown.text, shown.lit}, paintBox);
 }
 
 void NameBox::paintBox(juce::Graphics& g, const Look& look)

@@ -10,12 +10,11 @@ namespace q51
 
 // The key and scale selector's parts: a small outlined arrow button ("‹", "›") and a name box
 // that shows the key or the scale, brass while a scale is chosen.
-class ArrowButton final : public PanelWidget, public ShowsState
+class ArrowButton final : public PanelWidget
 {
 public:
     ArrowButton(juce::String arrow, std::function<void()> action);
     juce::Point<float> faceSize() const override { return {20.0f, 19.0f}; }
-    std::uint64_t shownState() const override { return 0; } // the same arrow always
     void paint(juce::Graphics& g) override;
     void mouseUp(const juce::MouseEvent& e) override;
 
@@ -31,7 +30,15 @@ private:
     LayerCache look_;
 };
 
-class NameBox final : public PanelWidget, public ShowsState
+// What a NameBox shows of the model: the name and whether it is lit.
+struct NameBoxShown
+{
+    juce::String text;
+    bool lit;
+    bool operator==(const NameBoxShown&) const = default;
+};
+
+class NameBox final : public PanelWidget, public ShowsModel<NameBoxShown>
 {
 public:
     static constexpr float textInset = 3.0f; // on the left and right: the corner radius
@@ -40,7 +47,7 @@ public:
     juce::Point<float> faceSize() const override { return {width_, 19.0f}; }
     bool isLit() const { return lit_ && lit_(); }
     juce::String text() const { return text_ ? text_() : juce::String(); }
-    std::uint64_t shownState() const override;
+    NameBoxShown shown() const override { return {text(), isLit()}; }
     void paint(juce::Graphics& g) override;
     void mouseUp(const juce::MouseEvent& e) override;
 

@@ -6,8 +6,6 @@
 #include "ui/support/PanelReadout.h"
 #include "ui/support/PanelShapes.h"
 
-#include <bit>
-
 namespace q51
 {
 
@@ -26,15 +24,14 @@ juce::Rectangle<float> MiniKnob::disc() const
     return juce::Rectangle<float>(size_, size_).withCentre(getLocalBounds().toFloat().getCentre());
 }
 
-std::uint64_t MiniKnob::shownState() const
+MiniKnobShown MiniKnob::shown() const
 {
-    return std::bit_cast<std::uint64_t>(value_.get ? value_.get() : 0.0);
+    return {value_.get ? value_.get() : 0.0};
 }
 
 void MiniKnob::paint(juce::Graphics& g)
 {
-    const double v = value_.get ? value_.get() : 0.0;
-    look_.draw(g, getLocalBounds(), Look{disc(), size_, v}, paintKnob);
+    look_.draw(g, getLocalBounds(), Look{disc(), size_, shown().value}, paintKnob);
 }
 
 void MiniKnob::paintKnob(juce::Graphics& g, const Look& look)

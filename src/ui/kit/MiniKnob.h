@@ -12,10 +12,17 @@
 namespace q51
 {
 
+// What a MiniKnob shows of the model: the value its pointer turns to.
+struct MiniKnobShown
+{
+    double value;
+    bool operator==(const MiniKnobShown&) const = default;
+};
+
 // A small rotary knob over a value in 0...1 that its creator reads and writes (`Binding`). A
 // vertical drag turns it (140 pt upward for the whole range, from the value where the drag began);
 // a double tap restores `home` when there is one. Only the disc takes touches. Main thread only.
-class MiniKnob final : public juce::Component, public SizedView, public ShowsState
+class MiniKnob final : public juce::Component, public SizedView, public ShowsModel<MiniKnobShown>
 {
 public:
     struct Binding
@@ -38,7 +45,7 @@ public:
 
     juce::Point<float> idealSize() const override { return {size_, size_}; }
     void paint(juce::Graphics& g) override;
-    std::uint64_t shownState() const override;
+    MiniKnobShown shown() const override;
     bool hitTest(int x, int y) override;
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;

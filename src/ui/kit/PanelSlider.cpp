@@ -1,7 +1,5 @@
 #include "ui/kit/PanelSlider.h"
 
-#include <bit>
-
 #include "ui/support/PanelGestures.h"
 
 #include "app/SynthController.h"
@@ -102,6 +100,7 @@ juce::String PanelSlider::readout() const
 
 void PanelSlider::paint(juce::Graphics& g)
 {
+    const auto shown = this->shown();
     const auto o = origin();
     const auto fader = faderArea();
     // Caption, rails and track stay put for as long as the fader's size does.
@@ -109,7 +108,7 @@ void PanelSlider::paint(juce::Graphics& g)
                 paintFrame);
 
     // The cap with its shadow, drawn again when it moves.
-    const float capY = fader.getY() + capTop(value(), sizes_.trackHeight, sizes_.capH);
+    const float capY = fader.getY() + capTop(shown.value, sizes_.trackHeight, sizes_.capH);
     const juce::Rectangle<float> capFrame{fader.getCentreX() - sizes_.capW * 0.5f, capY, sizes_.capW,
                                           sizes_.capH};
     cap_.draw(g, capFrame.expanded(6.0f).withTrimmedBottom(-3.0f).getSmallestIntegerContainer(), capFrame,
@@ -118,7 +117,8 @@ void PanelSlider::paint(juce::Graphics& g)
 
     const juce::Rectangle<float> readoutArea{o.x, fader.getBottom() + stackSpacing, sizes_.colW,
                                              readoutHeight()};
-    readout_.draw(g, readoutArea.getSmallestIntegerContainer(), ReadoutLook{readout(), readoutArea},
+    readout_.draw(g, readoutArea.getSmallestIntegerContainer(),
+                  ReadoutLook{percentReadout(shown.value), readoutArea},
                   [](juce::Graphics& layer, const ReadoutLook& look)
                   {
                       layer.setColour(Palette::accentSoft());

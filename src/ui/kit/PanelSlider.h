@@ -1,6 +1,5 @@
 #pragma once
 
-#include <bit>
 #include <string>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,13 +14,20 @@ namespace q51
 
 class SynthController;
 
+// What a PanelSlider shows of the model: its setting, where the cap stands and what the readout prints.
+struct PanelSliderShown
+{
+    double value;
+    bool operator==(const PanelSliderShown&) const = default;
+};
+
 // The panel's vertical fader: caption, a fader area with two tick rails, a dark track and a cap,
 // and a two-digit readout, bound to one patch parameter by key. It reads the controller's patch in
 // paint() and writes every change through SynthController::setParam; it keeps no value itself.
 // A touch sets the value where it lands; in a scrolling container (`scrollable`) a drag moves the
 // fader only after 12 pt of movement, and a tap sets the value where it lifts.
 // Main thread only.
-class PanelSlider final : public juce::Component, public SizedView, public ShowsState
+class PanelSlider final : public juce::Component, public SizedView, public ShowsModel<PanelSliderShown>
 {
 public:
     struct Sizes
@@ -60,7 +66,7 @@ public:
 
     juce::Point<float> idealSize() const override;
     void paint(juce::Graphics& g) override;
-    std::uint64_t shownState() const override { return std::bit_cast<std::uint64_t>(value()); }
+    PanelSliderShown shown() const override { return {value()}; }
     bool hitTest(int x, int y) override;
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;

@@ -15,7 +15,6 @@
 
 #include "UiPanelFixture.h"
 #include "app/FaceMode.h"
-#include "app/FileIO.h"
 #include "app/Notices.h"
 #include "core/StandardMidiFile.h"
 #include "support/MidiBytes.h"
@@ -368,12 +367,11 @@ TEST_F(ContentViewTest, AnythingButARegularFileIsRefusedWithoutBlocking)
 TEST_F(ContentViewTest, AStoreThatDidNotReachTheDiskIsToldInTheNotice)
 {
     auto v = view();
-    {
-        FileWriteFault fault(ENOSPC);
-        synth().setSaveName("FULL");
-        synth().saveCurrentPatch();
-        synth().flushWrites();
-    }
+    writeFaults.failWith(ENOSPC);
+    synth().setSaveName("FULL");
+    synth().saveCurrentPatch();
+    synth().flushWrites();
+    writeFaults.clear();
     main.runPending(); // the writer's report
     EXPECT_TRUE(pumpUntil([&] { return v->notice().isVisible(); }));
     EXPECT_EQ(v->notice().text(), juce::String::fromUTF8(noticeText(Notice::diskFull).data()));
