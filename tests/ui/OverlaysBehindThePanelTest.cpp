@@ -243,6 +243,55 @@ TEST_F(OverlaysBehindThePanel, NotesPlayedLayNoChartAndPaintNothing)
     EXPECT_EQ(card.patch().vcfFreq, 0.9);
 }
 
+// What a note played behind an overlay repaints of the window, counted where every repaint of the
+// panel's root arrives (an overlay's own included, which a probe on the overlay misses): nothing
+// of the overlay's panel, whose look the note does not change.
+TEST_F(OverlaysBehindThePanel, NotesPlayedRepaintNothingOfTheOverlay)
+{
+    const struct
+    {
+        const char* name;
+        void (*open)(SynthController&);
+        juce::Component* (*panel)(ContentView&);
+    } cases[] = {
+        {"patch sheet", [](SynthController& s) { s.setShowSheet(true); },
+         [](ContentView& c) -> juce::Component* { return &c.sheetOverlay()->panel(); }},
+        {"library", [](SynthController& s) { s.setShowLibrary(true); },
+         [](ContentView& c) -> juce::Component* { return &c.libraryOverlay()->panel(); }},
+        {"save dialog", [](SynthController& s) { PanelMenu::openSave(s); },
+         [](ContentView& c) -> juce::Component* { return &c.saveOverlay()->panel(); }},
+        {"library over the patch sheet",
+         [](SynthController& s)
+         {
+             s.setShowSheet(true);
+             s.setShowLibrary(true);
+         },
+         [](ContentView& c) -> juce::Component* { return &c.libraryOverlay()->panel(); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        make();
+        c.open(synth());
+        ContentView content(context());
+        laidOut(content, 1224, 676);
+        content.sync();
+        const auto& panel = *c.panel(content);
+        const auto panelArea = content.getLocalArea(&panel, panel.getLocalBounds());
+        ASSERT_FALSE(panelArea.isEmpty());
+        RepaintCounter repaints(content);
+        repaints.reset(); // putting the probe in repaints all
+        for (int note = 60; note < 66; ++note)
+        {
+            synth().noteOn(note, 1.0f);
+            content.sync();
+            synth().noteOff(note);
+            content.sync();
+        }
+        EXPECT_FALSE(repaints.area().intersects(panelArea)) << repaints.area().toString();
+    }
+}
+
 // Ctrl+S proposes the sound's name, selected: a player's keys on it.
 TEST_F(OverlaysBehindThePanel, TheProposedNameIsSelectedTypingReplacesItAnArrowKeepsIt)
 {

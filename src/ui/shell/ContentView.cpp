@@ -197,7 +197,7 @@ void ContentView::sync()
     if (patternBar_) patternBar_->refresh();
 
     // Overlays, bottom to top: patch sheet, library, save. Each is made afresh when shown.
-    bool closed = false;
+    bool closed = false, opened = false;
     const auto follow = [&](auto& overlay, bool wanted, auto make)
     {
         if (wanted == (overlay != nullptr)) return;
@@ -205,6 +205,7 @@ void ContentView::sync()
         {
             overlay = make();
             addAndMakeVisible(*overlay);
+            opened = true;
         }
         else
         {
@@ -216,10 +217,13 @@ void ContentView::sync()
     follow(sheet_, synth.showSheet(), [&] { return std::make_unique<PatchSheetOverlay>(synth); });
     follow(library_, synth.showLibrary(), [&] { return std::make_unique<LibraryOverlay>(context_); });
     follow(save_, synth.showSave(), [&] { return std::make_unique<SaveOverlay>(synth); });
-    for (juce::Component* c :
-         {static_cast<juce::Component*>(sheet_.get()), static_cast<juce::Component*>(library_.get()),
-          static_cast<juce::Component*>(save_.get()), static_cast<juce::Component*>(notice_.get())})
-        if (c != nullptr) c->toFront(false);
+    // Only a new overlay is out of order. Moving one that is in place still repaints the whole
+    // window behind it, so a note played behind an overlay would paint everything.
+    if (opened)
+        for (juce::Component* c :
+             {static_cast<juce::Component*>(sheet_.get()), static_cast<juce::Component*>(library_.get()),
+              static_cast<juce::Component*>(save_.get()), static_cast<juce::Component*>(notice_.get())})
+            if (c != nullptr) c->toFront(false);
 
     // Only the whole face presents the field manual.
     const bool manualWasUp = manualSheet_ != nullptr;
