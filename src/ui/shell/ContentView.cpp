@@ -122,6 +122,7 @@ void ContentView::buildFace()
 {
     if (patternBar_ && whole_) whole_->setPatternBar(nullptr, 0);
     patternBar_.reset();
+    hidden_.reset();
     whole_.reset();
     part_.reset();
     juce::Component* face = nullptr;
@@ -146,6 +147,26 @@ void ContentView::buildFace()
     followKeyboardTyping();
     face->toBack();
     face->setBounds(getLocalBounds());
+    hidden_ = std::make_unique<HiddenArea>(*face);
+    hideUnderOverlays();
+}
+
+void ContentView::hideUnderOverlays()
+{
+    auto* face = whole_ ? static_cast<juce::Component*>(whole_.get()) : part_.get();
+    if (!hidden_ || face == nullptr) return;
+    juce::RectangleList<int> area;
+    const auto add = [&](const auto& overlay)
+    {
+        if (overlay == nullptr) return;
+        auto hides = overlay->hiddenUnder();
+        hides.offsetAll(overlay->getPosition() - face->getPosition());
+        area.add(hides);
+    };
+    add(sheet_);
+    add(library_);
+    add(save_);
+    hidden_->set(area);
 }
 
 int ContentView::wholeFaceHeight() const
@@ -262,6 +283,7 @@ void ContentView::resized()
          {static_cast<juce::Component*>(sheet_.get()), static_cast<juce::Component*>(library_.get()),
           static_cast<juce::Component*>(save_.get())})
         if (overlay != nullptr) overlay->setBounds(getLocalBounds());
+    hideUnderOverlays();
     if (notice_->isVisible())
         notice_->setBounds(getLocalBounds()
                                .withSizeKeepingCentre(notice_->naturalWidth(), PanelNotice::naturalHeight())
