@@ -240,11 +240,13 @@ public:
         root.setVisible(true);
     }
 
-    // Paints what was asked since the last paint; the pixels painted (the areas' bounds).
+    // Paints what was asked since the last paint; the points painted.
     std::int64_t paintAsked()
     {
-        const auto bounds = asked_.getBounds();
-        if (!bounds.isEmpty())
+        std::int64_t painted = 0;
+        for (const auto& area : asked_)
+            painted += static_cast<std::int64_t>(area.getWidth()) * area.getHeight();
+        if (!asked_.isEmpty())
         {
             juce::Image image(juce::Image::RGB, root.getWidth(), root.getHeight(), false,
                               juce::SoftwareImageType());
@@ -253,7 +255,7 @@ public:
             root.paintEntireComponent(g, false);
         }
         asked_.clear();
-        return static_cast<std::int64_t>(bounds.getWidth()) * bounds.getHeight();
+        return painted;
     }
 
 private:
