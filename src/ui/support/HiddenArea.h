@@ -9,10 +9,11 @@ namespace q51
 
 // What of a view an opaque view laid over it hides, so that no repaint goes there: a repaint of the
 // view or its children that falls wholly inside is dropped, one that reaches into it goes on
-// without the hidden part. The pixels there are the opaque view's whatever lies under them, so
-// what the window shows stays the same. It rides on JUCE's cached-image hook, the one place every
-// repaint of a view and its children passes; it keeps no image and paints the view as ever. The
-// view owns the hook; this object sets what it hides and takes it away again. Main thread.
+// without the hidden part. The window's pixels there are the opaque view's, whatever lies under
+// it, so what the window shows stays the same. It rides on JUCE's cached-image hook, the one place
+// every repaint of a view and its children passes; it keeps no image and paints the view as ever.
+// The view owns the hook (a view with a parent: the pieces left go to it); this object sets what
+// is hidden and takes the hook away again. Main thread.
 class HiddenArea
 {
 public:
