@@ -8,7 +8,13 @@
 //  - BM_ManualSearchKeystrokeOverFace: the same keystroke, the column's area painted as the window
 //    paints it: the face, laid out whole and scaled to the window, under the sheet's backdrop;
 //  - BM_ManualWheelStep: the column scrolled by one wheel step, and painted.
-// The p50_ms and p99_ms counters are the median and 99th percentile of the iterations.
+//  - BM_NoteBehindOverlay: a note played behind an overlay (none, the library with the factory
+//    sounds or with 3,000 more, the patch sheet, the save dialog), on and off, each followed by
+//    what the window at its default size paints of it; painted_kpx is the area painted per note.
+//  - BM_ScopeFrameBehindOverlay: one frame of the running scope behind each, painted the same way.
+// The p50_ms and p99_ms counters are the median and 99th percentile of the iterations. The two
+// last count well under callgrind: --toggle-collect='*playNoteAndPaint*' (or
+// '*scopeFrameAndPaint*') gives the instructions of the notes (frames) alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,13 +26,19 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "UiBenchSupport.h"
+#include "app/FaceMode.h"
 #include "app/Q51AUViewController.h"
 #include "app/SynthController.h"
 #include "core/FactoryPatches.h"
 #include "core/Patch.h"
+#include "ui/display/SoundDisplay.h"
+#include "ui/frontpanel/JunoPanel.h"
 #include "ui/manual/UserManualView.h"
 #include "ui/overlays/LibraryOverlay.h"
 #include "ui/shell/ContentView.h"
+#include "ui/shell/FaceSwitch.h"
+#include "ui/shell/PanelMenu.h"
+#include "ui/shell/WholeFace.h"
 
 namespace
 {
@@ -214,6 +226,168 @@ void BM_ManualWheelStep(benchmark::State& state)
     times.report(state);
 }
 BENCHMARK(BM_ManualWheelStep)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// The window at its default size, without a desktop: the panel in its face switch, the areas its
+// views ask to repaint gathered as the window's peer gathers them and painted as it paints them
+// (one image, clipped to the areas).
+class WindowStandIn
+{
+public:
+    explicit WindowStandIn(bench::ViewRig& rig) : content(PanelContext{*rig.synth, rig.main, *rig.standard})
+    {
+        root.setSize(Q51AUViewController::preferredWidth, Q51AUViewController::preferredHeight);
+        root.setCachedComponentImage(new Gather(*this));
+        root.setVisible(true);
+    }
+
+    // Paints what was asked since the last paint; the points painted.
+    std::int64_t paintAsked()
+    {
+        std::int64_t painted = 0;
+        for (const auto& area : asked_)
+            painted += static_cast<std::int64_t>(area.getWidth()) * area.getHeight();
+        if (!asked_.isEmpty())
+        {
+            juce::Image image(juce::Image::RGB, root.getWidth(), root.getHeight(), false,
+                              juce::SoftwareImageType());
+            juce::Graphics g(image);
+            g.reduceClipRegion(asked_);
+            root.paintEntireComponent(g, false);
+        }
+        asked_.clear();
+        return painted;
+    }
+
+private:
+    // Takes every repaint that reaches the root, where the peer would.
+    struct Gather final : juce::CachedComponentImage
+    {
+        explicit Gather(WindowStandIn& w) : window(w) {}
+        void paint(juce::Graphics&) override {}
+        bool invalidateAll() override { return invalidate(window.root.getLocalBounds()); }
+        bool invalidate(const juce::Rectangle<int>& area) override
+        {
+            window.asked_.add(area.getIntersection(window.root.getLocalBounds()));
+            return false;
+        }
+        void releaseResources() override {}
+        WindowStandIn& window;
+    };
+
+    juce::RectangleList<int> asked_; // first: the root's last repaints land here as it goes
+
+public:
+    FaceMode face;
+    ContentView content;
+    FaceSwitch root{face, content};
+};
+
+// What a note or a scope frame plays behind.
+enum class Over
+{
+    none,
+    libraryFactory,
+    library3000,
+    patchSheet,
+    saveDialog,
+};
+
+struct BehindRig : bench::ViewRig
+{
+    explicit BehindRig(Over over)
+    {
+        if (over == Over::library3000) storeLongLibrary(3000);
+        window = std::make_unique<WindowStandIn>(*this);
+        switch (over)
+        {
+        case Over::none:
+            break;
+        case Over::libraryFactory:
+        case Over::library3000:
+            synth->setShowLibrary(true);
+            break;
+        case Over::patchSheet:
+            synth->setShowSheet(true);
+            break;
+        case Over::saveDialog:
+            PanelMenu::openSave(*synth);
+            break;
+        }
+        window->content.sync();
+        window->paintAsked();
+    }
+    std::unique_ptr<WindowStandIn> window;
+};
+
+// One note on and off, the panel following each as its change relay would, and what the window
+// paints of it. Not inlined: callgrind counts it alone.
+[[gnu::noinline]] std::int64_t playNoteAndPaint(SynthController& synth, WindowStandIn& window, int note)
+{
+    synth.noteOn(note, 1.0f);
+    window.content.sync();
+    std::int64_t painted = window.paintAsked();
+    synth.noteOff(note);
+    window.content.sync();
+    return painted + window.paintAsked();
+}
+
+void BM_NoteBehindOverlay(benchmark::State& state)
+{
+    BehindRig rig(static_cast<Over>(state.range(0)));
+    Times times;
+    std::int64_t painted = 0;
+    int note = 0;
+    for (auto _ : state)
+    {
+        times.start();
+        painted += playNoteAndPaint(*rig.synth, *rig.window, 60 + note++ % 2);
+        times.stop();
+    }
+    times.report(state);
+    state.counters["painted_kpx"] = static_cast<double>(painted) / 1000.0 / static_cast<double>(note);
+}
+BENCHMARK(BM_NoteBehindOverlay)
+    ->ArgName("over")
+    ->DenseRange(0, 4)
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+
+// One frame of the scope: a fresh snapshot of the sound, drawn, and what the window paints of it.
+[[gnu::noinline]] std::int64_t scopeFrameAndPaint(ScopeTrace& scope, WindowStandIn& window)
+{
+    scope.takeSnapshot();
+    scope.repaint(); // as a frame whose trace moved
+    return window.paintAsked();
+}
+
+void BM_ScopeFrameBehindOverlay(benchmark::State& state)
+{
+    BehindRig rig(static_cast<Over>(state.range(0)));
+    auto& scope = rig.window->content.wholeFace()->frontPanel().display().scope();
+    rig.synth->noteOn(57, 1.0f); // a sound for the scope to draw
+    rig.window->content.sync();
+    rig.window->paintAsked();
+    std::vector<float> left(256), right(256);
+    Times times;
+    std::int64_t painted = 0;
+    int frames = 0;
+    for (auto _ : state)
+    {
+        for (int block = 0; block < 6; ++block) // a frame's worth at 48 kHz
+            rig.engine->render(left.data(), right.data(), static_cast<int>(left.size()));
+        times.start();
+        painted += scopeFrameAndPaint(scope, *rig.window);
+        times.stop();
+        ++frames;
+    }
+    times.report(state);
+    state.counters["painted_kpx"] = static_cast<double>(painted) / 1000.0 / static_cast<double>(frames);
+}
+BENCHMARK(BM_ScopeFrameBehindOverlay)
+    ->ArgName("over")
+    ->DenseRange(0, 4)
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

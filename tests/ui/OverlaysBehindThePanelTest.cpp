@@ -6,14 +6,20 @@
 #include <random>
 
 #include "UiPanelFixture.h"
+#include "app/FaceMode.h"
+#include "app/Q51AUViewController.h"
 #include "app/SynthController.h"
 #include "core/FactoryPatches.h"
+#include "ui/display/SoundDisplay.h"
+#include "ui/frontpanel/JunoPanel.h"
 #include "ui/overlays/LibraryList.h"
 #include "ui/overlays/LibraryOverlay.h"
 #include "ui/overlays/PatchSheetOverlay.h"
 #include "ui/overlays/SaveOverlay.h"
 #include "ui/shell/ContentView.h"
+#include "ui/shell/FaceSwitch.h"
 #include "ui/shell/PanelMenu.h"
+#include "ui/shell/WholeFace.h"
 
 namespace q51::test
 {
@@ -241,6 +247,150 @@ TEST_F(OverlaysBehindThePanel, NotesPlayedLayNoChartAndPaintNothing)
     EXPECT_EQ(card.chartsLaid(), laid + 1);
     EXPECT_GT(repaints.count(), 0);
     EXPECT_EQ(card.patch().vcfFreq, 0.9);
+}
+
+// What a note played behind an overlay repaints of the window, counted where every repaint of the
+// panel's root arrives (an overlay's own included, which a probe on the overlay misses): nothing
+// of the overlay's panel, whose look the note does not change.
+TEST_F(OverlaysBehindThePanel, NotesPlayedRepaintNothingOfTheOverlay)
+{
+    const struct
+    {
+        const char* name;
+        void (*open)(SynthController&);
+        juce::Component* (*panel)(ContentView&);
+    } cases[] = {
+        {"patch sheet", [](SynthController& s) { s.setShowSheet(true); },
+         [](ContentView& c) -> juce::Component* { return &c.sheetOverlay()->panel(); }},
+        {"library", [](SynthController& s) { s.setShowLibrary(true); },
+         [](ContentView& c) -> juce::Component* { return &c.libraryOverlay()->panel(); }},
+        {"save dialog", [](SynthController& s) { PanelMenu::openSave(s); },
+         [](ContentView& c) -> juce::Component* { return &c.saveOverlay()->panel(); }},
+        {"library over the patch sheet",
+         [](SynthController& s)
+         {
+             s.setShowSheet(true);
+             s.setShowLibrary(true);
+         },
+         [](ContentView& c) -> juce::Component* { return &c.libraryOverlay()->panel(); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        make();
+        c.open(synth());
+        ContentView content(context());
+        laidOut(content, 1224, 676);
+        content.sync();
+        const auto& panel = *c.panel(content);
+        const auto panelArea = content.getLocalArea(&panel, panel.getLocalBounds());
+        ASSERT_FALSE(panelArea.isEmpty());
+        RepaintCounter repaints(content);
+        repaints.reset(); // putting the probe in repaints all
+        for (int note = 60; note < 66; ++note)
+        {
+            synth().noteOn(note, 1.0f);
+            content.sync();
+            synth().noteOff(note);
+            content.sync();
+        }
+        EXPECT_FALSE(repaints.area().intersects(panelArea)) << repaints.area().toString();
+    }
+}
+
+// The overlays a scope frame plays behind, and the card each lays over the face.
+struct OverlayCase
+{
+    const char* name;
+    void (*open)(SynthController&);
+    juce::Component* (*card)(ContentView&);
+};
+const OverlayCase overlayCases[] = {
+    {"patch sheet", [](SynthController& s) { s.setShowSheet(true); },
+     [](ContentView& c) -> juce::Component* { return &c.sheetOverlay()->panel(); }},
+    {"library", [](SynthController& s) { s.setShowLibrary(true); },
+     [](ContentView& c) -> juce::Component* { return &c.libraryOverlay()->panel(); }},
+    {"save dialog", [](SynthController& s) { PanelMenu::openSave(s); },
+     [](ContentView& c) -> juce::Component* { return &c.saveOverlay()->panel(); }},
+};
+
+// A frame of the running scope repaints only what shows of it around an overlay's card: none of
+// the card (its rows, its chart), and nothing at all where the card hides the whole scope.
+TEST_F(OverlaysBehindThePanel, AScopeFrameRepaintsNothingACardHides)
+{
+    for (const auto& c : overlayCases)
+    {
+        SCOPED_TRACE(c.name);
+        make();
+        c.open(synth());
+        ContentView content(context());
+        laidOut(content, 1224, 676);
+        content.sync();
+        auto& scope = content.wholeFace()->frontPanel().display().scope();
+        const auto scopeArea = content.getLocalArea(&scope, scope.getLocalBounds());
+        const auto& card = *c.card(content);
+        const auto cardArea = content.getLocalArea(&card, card.getLocalBounds());
+        RepaintCounter repaints(content);
+        repaints.reset(); // putting the probe in repaints all
+        scope.repaint();
+        EXPECT_FALSE(repaints.areas().intersects(cardArea.reduced(8))) << repaints.area().toString();
+        // Where it shows, it moves.
+        juce::RectangleList<int> shown(scopeArea);
+        shown.subtract(cardArea);
+        for (const auto& piece : shown)
+            EXPECT_TRUE(repaints.areas().containsRectangle(piece)) << piece.toString();
+        if (cardArea.reduced(8).contains(scopeArea))
+        {
+            EXPECT_EQ(repaints.count(), 0);
+        }
+    }
+}
+
+// The window at its default size, painted only where its views asked, shows what painting it whole
+// shows: after frames of the scope behind each overlay, with a note sounding.
+TEST_F(OverlaysBehindThePanel, WhatIsRepaintedBehindACardShowsAsAWholePaint)
+{
+    for (const auto& c : overlayCases)
+    {
+        SCOPED_TRACE(c.name);
+        make();
+        c.open(synth());
+        FaceMode mode;
+        ContentView content(context());
+        FaceSwitch root(mode, content);
+        laidOut(root, Q51AUViewController::preferredWidth, Q51AUViewController::preferredHeight);
+        content.sync();
+        auto& scope = content.wholeFace()->frontPanel().display().scope();
+        RepaintCounter repaints(root);
+        juce::Image shown(juce::Image::RGB, root.getWidth(), root.getHeight(), true);
+        const auto paintAsked = [&]
+        {
+            juce::Graphics g(shown);
+            g.reduceClipRegion(repaints.areas());
+            root.paintEntireComponent(g, false);
+            repaints.reset();
+        };
+        paintAsked(); // whole: putting the probe in repaints all
+        synth().noteOn(57, 1.0f);
+        content.sync();
+        paintAsked();
+        int moved = 0;
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            render(1600);
+            const auto before = shown.createCopy();
+            if (scope.takeSnapshot()) scope.repaint();
+            paintAsked();
+            const auto whole = paintToImage(root);
+            EXPECT_EQ(differingPixels(shown, whole), 0) << "frame " << frame;
+            moved += differingPixels(before, whole) > 0;
+        }
+        // The library's card leaves the scope's ends in view.
+        if (std::string(c.name) == "library")
+        {
+            EXPECT_GT(moved, 0);
+        }
+    }
 }
 
 // Ctrl+S proposes the sound's name, selected: a player's keys on it.

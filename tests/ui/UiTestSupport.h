@@ -171,10 +171,13 @@ public:
     int count() const { return count_; }
     // The union of the areas repainted, in the component's coordinates.
     juce::Rectangle<int> area() const { return area_; }
+    // The areas repainted themselves.
+    const juce::RectangleList<int>& areas() const { return areas_; }
     void reset()
     {
         count_ = 0;
         area_ = {};
+        areas_.clear();
     }
 
 private:
@@ -187,6 +190,7 @@ private:
         {
             ++counter.count_;
             counter.area_ = counter.area_.getUnion(area);
+            counter.areas_.add(area);
             return false;
         }
         void releaseResources() override {}
@@ -195,6 +199,7 @@ private:
     juce::Component& component_;
     int count_ = 0;
     juce::Rectangle<int> area_;
+    juce::RectangleList<int> areas_;
 };
 
 } // namespace q51::test

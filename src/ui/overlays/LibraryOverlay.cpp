@@ -10,6 +10,7 @@
 #include "ui/kit/StyledTextButton.h"
 #include "ui/overlays/LibraryList.h"
 #include "ui/support/FixedColours.h"
+#include "ui/support/HiddenArea.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
 #include "ui/support/PanelText.h"
@@ -140,6 +141,12 @@ void LibraryOverlay::resized()
 {
     scrim_.setBounds(getLocalBounds());
     refresh();
+}
+
+juce::RectangleList<int> LibraryOverlay::hiddenUnder() const
+{
+    return HiddenArea::underRoundedPanel(getLocalArea(&panel_, panel_.getLocalBounds()),
+                                         OverlayFrame::cornerRadius);
 }
 
 void LibraryOverlay::close()

@@ -60,6 +60,8 @@ public:
     LibraryList& list() const { return *list_; }
     juce::Viewport& viewport() { return viewport_; }
     juce::Component& panel() { return panel_; }
+    // What this overlay hides of the panel under it, in its coordinates: its card but the corners.
+    juce::RectangleList<int> hiddenUnder() const;
 
 private:
     class Panel : public OverlayFrame

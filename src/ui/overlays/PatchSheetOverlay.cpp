@@ -2,6 +2,7 @@
 
 #include "app/Notices.h"
 #include "app/SynthController.h"
+#include "ui/support/HiddenArea.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelText.h"
 
@@ -39,6 +40,11 @@ void PatchSheetOverlay::refresh()
     layoutCard();
 }
 
+juce::RectangleList<int> PatchSheetOverlay::hiddenUnder() const
+{
+    return HiddenArea::underRoundedPanel(getLocalArea(&panel_, panel_.getLocalBounds()), cornerRadius);
+}
+
 void PatchSheetOverlay::dismiss()
 {
     synth_.setShowSheet(false);
@@ -66,7 +72,7 @@ void PatchSheetOverlay::layoutCard()
 void PatchSheetOverlay::Panel::paint(juce::Graphics& g)
 {
     g.setColour(Palette::paper());
-    g.fillRoundedRectangle(getLocalBounds().toFloat(), 8.0f);
+    g.fillRoundedRectangle(getLocalBounds().toFloat(), cornerRadius);
 }
 
 juce::Image PatchSheetOverlay::renderImage(const Patch& patch, int width)

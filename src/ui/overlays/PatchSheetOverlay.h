@@ -19,6 +19,7 @@ class PatchSheetOverlay : public juce::Component
 public:
     static constexpr int maxPanelWidth = 560;
     static constexpr int panelPadY = 20;
+    static constexpr float cornerRadius = 8.0f;
 
     explicit PatchSheetOverlay(SynthController& synth);
     ~PatchSheetOverlay() override;
@@ -30,6 +31,8 @@ public:
 
     PatchSheetCard& card() { return card_; }
     juce::Component& panel() { return panel_; }
+    // What this overlay hides of the panel under it, in its coordinates: the paper but the corners.
+    juce::RectangleList<int> hiddenUnder() const;
 
     // Writes the card of `patch`, `width` points wide, as a PNG at twice its size on paper.
     static bool writePng(const Patch& patch, int width, const juce::File& file);

@@ -3,6 +3,7 @@
 #include "app/SynthController.h"
 #include "ui/kit/StyledTextButton.h"
 #include "ui/support/FixedColours.h"
+#include "ui/support/HiddenArea.h"
 #include "ui/support/Palette.h"
 #include "ui/support/PanelFonts.h"
 #include "ui/support/ShownOnScreen.h"
@@ -91,6 +92,12 @@ void SaveOverlay::refresh()
     if (synth_.saveName() == known_) return;
     known_ = synth_.saveName();
     nameField_.setText(juce::String::fromUTF8(known_.c_str()), false);
+}
+
+juce::RectangleList<int> SaveOverlay::hiddenUnder() const
+{
+    return HiddenArea::underRoundedPanel(getLocalArea(&panel_, panel_.getLocalBounds()),
+                                         OverlayFrame::cornerRadius);
 }
 
 void SaveOverlay::cancel()

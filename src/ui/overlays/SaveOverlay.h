@@ -39,6 +39,8 @@ public:
 
     juce::TextEditor& nameField() { return nameField_; }
     juce::Component& panel() { return panel_; }
+    // What this overlay hides of the panel under it, in its coordinates: its card but the corners.
+    juce::RectangleList<int> hiddenUnder() const;
     juce::Component& cancelButton() { return *cancel_; }
     juce::Component& saveButton() { return *save_; }
 

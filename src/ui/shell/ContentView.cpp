@@ -122,6 +122,7 @@ void ContentView::buildFace()
 {
     if (patternBar_ && whole_) whole_->setPatternBar(nullptr, 0);
     patternBar_.reset();
+    hidden_.reset();
     whole_.reset();
     part_.reset();
     juce::Component* face = nullptr;
@@ -146,6 +147,26 @@ void ContentView::buildFace()
     followKeyboardTyping();
     face->toBack();
     face->setBounds(getLocalBounds());
+    hidden_ = std::make_unique<HiddenArea>(*face);
+    hideUnderOverlays();
+}
+
+void ContentView::hideUnderOverlays()
+{
+    auto* face = whole_ ? static_cast<juce::Component*>(whole_.get()) : part_.get();
+    if (!hidden_ || face == nullptr) return;
+    juce::RectangleList<int> area;
+    const auto add = [&](const auto& overlay)
+    {
+        if (overlay == nullptr) return;
+        auto hides = overlay->hiddenUnder();
+        hides.offsetAll(overlay->getPosition() - face->getPosition());
+        area.add(hides);
+    };
+    add(sheet_);
+    add(library_);
+    add(save_);
+    hidden_->set(area);
 }
 
 int ContentView::wholeFaceHeight() const
@@ -197,7 +218,7 @@ void ContentView::sync()
     if (patternBar_) patternBar_->refresh();
 
     // Overlays, bottom to top: patch sheet, library, save. Each is made afresh when shown.
-    bool closed = false;
+    bool closed = false, opened = false;
     const auto follow = [&](auto& overlay, bool wanted, auto make)
     {
         if (wanted == (overlay != nullptr)) return;
@@ -205,6 +226,7 @@ void ContentView::sync()
         {
             overlay = make();
             addAndMakeVisible(*overlay);
+            opened = true;
         }
         else
         {
@@ -216,10 +238,13 @@ void ContentView::sync()
     follow(sheet_, synth.showSheet(), [&] { return std::make_unique<PatchSheetOverlay>(synth); });
     follow(library_, synth.showLibrary(), [&] { return std::make_unique<LibraryOverlay>(context_); });
     follow(save_, synth.showSave(), [&] { return std::make_unique<SaveOverlay>(synth); });
-    for (juce::Component* c :
-         {static_cast<juce::Component*>(sheet_.get()), static_cast<juce::Component*>(library_.get()),
-          static_cast<juce::Component*>(save_.get()), static_cast<juce::Component*>(notice_.get())})
-        if (c != nullptr) c->toFront(false);
+    // Only a new overlay is out of order. Moving one that is in place still repaints the whole
+    // window behind it, so a note played behind an overlay would paint everything.
+    if (opened)
+        for (juce::Component* c :
+             {static_cast<juce::Component*>(sheet_.get()), static_cast<juce::Component*>(library_.get()),
+              static_cast<juce::Component*>(save_.get()), static_cast<juce::Component*>(notice_.get())})
+            if (c != nullptr) c->toFront(false);
 
     // Only the whole face presents the field manual.
     const bool manualWasUp = manualSheet_ != nullptr;
@@ -258,6 +283,7 @@ void ContentView::resized()
          {static_cast<juce::Component*>(sheet_.get()), static_cast<juce::Component*>(library_.get()),
           static_cast<juce::Component*>(save_.get())})
         if (overlay != nullptr) overlay->setBounds(getLocalBounds());
+    hideUnderOverlays();
     if (notice_->isVisible())
         notice_->setBounds(getLocalBounds()
                                .withSizeKeepingCentre(notice_->naturalWidth(), PanelNotice::naturalHeight())

@@ -7,6 +7,7 @@
 
 #include "ui/shell/PanelMenu.h"
 #include "ui/support/ChangeRelay.h"
+#include "ui/support/HiddenArea.h"
 #include "ui/support/LongPress.h"
 #include "ui/support/PanelContext.h"
 #include "ui/support/PanelLookAndFeel.h"
@@ -105,6 +106,8 @@ private:
     bool focusIsMisplaced() const;
     void globalFocusChanged(juce::Component* focused) override;
     void buildFace();
+    // The face repaints nothing that the overlays' cards hide (the running scope, a lit key).
+    void hideUnderOverlays();
     void placePatternBar();
     // True for a press within the whole face's header, which asks for the menu itself.
     bool inHeader(const juce::Component* c) const;
@@ -126,6 +129,7 @@ private:
     int laidWholeHeight_ = wholeHeight;
     std::unique_ptr<WholeFace> whole_;
     std::unique_ptr<PartFace> part_;
+    std::unique_ptr<HiddenArea> hidden_; // of the face shown; goes before it
     std::unique_ptr<PatternBar> patternBar_;
     std::unique_ptr<PatchSheetOverlay> sheet_;
     std::unique_ptr<LibraryOverlay> library_;
