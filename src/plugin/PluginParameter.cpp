@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "plugin/RenderThread.h"
 
@@ -17,6 +18,13 @@ juce::NormalisableRange<float> rangeOf(const host::Parameter& p)
     const float interval = p.valueStrings().empty() ? 0.0f : 1.0f;
     return {p.minimum(), std::max(p.maximum(), p.minimum() + 1.0f), interval};
 }
+
+// Set while this thread tells the host of a value: writes the host makes back meanwhile answer it.
+thread_local bool announcingOnThisThread = false;
+
+// Host edits that cross announcements without end (automation racing a stream of moves) are told
+// this many times at most per announcement; the next announcement tells the newest.
+constexpr int maxRetellings = 3;
 
 } // namespace
 
@@ -43,7 +51,21 @@ bool PluginParameter::onRealtimeSide() const
 
 void PluginParameter::announce()
 {
-    sendValueChangedMessageToListeners(lastNormalised_.load(std::memory_order_relaxed));
+    const bool outer = std::exchange(announcingOnThisThread, true);
+    auto edits = hostEdits_.load(std::memory_order_acquire);
+    float value = lastNormalised_.load(std::memory_order_relaxed);
+    for (int told = 0; told <= maxRetellings; ++told)
+    {
+        sendValueChangedMessageToListeners(value);
+        const auto now = hostEdits_.load(std::memory_order_acquire);
+        if (now == edits) break;
+        // The host edited while it took the value in, and may have set the older value back: its
+        // edit is played again and told after it.
+        edits = now;
+        value = lastHostEdit_.load(std::memory_order_relaxed);
+        store(value);
+    }
+    announcingOnThisThread = outer;
 }
 
 float PluginParameter::getValue() const
@@ -58,11 +80,20 @@ float PluginParameter::getValue() const
 void PluginParameter::setValue(float normalised)
 {
     if (!std::isfinite(normalised)) return;
-    normalised = std::clamp(normalised, 0.0f, 1.0f);
-    const float plain = range_.convertFrom0to1(normalised);
-    lastNormalised_.store(range_.convertTo0to1(plain), std::memory_order_relaxed);
+    const float stored = store(normalised);
+    if (announcingOnThisThread) return;
+    lastHostEdit_.store(stored, std::memory_order_relaxed);
+    hostEdits_.fetch_add(1, std::memory_order_release);
+}
+
+float PluginParameter::store(float normalised)
+{
+    const float plain = range_.convertFrom0to1(std::clamp(normalised, 0.0f, 1.0f));
+    const float stored = range_.convertTo0to1(plain);
+    lastNormalised_.store(stored, std::memory_order_relaxed);
     unit_.setValue(plain, originator_,
                    onRealtimeSide() ? host::CallerThread::audio : host::CallerThread::control);
+    return stored;
 }
 
 float PluginParameter::getDefaultValue() const

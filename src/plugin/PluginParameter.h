@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -27,7 +28,10 @@ public:
     host::Parameter& unitParameter() const { return unit_; }
 
     // The unit moved this parameter itself (preset, state, shared patch): the value reads at once;
-    // announce() tells the host.
+    // announce() tells the host. A host may take the announcement in after an edit of its own that
+    // crossed it (a VST3 host hears it from the plugin's message thread while its own edits come
+    // from its thread, and sets the announced value back on the plugin as it takes it in); the
+    // edit is then told after it, so what the host shows and the unit plays is the newer value.
     void unitChangedValue(float plainValue);
     void announce();
 
@@ -44,6 +48,8 @@ public:
 
 private:
     bool isSwitch() const { return !unit_.valueStrings().empty(); }
+    // Plays a finite value, 0…1, and keeps it for reads; returns it as kept (switches snapped).
+    float store(float normalised);
     // True where the host may be rendering: the thread that last rendered, or any thread but the
     // message thread (a host may automate before its first block or from a thread of its own).
     bool onRealtimeSide() const;
@@ -54,6 +60,10 @@ private:
     const void* const originator_;
     const RenderThread& renderThread_;
     std::atomic<float> lastNormalised_;
+    // The host's own writes: how many, and the last. Those made on a thread while it announces are
+    // the host taking the announcement in, not edits.
+    std::atomic<std::uint32_t> hostEdits_{0};
+    std::atomic<float> lastHostEdit_{0.0f};
 };
 
 } // namespace q51

@@ -11,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "UiTestSupport.h"
+#include "core/FactoryPatches.h"
 #include "plugin/PluginParameter.h"
 #include "plugin/Q51Processor.h"
 
@@ -168,6 +169,55 @@ TEST_F(ProcessorThreadsTest, TheUnitsOwnMovesFromAHostThreadAreAnnouncedOnTheMes
     processor->removeListener(&heard);
     EXPECT_GT(heard.onMessageThread.load(), 0);
     EXPECT_EQ(heard.elsewhere.load(), 0);
+}
+
+// A host takes an announcement in on the plugin's message thread and, as JUCE's VST3 host does,
+// sets the told value back on the plugin there; an edit of its own, from its thread, lands in
+// between. The program's older value must not win: the plugin plays the edit and tells it last.
+TEST_F(ProcessorThreadsTest, AHostEditCrossingAnAnnouncementIsPlayedAndToldAfterIt)
+{
+    constexpr int program = 7;
+    constexpr float edit = 0.123f;
+    auto& cutoff = parameter("vcfFreq");
+    const auto told = float(factoryPatches().patches[program].vcfFreq);
+    ASSERT_NE(cutoff.getValue(), told) << "the program must move the cutoff";
+
+    struct CrossingHost final : juce::AudioProcessorParameter::Listener
+    {
+        PluginParameter& parameter;
+        float told;
+        float edit;
+        std::vector<float> heard;
+
+        CrossingHost(PluginParameter& p, float toldValue, float editValue)
+            : parameter(p), told(toldValue), edit(editValue)
+        {
+        }
+        void parameterValueChanged(int, float value) override
+        {
+            heard.push_back(value);
+            if (heard.size() != 1 || value != told) return;
+            std::thread([this] { parameter.setValue(edit); }).join(); // the host's edit, from its thread
+            parameter.setValue(told);                                 // taken in: set back
+        }
+        void parameterGestureChanged(int, bool) override {}
+    } host(cutoff, told, edit);
+    cutoff.addListener(&host);
+    processor->setCurrentProgram(program); // on the message thread: told at once
+    cutoff.removeListener(&host);
+
+    ASSERT_FALSE(host.heard.empty());
+    EXPECT_EQ(host.heard.front(), told);
+    EXPECT_EQ(host.heard.back(), edit) << "the host's edit is told after the older value";
+    EXPECT_NEAR(cutoff.getValue(), edit, 1e-6f) << "and played";
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+    auto other = std::make_unique<Q51Processor>(Q51AudioUnit::create());
+    other->setStateInformation(state.getData(), int(state.getSize()));
+    EXPECT_NEAR(
+        dynamic_cast<PluginParameter*>(other->getParameters()[cutoff.getParameterIndex()])->getValue(), edit,
+        1e-6f)
+        << "and saved";
 }
 
 } // namespace
