@@ -19,11 +19,11 @@ juce::NormalisableRange<float> rangeOf(const host::Parameter& p)
     return {p.minimum(), std::max(p.maximum(), p.minimum() + 1.0f), interval};
 }
 
-// Set while this thread tells the host of a value: writes the host makes back meanwhile answer it.
+// Set while this thread tells the host of a value: what the host writes back meanwhile answers it.
 thread_local bool announcingOnThisThread = false;
 
-// Host edits that cross announcements without end (automation racing a stream of moves) are told
-// this many times at most per announcement; the next announcement tells the newest.
+// Changes that cross a telling without end (automation racing a stream of moves) are told this
+// many times at most within it; the next telling tells the newest.
 constexpr int maxRetellings = 3;
 
 } // namespace
@@ -42,6 +42,14 @@ void PluginParameter::unitChangedValue(float plainValue)
 {
     const float normalised = range_.convertTo0to1(std::clamp(plainValue, range_.start, range_.end));
     lastNormalised_.store(normalised, std::memory_order_relaxed);
+    noteChange(normalised);
+}
+
+void PluginParameter::noteChange(float normalised)
+{
+    if (announcingOnThisThread) return;
+    newest_.store(normalised, std::memory_order_relaxed);
+    changes_.fetch_add(1, std::memory_order_release);
 }
 
 bool PluginParameter::onRealtimeSide() const
@@ -52,17 +60,17 @@ bool PluginParameter::onRealtimeSide() const
 void PluginParameter::announce()
 {
     const bool outer = std::exchange(announcingOnThisThread, true);
-    auto edits = hostEdits_.load(std::memory_order_acquire);
+    auto seen = changes_.load(std::memory_order_acquire);
     float value = lastNormalised_.load(std::memory_order_relaxed);
     for (int told = 0; told <= maxRetellings; ++told)
     {
         sendValueChangedMessageToListeners(value);
-        const auto now = hostEdits_.load(std::memory_order_acquire);
-        if (now == edits) break;
-        // The host edited while it took the value in, and may have set the older value back: its
-        // edit is played again and told after it.
-        edits = now;
-        value = lastHostEdit_.load(std::memory_order_relaxed);
+        const auto now = changes_.load(std::memory_order_acquire);
+        if (now == seen) break;
+        // The value changed (a host edit, a state) while the host took the told one in, and the
+        // host may have set the told one back: the newer is played again and told after it.
+        seen = now;
+        value = newest_.load(std::memory_order_relaxed);
         store(value);
     }
     announcingOnThisThread = outer;
@@ -80,10 +88,7 @@ float PluginParameter::getValue() const
 void PluginParameter::setValue(float normalised)
 {
     if (!std::isfinite(normalised)) return;
-    const float stored = store(normalised);
-    if (announcingOnThisThread) return;
-    lastHostEdit_.store(stored, std::memory_order_relaxed);
-    hostEdits_.fetch_add(1, std::memory_order_release);
+    noteChange(store(normalised));
 }
 
 float PluginParameter::store(float normalised)

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -172,52 +173,73 @@ TEST_F(ProcessorThreadsTest, TheUnitsOwnMovesFromAHostThreadAreAnnouncedOnTheMes
 }
 
 // A host takes an announcement in on the plugin's message thread and, as JUCE's VST3 host does,
-// sets the told value back on the plugin there; an edit of its own, from its thread, lands in
-// between. The program's older value must not win: the plugin plays the edit and tells it last.
-TEST_F(ProcessorThreadsTest, AHostEditCrossingAnAnnouncementIsPlayedAndToldAfterIt)
+// sets the told value back on the plugin there; a change of its own, from its thread (an edit, a
+// state), lands in between. The program's older value must not win: the plugin plays the newer
+// and tells it last.
+TEST_F(ProcessorThreadsTest, AChangeCrossingAnAnnouncementIsPlayedAndToldAfterIt)
 {
     constexpr int program = 7;
-    constexpr float edit = 0.123f;
     auto& cutoff = parameter("vcfFreq");
     const auto told = float(factoryPatches().patches[program].vcfFreq);
-    ASSERT_NE(cutoff.getValue(), told) << "the program must move the cutoff";
+    cutoff.setValue(0.61f);
+    juce::MemoryBlock saved;
+    processor->getStateInformation(saved);
 
-    struct CrossingHost final : juce::AudioProcessorParameter::Listener
+    struct Case
     {
-        PluginParameter& parameter;
-        float told;
-        float edit;
-        std::vector<float> heard;
+        const char* what;
+        std::function<void()> change;
+        float newer;
+    };
+    const std::vector<Case> cases{
+        {"a host edit", [&] { cutoff.setValue(0.123f); }, 0.123f},
+        {"a restored state", [&] { processor->setStateInformation(saved.getData(), int(saved.getSize())); },
+         0.61f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        cutoff.setValue(0.9f);
+        ASSERT_NE(cutoff.getValue(), told) << "the program must move the cutoff";
 
-        CrossingHost(PluginParameter& p, float toldValue, float editValue)
-            : parameter(p), told(toldValue), edit(editValue)
+        struct CrossingHost final : juce::AudioProcessorParameter::Listener
         {
-        }
-        void parameterValueChanged(int, float value) override
-        {
-            heard.push_back(value);
-            if (heard.size() != 1 || value != told) return;
-            std::thread([this] { parameter.setValue(edit); }).join(); // the host's edit, from its thread
-            parameter.setValue(told);                                 // taken in: set back
-        }
-        void parameterGestureChanged(int, bool) override {}
-    } host(cutoff, told, edit);
-    cutoff.addListener(&host);
-    processor->setCurrentProgram(program); // on the message thread: told at once
-    cutoff.removeListener(&host);
+            PluginParameter& parameter;
+            float told;
+            const std::function<void()>& change;
+            std::vector<float> heard;
 
-    ASSERT_FALSE(host.heard.empty());
-    EXPECT_EQ(host.heard.front(), told);
-    EXPECT_EQ(host.heard.back(), edit) << "the host's edit is told after the older value";
-    EXPECT_NEAR(cutoff.getValue(), edit, 1e-6f) << "and played";
-    juce::MemoryBlock state;
-    processor->getStateInformation(state);
-    auto other = std::make_unique<Q51Processor>(Q51AudioUnit::create());
-    other->setStateInformation(state.getData(), int(state.getSize()));
-    EXPECT_NEAR(
-        dynamic_cast<PluginParameter*>(other->getParameters()[cutoff.getParameterIndex()])->getValue(), edit,
-        1e-6f)
-        << "and saved";
+            CrossingHost(PluginParameter& p, float toldValue, const std::function<void()>& changeIn)
+                : parameter(p), told(toldValue), change(changeIn)
+            {
+            }
+            void parameterValueChanged(int, float value) override
+            {
+                heard.push_back(value);
+                if (heard.size() != 1 || value != told) return;
+                std::thread(change).join(); // the host's change, from its thread
+                parameter.setValue(told);   // the told value taken in: set back
+            }
+            void parameterGestureChanged(int, bool) override {}
+        } host(cutoff, told, c.change);
+        cutoff.addListener(&host);
+        processor->setCurrentProgram(program); // on the message thread: told at once
+        cutoff.removeListener(&host);
+        pumpMessages(20);
+
+        ASSERT_FALSE(host.heard.empty());
+        EXPECT_EQ(host.heard.front(), told);
+        EXPECT_NEAR(host.heard.back(), c.newer, 1e-6f) << "the newer value is told after the older";
+        EXPECT_NEAR(cutoff.getValue(), c.newer, 1e-6f) << "and played";
+        juce::MemoryBlock state;
+        processor->getStateInformation(state);
+        auto other = std::make_unique<Q51Processor>(Q51AudioUnit::create());
+        other->setStateInformation(state.getData(), int(state.getSize()));
+        EXPECT_NEAR(
+            dynamic_cast<PluginParameter*>(other->getParameters()[cutoff.getParameterIndex()])->getValue(),
+            c.newer, 1e-6f)
+            << "and saved";
+    }
 }
 
 } // namespace
