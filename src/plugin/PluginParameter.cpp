@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "plugin/RenderThread.h"
 
@@ -17,6 +18,13 @@ juce::NormalisableRange<float> rangeOf(const host::Parameter& p)
     const float interval = p.valueStrings().empty() ? 0.0f : 1.0f;
     return {p.minimum(), std::max(p.maximum(), p.minimum() + 1.0f), interval};
 }
+
+// Set while this thread tells the host of a value: what the host writes back meanwhile answers it.
+thread_local bool announcingOnThisThread = false;
+
+// Changes that cross a telling without end (automation racing a stream of moves) are told this
+// many times at most within it; the next telling tells the newest.
+constexpr int maxRetellings = 3;
 
 } // namespace
 
@@ -34,6 +42,14 @@ void PluginParameter::unitChangedValue(float plainValue)
 {
     const float normalised = range_.convertTo0to1(std::clamp(plainValue, range_.start, range_.end));
     lastNormalised_.store(normalised, std::memory_order_relaxed);
+    noteChange(normalised);
+}
+
+void PluginParameter::noteChange(float normalised)
+{
+    if (announcingOnThisThread) return;
+    newest_.store(normalised, std::memory_order_relaxed);
+    changes_.fetch_add(1, std::memory_order_release);
 }
 
 bool PluginParameter::onRealtimeSide() const
@@ -43,7 +59,21 @@ bool PluginParameter::onRealtimeSide() const
 
 void PluginParameter::announce()
 {
-    sendValueChangedMessageToListeners(lastNormalised_.load(std::memory_order_relaxed));
+    const bool outer = std::exchange(announcingOnThisThread, true);
+    auto seen = changes_.load(std::memory_order_acquire);
+    float value = lastNormalised_.load(std::memory_order_relaxed);
+    for (int told = 0; told <= maxRetellings; ++told)
+    {
+        sendValueChangedMessageToListeners(value);
+        const auto now = changes_.load(std::memory_order_acquire);
+        if (now == seen) break;
+        // The value changed (a host edit, a state) while the host took the told one in, and the
+        // host may have set the told one back: the newer is played again and told after it.
+        seen = now;
+        value = newest_.load(std::memory_order_relaxed);
+        store(value);
+    }
+    announcingOnThisThread = outer;
 }
 
 float PluginParameter::getValue() const
@@ -58,11 +88,17 @@ float PluginParameter::getValue() const
 void PluginParameter::setValue(float normalised)
 {
     if (!std::isfinite(normalised)) return;
-    normalised = std::clamp(normalised, 0.0f, 1.0f);
-    const float plain = range_.convertFrom0to1(normalised);
-    lastNormalised_.store(range_.convertTo0to1(plain), std::memory_order_relaxed);
+    noteChange(store(normalised));
+}
+
+float PluginParameter::store(float normalised)
+{
+    const float plain = range_.convertFrom0to1(std::clamp(normalised, 0.0f, 1.0f));
+    const float stored = range_.convertTo0to1(plain);
+    lastNormalised_.store(stored, std::memory_order_relaxed);
     unit_.setValue(plain, originator_,
                    onRealtimeSide() ? host::CallerThread::audio : host::CallerThread::control);
+    return stored;
 }
 
 float PluginParameter::getDefaultValue() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -27,7 +28,10 @@ public:
     host::Parameter& unitParameter() const { return unit_; }
 
     // The unit moved this parameter itself (preset, state, shared patch): the value reads at once;
-    // announce() tells the host.
+    // announce() tells the host. A change may cross the telling (a VST3 host hears it on the
+    // plugin's message thread while its edits and states come from its own, and sets the told
+    // value back on the plugin as it takes it in); the newer value is then played and told after
+    // it, so what the host shows and the unit plays is never the older.
     void unitChangedValue(float plainValue);
     void announce();
 
@@ -44,6 +48,10 @@ public:
 
 private:
     bool isSwitch() const { return !unit_.valueStrings().empty(); }
+    // Plays a finite value, 0…1, and keeps it for reads; returns it as kept (switches snapped).
+    float store(float normalised);
+    // Counts a change of the value, unless it is the host taking in what this thread tells it.
+    void noteChange(float normalised);
     // True where the host may be rendering: the thread that last rendered, or any thread but the
     // message thread (a host may automate before its first block or from a thread of its own).
     bool onRealtimeSide() const;
@@ -54,6 +62,10 @@ private:
     const void* const originator_;
     const RenderThread& renderThread_;
     std::atomic<float> lastNormalised_;
+    // The value's changes by the host and by the unit, how many and the newest, but for the host
+    // taking in a telling on the telling's thread.
+    std::atomic<std::uint32_t> changes_{0};
+    std::atomic<float> newest_{0.0f};
 };
 
 } // namespace q51

@@ -5,12 +5,14 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "UiTestSupport.h"
+#include "core/FactoryPatches.h"
 #include "plugin/PluginParameter.h"
 #include "plugin/Q51Processor.h"
 
@@ -168,6 +170,76 @@ TEST_F(ProcessorThreadsTest, TheUnitsOwnMovesFromAHostThreadAreAnnouncedOnTheMes
     processor->removeListener(&heard);
     EXPECT_GT(heard.onMessageThread.load(), 0);
     EXPECT_EQ(heard.elsewhere.load(), 0);
+}
+
+// A host takes an announcement in on the plugin's message thread and, as JUCE's VST3 host does,
+// sets the told value back on the plugin there; a change of its own, from its thread (an edit, a
+// state), lands in between. The program's older value must not win: the plugin plays the newer
+// and tells it last.
+TEST_F(ProcessorThreadsTest, AChangeCrossingAnAnnouncementIsPlayedAndToldAfterIt)
+{
+    constexpr int program = 7;
+    auto& cutoff = parameter("vcfFreq");
+    const auto told = float(factoryPatches().patches[program].vcfFreq);
+    cutoff.setValue(0.61f);
+    juce::MemoryBlock saved;
+    processor->getStateInformation(saved);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        float newer;
+    };
+    const std::vector<Case> cases{
+        {"a host edit", [&] { cutoff.setValue(0.123f); }, 0.123f},
+        {"a restored state", [&] { processor->setStateInformation(saved.getData(), int(saved.getSize())); },
+         0.61f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        cutoff.setValue(0.9f);
+        ASSERT_NE(cutoff.getValue(), told) << "the program must move the cutoff";
+
+        struct CrossingHost final : juce::AudioProcessorParameter::Listener
+        {
+            PluginParameter& parameter;
+            float told;
+            const std::function<void()>& change;
+            std::vector<float> heard;
+
+            CrossingHost(PluginParameter& p, float toldValue, const std::function<void()>& changeIn)
+                : parameter(p), told(toldValue), change(changeIn)
+            {
+            }
+            void parameterValueChanged(int, float value) override
+            {
+                heard.push_back(value);
+                if (heard.size() != 1 || value != told) return;
+                std::thread(change).join(); // the host's change, from its thread
+                parameter.setValue(told);   // the told value taken in: set back
+            }
+            void parameterGestureChanged(int, bool) override {}
+        } host(cutoff, told, c.change);
+        cutoff.addListener(&host);
+        processor->setCurrentProgram(program); // on the message thread: told at once
+        cutoff.removeListener(&host);
+        pumpMessages(20);
+
+        ASSERT_FALSE(host.heard.empty());
+        EXPECT_EQ(host.heard.front(), told);
+        EXPECT_NEAR(host.heard.back(), c.newer, 1e-6f) << "the newer value is told after the older";
+        EXPECT_NEAR(cutoff.getValue(), c.newer, 1e-6f) << "and played";
+        juce::MemoryBlock state;
+        processor->getStateInformation(state);
+        auto other = std::make_unique<Q51Processor>(Q51AudioUnit::create());
+        other->setStateInformation(state.getData(), int(state.getSize()));
+        EXPECT_NEAR(
+            dynamic_cast<PluginParameter*>(other->getParameters()[cutoff.getParameterIndex()])->getValue(),
+            c.newer, 1e-6f)
+            << "and saved";
+    }
 }
 
 } // namespace

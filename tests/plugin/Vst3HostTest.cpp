@@ -1,11 +1,18 @@
 // Hosts the built VST3 bundle through JUCE's own plugin hosting, as a JUCE-based host would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <random>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,8 +20,11 @@
 #include "PanelDrag.h"
 #include "PluginTestSupport.h"
 #include "core/FactoryPatches.h"
+#include "core/LenientDecoding.h"
 #include "core/ParamTable.h"
 #include "core/Patch.h"
+#include "unit/HostStateCodec.h"
+#include "unit/Q51AudioUnit.h"
 
 namespace q51::test
 {
@@ -30,7 +40,8 @@ std::size_t addressOf(std::string_view id)
     return std::size_t(0);
 }
 
-// What the host hears of each parameter: one count per value the plugin announces.
+// What the host hears of each parameter: one count per value the plugin announces, and the last.
+// The plugin announces from its own message thread; the test may wait for a value there.
 class HeardValues final : public juce::AudioProcessorParameter::Listener
 {
 public:
@@ -49,19 +60,96 @@ public:
         std::lock_guard lock(mutex_);
         return counts_;
     }
+    // Waits until each index given was heard at its value (the last it heard), ten seconds at most.
+    bool waitFor(const std::map<int, float>& values) const
+    {
+        std::unique_lock lock(mutex_);
+        return heardChanged_.wait_for(lock, std::chrono::seconds(10),
+                                      [&]
+                                      {
+                                          for (const auto& [index, value] : values)
+                                          {
+                                              const auto it = last_.find(index);
+                                              if (it == last_.end() || std::abs(it->second - value) > 1e-6f)
+                                                  return false;
+                                          }
+                                          return true;
+                                      });
+    }
 
 private:
-    void parameterValueChanged(int index, float) override
+    void parameterValueChanged(int index, float value) override
     {
-        std::lock_guard lock(mutex_);
-        ++counts_[index];
+        {
+            std::lock_guard lock(mutex_);
+            ++counts_[index];
+            last_[index] = value;
+        }
+        heardChanged_.notify_all();
     }
     void parameterGestureChanged(int, bool) override {}
 
     juce::Array<juce::AudioProcessorParameter*> parameters_;
     mutable std::mutex mutex_;
+    mutable std::condition_variable heardChanged_;
     std::map<int, int> counts_;
+    std::map<int, float> last_;
 };
+
+// Holds the thread that tells the host `value` of one parameter inside the telling, until let go:
+// the host has then taken the value in but the plugin's side of the telling has not ended.
+class HeldAnnouncement final : public juce::AudioProcessorParameter::Listener
+{
+public:
+    HeldAnnouncement(juce::AudioProcessorParameter& parameter, float value)
+        : parameter_(parameter), value_(value)
+    {
+        parameter_.addListener(this);
+    }
+    ~HeldAnnouncement() override
+    {
+        letGo();
+        parameter_.removeListener(this);
+    }
+    bool waitUntilHeld()
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return held_; });
+    }
+    void letGo()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    void parameterValueChanged(int, float value) override
+    {
+        if (std::abs(value - value_) > 1e-6f) return;
+        std::unique_lock lock(mutex_);
+        held_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return released_; });
+    }
+    void parameterGestureChanged(int, bool) override {}
+
+    juce::AudioProcessorParameter& parameter_;
+    const float value_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool released_ = false;
+};
+
+// A parameter's value as the host holds it, 0…1 (switches by their position).
+double normalisedOf(const ParamTable::Def& def, const Patch& patch)
+{
+    const double plain = patch.value(def.id);
+    return def.isSwitch() ? plain / double(def.options.size() - 1) : plain;
+}
 
 class Vst3HostTest : public ::testing::Test
 {
@@ -141,6 +229,50 @@ protected:
                              : juce::MidiMessage::noteOff(1, note),
                           0);
         return midi;
+    }
+
+    // The sound the plugin plays, read from the state the host saves of it.
+    static std::optional<Patch> playedPatch(juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock saved;
+        plugin.getStateInformation(saved);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary(saved.getData(), int(saved.getSize()));
+        const auto* component = xml != nullptr ? xml->getChildByName("IComponent") : nullptr;
+        if (component == nullptr) return std::nullopt;
+        juce::MemoryBlock bytes;
+        if (!bytes.fromBase64Encoding(component->getAllSubText())) return std::nullopt;
+        // JUCE's wrapper adds data of its own after the plugin's; the plugin's says its length:
+        // a tag and version (5 bytes), the length (u32, little-endian), the payload and its CRC.
+        const auto* data = static_cast<const std::uint8_t*>(bytes.getData());
+        if (bytes.getSize() < 13) return std::nullopt;
+        const std::size_t length = std::size_t(data[5]) | std::size_t(data[6]) << 8 |
+                                   std::size_t(data[7]) << 16 | std::size_t(data[8]) << 24;
+        const auto state = host::decodeState({data, std::min(bytes.getSize(), 13 + length)});
+        if (!state) return std::nullopt;
+        const auto entry = state->find(std::string(Q51AudioUnit::stateKey));
+        const auto* patch = entry != state->end() ? entry->second.bytes() : nullptr;
+        if (patch == nullptr) return std::nullopt;
+        return decodePatchLeniently(
+            std::string_view(reinterpret_cast<const char*>(patch->data()), patch->size()));
+    }
+
+    // Selects a program and waits until the host has taken in every value it moved. The plugin tells
+    // them from its own message thread; JUCE's host passes what it hears from another thread on to
+    // the plugin's controller only on its timer or a flush, and passed after an edit the host made
+    // meanwhile such a value would undo that edit in the plugin. A host's own message thread takes
+    // them in before its player's next edit: here a state read flushes them.
+    static void selectProgram(juce::AudioPluginInstance& plugin, int index, const Patch& from)
+    {
+        const auto& patch = factoryPatches().patches[std::size_t(index)];
+        std::map<int, float> moved;
+        for (const auto& def : ParamTable::all())
+            if (float(from.value(def.id)) != float(patch.value(def.id)))
+                moved[def.address] = float(normalisedOf(def, patch));
+        HeardValues heard(plugin);
+        plugin.setCurrentProgram(index);
+        EXPECT_TRUE(heard.waitFor(moved)) << "program " << index;
+        juce::MemoryBlock flushed;
+        plugin.getStateInformation(flushed);
     }
 
     static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce_;
@@ -389,7 +521,7 @@ TEST_F(Vst3HostTest, RestoringAStateBringsBackItsProgramAndItsEdits)
         render(*plugin, 512, 512);
     };
 
-    plugin->setCurrentProgram(5);
+    selectProgram(*plugin, 5, Patch{});
     play();
     ASSERT_TRUE(settle([&] { return holds(patches[5], patches[5].vcfFreq); }));
     play();
@@ -428,32 +560,21 @@ TEST_F(Vst3HostTest, AfterAStateOrAProgramEachMovedValueIsHeardOnce)
     const auto& patches = factoryPatches().patches;
     const auto parameters = unitParameters(*plugin);
     const auto freq = addressOf("vcfFreq");
-    const auto normalised = [](const ParamTable::Def& def, const Patch& patch)
-    {
-        const double plain = patch.value(def.id);
-        return def.isSwitch() ? plain / double(def.options.size() - 1) : plain;
-    };
     const auto holds = [&](const Patch& patch)
     {
         for (const auto& def : ParamTable::all())
-            if (std::abs(parameters[std::size_t(def.address)]->getValue() - normalised(def, patch)) > 1e-6)
+            if (std::abs(parameters[std::size_t(def.address)]->getValue() - normalisedOf(def, patch)) > 1e-6)
                 return false;
         return true;
     };
 
     Patch edited = patches[3];
     edited.vcfFreq = 0.123;
-    plugin->setCurrentProgram(3);
+    selectProgram(*plugin, 3, Patch{});
     render(*plugin, 512, 512);
-    ASSERT_TRUE(settle([&] { return holds(patches[3]); }));
+    ASSERT_TRUE(holds(patches[3]));
     parameters[freq]->setValueNotifyingHost(float(edited.vcfFreq));
-    // Half a second of a running host's blocks, its message loop on, before it saves: on a loaded
-    // machine JUCE's host passed the edit on only some blocks later.
-    for (int block = 0; block < 50; ++block)
-    {
-        render(*plugin, 512, 512);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    }
+    render(*plugin, 512, 512);
     juce::MemoryBlock state;
     plugin->getStateInformation(state);
     plugin->setCurrentProgram(12);
@@ -502,6 +623,131 @@ TEST_F(Vst3HostTest, AfterAStateOrAProgramEachMovedValueIsHeardOnce)
         }
         EXPECT_GT(moved, 3) << "the change must move several parameters";
         before = change.plays;
+    }
+}
+
+// The host edits a parameter while the plugin tells it of a program's values from its own message
+// thread, before the plugin has read that parameter's value to tell it: the plugin tells the edit,
+// not the program's older value, so the edit is what the host shows and the plugin plays.
+TEST_F(Vst3HostTest, AnEditMadeWhileAProgramIsToldIsWhatTheHostShowsAndThePluginPlays)
+{
+    const auto& patches = factoryPatches().patches;
+    const auto freq = int(addressOf("vcfFreq"));
+    constexpr int from = 3, to = 7;
+    constexpr float edit = 0.123f;
+    std::vector<int> moved;
+    for (const auto& def : ParamTable::all())
+        if (float(patches[from].value(def.id)) != float(patches[to].value(def.id)))
+            moved.push_back(def.address);
+    const auto edited = std::find(moved.begin(), moved.end(), freq);
+    ASSERT_NE(edited, moved.end());
+    ASSERT_NE(edited, moved.begin()) << "a moved parameter told before the edited one";
+    ASSERT_NE(std::next(edited), moved.end()) << "and one after it, which shows its telling ended";
+    const auto valueIn = [&](int address, const Patch& patch)
+    { return float(normalisedOf(*ParamTable::def(address), patch)); };
+
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    render(*plugin, 512, 512);
+    const auto parameters = unitParameters(*plugin);
+    selectProgram(*plugin, from, Patch{});
+    {
+        HeardValues heard(*plugin);
+        const int before = *std::prev(edited);
+        HeldAnnouncement held(*parameters[std::size_t(before)], valueIn(before, patches[to]));
+        plugin->setCurrentProgram(to);
+        ASSERT_TRUE(held.waitUntilHeld());
+        parameters[std::size_t(freq)]->setValueNotifyingHost(edit);
+        held.letGo();
+        EXPECT_TRUE(heard.waitFor({{moved.back(), valueIn(moved.back(), patches[to])}}));
+    }
+    EXPECT_NEAR(parameters[std::size_t(freq)]->getValue(), edit, 1e-6f) << "the host shows its edit";
+    const auto played = playedPatch(*plugin);
+    ASSERT_TRUE(played);
+    EXPECT_NEAR(played->vcfFreq, edit, 1e-6) << "the plugin plays it";
+    for (const int address : moved)
+    {
+        if (address == freq) continue;
+        EXPECT_NEAR(parameters[std::size_t(address)]->getValue(), valueIn(address, patches[to]), 1e-6)
+            << ParamTable::def(address)->id;
+    }
+}
+
+// A seeded walk of program changes, saved and restored states and host edits, a block after each,
+// checked after every step against a model: each parameter holds the host's last word on it (its
+// edit, or the program or state it chose since), and that is what the host shows and the plugin
+// plays.
+TEST_F(Vst3HostTest, AWalkOfProgramsStatesAndEditsEndsOnTheHostsLastWord)
+{
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    render(*plugin, 512, 512);
+    const auto& patches = factoryPatches().patches;
+    const auto parameters = unitParameters(*plugin);
+    struct Saved
+    {
+        juce::MemoryBlock bytes;
+        Patch sound;
+        int program;
+    };
+    std::vector<Saved> saved;
+    std::mt19937 random(46);
+    const auto below = [&](int n) { return int(random() % std::uint32_t(n)); };
+
+    Patch model;
+    int program = 1;
+    selectProgram(*plugin, program, model);
+    model = patches[std::size_t(program)];
+    std::string done = "program 1";
+    for (int step = 0; step < 80; ++step)
+    {
+        SCOPED_TRACE("step " + std::to_string(step) + ", after " + done);
+        const int roll = below(10);
+        if (roll < 3)
+        {
+            int next = 1 + below(int(patches.size()) - 1);
+            if (next == program) next = next % (int(patches.size()) - 1) + 1;
+            selectProgram(*plugin, next, model);
+            model = patches[std::size_t(next)];
+            program = next;
+            done = "program " + std::to_string(next);
+        }
+        else if (roll < 5 && !saved.empty())
+        {
+            const auto& state = saved[std::size_t(below(int(saved.size())))];
+            plugin->setStateInformation(state.bytes.getData(), int(state.bytes.getSize()));
+            model = state.sound;
+            program = state.program;
+            done = "a restored state";
+        }
+        else if (roll < 6)
+        {
+            saved.push_back({{}, model, program});
+            plugin->getStateInformation(saved.back().bytes);
+            done = "a saved state";
+        }
+        else
+        {
+            const auto& def = ParamTable::all()[std::size_t(below(ParamTable::count))];
+            double plain = 0.0;
+            do
+                plain = def.isSwitch() ? double(below(int(def.options.size())))
+                                       : double(float(below(1001)) / 1000.0f);
+            while (float(plain) == float(model.value(def.id)));
+            model.setValue(def.id, plain);
+            parameters[std::size_t(def.address)]->setValueNotifyingHost(float(normalisedOf(def, model)));
+            done = "an edit of " + std::string(def.id);
+        }
+        render(*plugin, 512, 512);
+
+        for (const auto& def : ParamTable::all())
+            ASSERT_NEAR(parameters[std::size_t(def.address)]->getValue(), normalisedOf(def, model), 1e-6)
+                << def.id << " as the host shows it";
+        const auto played = playedPatch(*plugin);
+        ASSERT_TRUE(played);
+        for (const auto& def : ParamTable::all())
+            ASSERT_NEAR(played->value(def.id), model.value(def.id), 1e-6)
+                << def.id << " as the plugin plays it";
     }
 }
 } // namespace
