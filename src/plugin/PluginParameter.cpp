@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
+#include <thread>
 
 #include "plugin/RenderThread.h"
 
@@ -18,9 +18,6 @@ juce::NormalisableRange<float> rangeOf(const host::Parameter& p)
     const float interval = p.valueStrings().empty() ? 0.0f : 1.0f;
     return {p.minimum(), std::max(p.maximum(), p.minimum() + 1.0f), interval};
 }
-
-// Set while this thread tells the host of a value: what the host writes back meanwhile answers it.
-thread_local bool announcingOnThisThread = false;
 
 // Changes that cross a telling without end (automation racing a stream of moves) are told this
 // many times at most within it; the next telling tells the newest.
@@ -47,7 +44,7 @@ void PluginParameter::unitChangedValue(float plainValue)
 
 void PluginParameter::noteChange(float normalised)
 {
-    if (announcingOnThisThread) return;
+    if (announcer_.load(std::memory_order_relaxed) == std::this_thread::get_id()) return;
     newest_.store(normalised, std::memory_order_relaxed);
     changes_.fetch_add(1, std::memory_order_release);
 }
@@ -59,7 +56,7 @@ bool PluginParameter::onRealtimeSide() const
 
 void PluginParameter::announce()
 {
-    const bool outer = std::exchange(announcingOnThisThread, true);
+    const auto outer = announcer_.exchange(std::this_thread::get_id(), std::memory_order_relaxed);
     auto seen = changes_.load(std::memory_order_acquire);
     float value = lastNormalised_.load(std::memory_order_relaxed);
     for (int told = 0; told <= maxRetellings; ++told)
@@ -73,7 +70,7 @@ void PluginParameter::announce()
         value = newest_.load(std::memory_order_relaxed);
         store(value);
     }
-    announcingOnThisThread = outer;
+    announcer_.store(outer, std::memory_order_relaxed);
 }
 
 float PluginParameter::getValue() const

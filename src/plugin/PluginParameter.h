@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <thread>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -66,6 +67,10 @@ private:
     // taking in a telling on the telling's thread.
     std::atomic<std::uint32_t> changes_{0};
     std::atomic<float> newest_{0.0f};
+    // The thread telling the host of this value, while it does: what the host writes back on it
+    // meanwhile answers the telling. A thread id, not a thread_local flag: the first touch of a
+    // plugin's thread_local on the host's audio thread may allocate.
+    std::atomic<std::thread::id> announcer_{};
 };
 
 } // namespace q51
