@@ -9,12 +9,13 @@
 //    paints it: the face, laid out whole and scaled to the window, under the sheet's backdrop;
 //  - BM_ManualWheelStep: the column scrolled by one wheel step, and painted.
 //  - BM_NoteBehindOverlay: a note played behind an overlay (none, the library with the factory
-//    sounds or with 3,000 more, the patch sheet, the save dialog), on and off, each followed by
+//    sounds or with 3,000 more, the patch sheet, the save dialog, the manual), on and off, each followed by
 //    what the window at its default size paints of it; painted_kpx is the area painted per note.
 //  - BM_ScopeFrameBehindOverlay: one frame of the running scope behind each, painted the same way.
 // The p50_ms and p99_ms counters are the median and 99th percentile of the iterations. The two
 // last count well under callgrind: --toggle-collect='*playNoteAndPaint*' (or
-// '*scopeFrameAndPaint*') gives the instructions of the notes (frames) alone.
+// '*scopeFrameAndPaint*', '*typeAndPaintOverFace*') gives the instructions of the notes (frames,
+// keystrokes) alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -171,6 +172,18 @@ void BM_ManualSearchKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_ManualSearchKeystroke)->Arg(0)->Arg(1)->Iterations(140)->Unit(benchmark::kMillisecond);
 
+// One keystroke and the column's area of `editor` painted. Not inlined: callgrind counts it alone.
+[[gnu::noinline]] void typeAndPaintOverFace(OstrelManualPages& pages, const juce::String& query,
+                                            juce::Component& editor, juce::Rectangle<int> area)
+{
+    pages.setQuery(query);
+    juce::Image image(juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true,
+                      juce::SoftwareImageType());
+    juce::Graphics g(image);
+    g.reduceClipRegion(area);
+    editor.paintEntireComponent(g, true);
+}
+
 // The keystroke as the window paints it: the column's area of the window drawn whole, the face
 // (laid out whole and scaled to the window) under the sheet's backdrop included.
 void BM_ManualSearchKeystrokeOverFace(benchmark::State& state)
@@ -180,7 +193,10 @@ void BM_ManualSearchKeystrokeOverFace(benchmark::State& state)
     content.setBounds(0, 0, ContentView::wholeWidth, ContentView::wholeHeight);
     content.setTransform(juce::AffineTransform::scale(windowScale));
     rig.editor.addAndMakeVisible(content);
-    auto& pages = rig.open();
+    // Opened as the panel opens it: the panel hangs the sheet on the editor.
+    rig.synth->setShowManual(true);
+    content.sync();
+    auto& pages = content.manualSheet()->view().pages();
     paint(rig.editor);
     const auto area = rig.editor.getLocalArea(&pages.scroller(), pages.scroller().getLocalBounds());
     int k = 0;
@@ -189,12 +205,7 @@ void BM_ManualSearchKeystrokeOverFace(benchmark::State& state)
     {
         const auto query = typedQuery(state.range(0), k++);
         times.start();
-        pages.setQuery(query);
-        juce::Image image(juce::Image::ARGB, rig.editor.getWidth(), rig.editor.getHeight(), true,
-                          juce::SoftwareImageType());
-        juce::Graphics g(image);
-        g.reduceClipRegion(area);
-        rig.editor.paintEntireComponent(g, true);
+        typeAndPaintOverFace(pages, query, rig.editor, area);
         times.stop();
     }
     times.report(state);
@@ -290,6 +301,7 @@ enum class Over
     library3000,
     patchSheet,
     saveDialog,
+    manual,
 };
 
 struct BehindRig : bench::ViewRig
@@ -311,6 +323,9 @@ struct BehindRig : bench::ViewRig
             break;
         case Over::saveDialog:
             PanelMenu::openSave(*synth);
+            break;
+        case Over::manual:
+            synth->setShowManual(true);
             break;
         }
         window->content.sync();
@@ -348,7 +363,7 @@ void BM_NoteBehindOverlay(benchmark::State& state)
 }
 BENCHMARK(BM_NoteBehindOverlay)
     ->ArgName("over")
-    ->DenseRange(0, 4)
+    ->DenseRange(0, 5)
     ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
 
@@ -385,7 +400,7 @@ void BM_ScopeFrameBehindOverlay(benchmark::State& state)
 }
 BENCHMARK(BM_ScopeFrameBehindOverlay)
     ->ArgName("over")
-    ->DenseRange(0, 4)
+    ->DenseRange(0, 5)
     ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
 

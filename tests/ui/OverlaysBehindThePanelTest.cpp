@@ -12,6 +12,7 @@
 #include "core/FactoryPatches.h"
 #include "ui/display/SoundDisplay.h"
 #include "ui/frontpanel/JunoPanel.h"
+#include "ui/manual/UserManualView.h"
 #include "ui/overlays/LibraryList.h"
 #include "ui/overlays/LibraryOverlay.h"
 #include "ui/overlays/PatchSheetOverlay.h"
@@ -389,6 +390,141 @@ TEST_F(OverlaysBehindThePanel, WhatIsRepaintedBehindACardShowsAsAWholePaint)
         if (std::string(c.name) == "library")
         {
             EXPECT_GT(moved, 0);
+        }
+    }
+}
+
+// Window sizes the manual is read in: the default, a larger one and a tall narrow one, the face
+// at another scale in each.
+const juce::Point<int> manualWindows[] = {
+    {Q51AUViewController::preferredWidth, Q51AUViewController::preferredHeight}, {1836, 1014}, {700, 900}};
+
+// Counts the paints of the face it is laid over, whole and see-through.
+struct FacePaints final : juce::Component
+{
+    explicit FacePaints(juce::Component& face)
+    {
+        setInterceptsMouseClicks(false, false);
+        face.addAndMakeVisible(*this);
+        setBounds(face.getLocalBounds());
+    }
+    void paint(juce::Graphics&) override { ++count; }
+    int count = 0;
+};
+
+// The manual's sheet hangs on the editor, above the face scaled to the window: behind its page a
+// scope frame repaints nothing, and what a search keystroke repaints there paints none of the face.
+TEST_F(OverlaysBehindThePanel, NothingOfTheFaceBehindTheManualsPageIsRepaintedOrPainted)
+{
+    for (const auto size : manualWindows)
+    {
+        SCOPED_TRACE(size.toString());
+        make();
+        synth().setShowManual(true);
+        FaceMode mode;
+        ContentView content(context());
+        FaceSwitch root(mode, content);
+        laidOut(root, size.x, size.y);
+        content.sync();
+        auto* sheet = content.manualSheet();
+        ASSERT_NE(sheet, nullptr);
+        const auto panel = root.getLocalArea(sheet, sheet->panelBounds());
+        const auto page = panel.reduced(12); // but its rounded corners
+        auto& scope = content.wholeFace()->frontPanel().display().scope();
+        RepaintCounter repaints(root);
+        repaints.reset(); // putting the probe in repaints all
+        scope.repaint();
+        EXPECT_FALSE(repaints.areas().intersects(page)) << repaints.area().toString();
+        // Where the scope shows beside the page, dimmed, it moves.
+        juce::RectangleList<int> beside(root.getLocalArea(&scope, scope.getLocalBounds()));
+        beside.subtract(panel);
+        for (const auto& piece : beside)
+            EXPECT_TRUE(repaints.areas().containsRectangle(piece)) << piece.toString();
+
+        repaints.reset();
+        sheet->view().pages().setQuery("filter");
+        auto asked = repaints.areas();
+        asked.clipTo(page);
+        ASSERT_FALSE(asked.isEmpty());
+        FacePaints facePaints(*content.wholeFace());
+        juce::Image image(juce::Image::RGB, root.getWidth(), root.getHeight(), true);
+        juce::Graphics g(image);
+        g.reduceClipRegion(asked);
+        root.paintEntireComponent(g, false);
+        EXPECT_EQ(facePaints.count, 0);
+    }
+}
+
+// Paints the face whole wherever it is asked, as if nothing lay over it.
+struct PlainFace final : juce::CachedComponentImage
+{
+    explicit PlainFace(juce::Component& f) : face(f) {}
+    void paint(juce::Graphics& g) override { face.paintEntireComponent(g, false); }
+    bool invalidateAll() override { return false; }
+    bool invalidate(const juce::Rectangle<int>&) override { return false; }
+    void releaseResources() override {}
+    juce::Component& face;
+};
+
+// The window with the manual open, painted only where its views asked (scope frames behind the
+// page), shows what painting it whole shows, and what it shows when the
+// face is painted whole under the sheet: the face dimmed beside the page.
+TEST_F(OverlaysBehindThePanel, WhatIsRepaintedBehindTheManualShowsAsAWholePaint)
+{
+    for (const auto size : manualWindows)
+    {
+        SCOPED_TRACE(size.toString());
+        make();
+        FaceMode mode;
+        ContentView content(context());
+        FaceSwitch root(mode, content);
+        laidOut(root, size.x, size.y);
+        content.sync();
+        const auto undimmed = paintToImage(root);
+        synth().setShowManual(true);
+        content.sync();
+        ASSERT_NE(content.manualSheet(), nullptr);
+        auto& scope = content.wholeFace()->frontPanel().display().scope();
+        RepaintCounter repaints(root);
+        juce::Image shown(juce::Image::RGB, root.getWidth(), root.getHeight(), true);
+        const auto paintAsked = [&]
+        {
+            juce::Graphics g(shown);
+            g.reduceClipRegion(repaints.areas());
+            root.paintEntireComponent(g, false);
+            repaints.reset();
+        };
+        // The column lays out what comes into view on a timer, after a search or a first paint.
+        const auto settle = [&]
+        {
+            for (int turn = 0; turn < 20 && repaints.count() > 0; ++turn)
+            {
+                paintAsked();
+                pumpMessages(20);
+            }
+        };
+        paintAsked(); // whole: putting the probe in repaints all
+        synth().noteOn(57, 1.0f);
+        content.sync();
+        pumpMessages(20);
+        settle();
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            render(1600);
+            if (scope.takeSnapshot()) scope.repaint();
+            settle();
+            EXPECT_EQ(differingPixels(shown, paintToImage(root)), 0) << "frame " << frame;
+        }
+        auto& face = *content.wholeFace();
+        face.setCachedComponentImage(new PlainFace(face));
+        EXPECT_EQ(differingPixels(shown, paintToImage(root)), 0) << "the face painted whole";
+
+        const auto panel = content.manualSheet()->panelBounds();
+        if (panel.getX() > 0)
+        {
+            const juce::Point<float> beside{static_cast<float>(panel.getX()) / 2.0f, root.getHeight() / 2.0f};
+            EXPECT_LT(colourAt(shown, beside.x, beside.y).getBrightness(),
+                      colourAt(undimmed, beside.x, beside.y).getBrightness());
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/manual/UserManualView.h"
 
 #include "app/SynthController.h"
+#include "ui/support/HiddenArea.h"
 #include "ui/support/Palette.h"
 #include "ui/support/WindowFocus.h"
 
@@ -66,6 +67,11 @@ juce::Rectangle<int> UserManualSheet::panelBounds() const
     const int w = std::min(getWidth(), maxPanelWidth);
     const int h = juce::roundToInt(static_cast<float>(getHeight()) * 0.97f);
     return {(getWidth() - w) / 2, getHeight() - h, w, h};
+}
+
+juce::RectangleList<int> UserManualSheet::hiddenUnder() const
+{
+    return HiddenArea::underRoundedPanel(panelBounds(), cornerRadius);
 }
 
 void UserManualSheet::resized()

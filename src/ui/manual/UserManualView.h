@@ -45,6 +45,8 @@ public:
 
     juce::Rectangle<int> panelBounds() const;
     UserManualView& view() { return view_; }
+    // What this sheet hides of the editor under it, in its coordinates: the page but its corners.
+    juce::RectangleList<int> hiddenUnder() const;
 
     void paint(juce::Graphics& g) override;
     void resized() override;

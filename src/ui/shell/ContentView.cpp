@@ -153,20 +153,16 @@ void ContentView::buildFace()
 
 void ContentView::hideUnderOverlays()
 {
-    auto* face = whole_ ? static_cast<juce::Component*>(whole_.get()) : part_.get();
-    if (!hidden_ || face == nullptr) return;
-    juce::RectangleList<int> area;
-    const auto add = [&](const auto& overlay)
+    if (!hidden_) return;
+    hidden_->uncover();
+    const auto cover = [this](auto* over)
     {
-        if (overlay == nullptr) return;
-        auto hides = overlay->hiddenUnder();
-        hides.offsetAll(overlay->getPosition() - face->getPosition());
-        area.add(hides);
+        if (over != nullptr) hidden_->cover(*over, [over] { return over->hiddenUnder(); });
     };
-    add(sheet_);
-    add(library_);
-    add(save_);
-    hidden_->set(area);
+    cover(sheet_.get());
+    cover(library_.get());
+    cover(save_.get());
+    cover(manualSheet_.get());
 }
 
 int ContentView::wholeFaceHeight() const
@@ -254,6 +250,7 @@ void ContentView::sync()
         UserManualSheet::follow(getParentComponent() != nullptr ? *getParentComponent() : *this, synth,
                                 manualSheet_);
     closed = closed || (manualWasUp && manualSheet_ == nullptr);
+    if (opened || closed || manualWasUp != (manualSheet_ != nullptr)) hideUnderOverlays();
     // Whatever went away, the focus it held (or left idle) comes back at once.
     if (closed && focusIsMisplaced()) returnFocus();
 
@@ -283,7 +280,6 @@ void ContentView::resized()
          {static_cast<juce::Component*>(sheet_.get()), static_cast<juce::Component*>(library_.get()),
           static_cast<juce::Component*>(save_.get())})
         if (overlay != nullptr) overlay->setBounds(getLocalBounds());
-    hideUnderOverlays();
     if (notice_->isVisible())
         notice_->setBounds(getLocalBounds()
                                .withSizeKeepingCentre(notice_->naturalWidth(), PanelNotice::naturalHeight())

@@ -106,7 +106,9 @@ private:
     bool focusIsMisplaced() const;
     void globalFocusChanged(juce::Component* focused) override;
     void buildFace();
-    // The face repaints nothing that the overlays' cards hide (the running scope, a lit key).
+    // The face repaints and paints nothing that the overlays' cards and the manual's page hide
+    // (the running scope, a lit key). Called when one comes or goes; they say what they hide as
+    // they move and scale.
     void hideUnderOverlays();
     void placePatternBar();
     // True for a press within the whole face's header, which asks for the menu itself.
