@@ -56,6 +56,16 @@ def xdotool(*args):
     return subprocess.run(["xdotool", *args], capture_output=True, text=True, check=False).stdout
 
 
+def visible_window(name, tries):
+    """The first visible window whose name matches, waited for 0.1 s a try; "" if none came."""
+    for _ in range(tries):
+        window = xdotool("search", "--onlyvisible", "--name", name).split("\n")[0]
+        if window:
+            return window
+        time.sleep(0.1)
+    return ""
+
+
 def screenshot(display, x, y, w, h, path):
     ZPixmap, AllPlanes = 2, 0xFFFFFFFF
     image = ctypes.cast(x11.XGetImage(display, x11.XDefaultRootWindow(display), x, y, w, h, AllPlanes, ZPixmap),
@@ -97,12 +107,7 @@ def main():
     time.sleep(1)
     proc = subprocess.Popen([app], env=env, stdout=open(home + "/app.log", "w"), stderr=subprocess.STDOUT)
     try:
-        window = ""
-        for _ in range(300):
-            window = xdotool("search", "--onlyvisible", "--name", "^Q-51$").split("\n")[0]
-            if window:
-                break
-            time.sleep(0.1)
+        window = visible_window("^Q-51$", 300)
         assert window, "no window"
         xdotool("windowfocus", "--sync", window)
         geometry = dict(l.split("=") for l in xdotool("getwindowgeometry", "--shell", window).split())
@@ -137,12 +142,7 @@ def main():
                 xdotool("mousemove", *face(600, 470))
                 time.sleep(0.1)
                 xdotool("click", "3")
-                menu = ""
-                for _ in range(50):
-                    menu = xdotool("search", "--onlyvisible", "--name", "^menu$").split("\n")[0]
-                    if menu:
-                        break
-                    time.sleep(0.1)
+                menu = visible_window("^menu$", 50)
                 assert menu, "no panel menu"
                 m = dict(l.split("=") for l in xdotool("getwindowgeometry", "--shell", menu).split())
                 xdotool("mousemove", str(int(m["X"]) + 40), str(int(m["Y"]) + 12 + 21 * (item - 1)))

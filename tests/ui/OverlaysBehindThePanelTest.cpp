@@ -299,6 +299,32 @@ TEST_F(OverlaysBehindThePanel, NotesPlayedRepaintNothingOfTheOverlay)
     }
 }
 
+// The window's picture as its peer keeps it: each paint draws only what was asked to repaint
+// since the last (the first, as the probe goes in, is whole).
+class KeptPicture
+{
+public:
+    explicit KeptPicture(juce::Component& root)
+        : root_(root), repaints_(root), shown_(juce::Image::RGB, root.getWidth(), root.getHeight(), true)
+    {
+    }
+    void paintAsked()
+    {
+        juce::Graphics g(shown_);
+        g.reduceClipRegion(repaints_.areas());
+        root_.paintEntireComponent(g, false);
+        repaints_.reset();
+    }
+    // Repaints asked since the last paint.
+    int asked() const { return repaints_.count(); }
+    const juce::Image& shown() const { return shown_; }
+
+private:
+    juce::Component& root_;
+    RepaintCounter repaints_;
+    juce::Image shown_;
+};
+
 // The overlays a scope frame plays behind, and the card each lays over the face.
 struct OverlayCase
 {
@@ -362,28 +388,20 @@ TEST_F(OverlaysBehindThePanel, WhatIsRepaintedBehindACardShowsAsAWholePaint)
         laidOut(root, Q51AUViewController::preferredWidth, Q51AUViewController::preferredHeight);
         content.sync();
         auto& scope = content.wholeFace()->frontPanel().display().scope();
-        RepaintCounter repaints(root);
-        juce::Image shown(juce::Image::RGB, root.getWidth(), root.getHeight(), true);
-        const auto paintAsked = [&]
-        {
-            juce::Graphics g(shown);
-            g.reduceClipRegion(repaints.areas());
-            root.paintEntireComponent(g, false);
-            repaints.reset();
-        };
-        paintAsked(); // whole: putting the probe in repaints all
+        KeptPicture kept(root);
+        kept.paintAsked(); // whole: putting the probe in repaints all
         synth().noteOn(57, 1.0f);
         content.sync();
-        paintAsked();
+        kept.paintAsked();
         int moved = 0;
         for (int frame = 0; frame < 4; ++frame)
         {
             render(1600);
-            const auto before = shown.createCopy();
+            const auto before = kept.shown().createCopy();
             if (scope.takeSnapshot()) scope.repaint();
-            paintAsked();
+            kept.paintAsked();
             const auto whole = paintToImage(root);
-            EXPECT_EQ(differingPixels(shown, whole), 0) << "frame " << frame;
+            EXPECT_EQ(differingPixels(kept.shown(), whole), 0) << "frame " << frame;
             moved += differingPixels(before, whole) > 0;
         }
         // The library's card leaves the scope's ends in view.
@@ -485,25 +503,17 @@ TEST_F(OverlaysBehindThePanel, WhatIsRepaintedBehindTheManualShowsAsAWholePaint)
         content.sync();
         ASSERT_NE(content.manualSheet(), nullptr);
         auto& scope = content.wholeFace()->frontPanel().display().scope();
-        RepaintCounter repaints(root);
-        juce::Image shown(juce::Image::RGB, root.getWidth(), root.getHeight(), true);
-        const auto paintAsked = [&]
-        {
-            juce::Graphics g(shown);
-            g.reduceClipRegion(repaints.areas());
-            root.paintEntireComponent(g, false);
-            repaints.reset();
-        };
+        KeptPicture kept(root);
         // The column lays out what comes into view on a timer, after a search or a first paint.
         const auto settle = [&]
         {
-            for (int turn = 0; turn < 20 && repaints.count() > 0; ++turn)
+            for (int turn = 0; turn < 20 && kept.asked() > 0; ++turn)
             {
-                paintAsked();
+                kept.paintAsked();
                 pumpMessages(20);
             }
         };
-        paintAsked(); // whole: putting the probe in repaints all
+        kept.paintAsked(); // whole: putting the probe in repaints all
         synth().noteOn(57, 1.0f);
         content.sync();
         pumpMessages(20);
@@ -513,17 +523,17 @@ TEST_F(OverlaysBehindThePanel, WhatIsRepaintedBehindTheManualShowsAsAWholePaint)
             render(1600);
             if (scope.takeSnapshot()) scope.repaint();
             settle();
-            EXPECT_EQ(differingPixels(shown, paintToImage(root)), 0) << "frame " << frame;
+            EXPECT_EQ(differingPixels(kept.shown(), paintToImage(root)), 0) << "frame " << frame;
         }
         auto& face = *content.wholeFace();
         face.setCachedComponentImage(new PlainFace(face));
-        EXPECT_EQ(differingPixels(shown, paintToImage(root)), 0) << "the face painted whole";
+        EXPECT_EQ(differingPixels(kept.shown(), paintToImage(root)), 0) << "the face painted whole";
 
         const auto panel = content.manualSheet()->panelBounds();
         if (panel.getX() > 0)
         {
             const juce::Point<float> beside{static_cast<float>(panel.getX()) / 2.0f, root.getHeight() / 2.0f};
-            EXPECT_LT(colourAt(shown, beside.x, beside.y).getBrightness(),
+            EXPECT_LT(colourAt(kept.shown(), beside.x, beside.y).getBrightness(),
                       colourAt(undimmed, beside.x, beside.y).getBrightness());
         }
     }
