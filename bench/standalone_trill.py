@@ -144,6 +144,7 @@ def main():
                 xdotool("click", "3")
                 menu = visible_window("^menu$", 50)
                 assert menu, "no panel menu"
+                time.sleep(0.5)  # as a player's hand: a menu takes no click in its first moments
                 m = dict(l.split("=") for l in xdotool("getwindowgeometry", "--shell", menu).split())
                 xdotool("mousemove", str(int(m["X"]) + 40), str(int(m["Y"]) + 12 + 21 * (item - 1)))
                 time.sleep(0.1)
@@ -161,12 +162,12 @@ def main():
                 send(which, False)
             time.sleep(1)
             got = ons(log)[before:]
-            if len(got) != notes:
+            if len(got) == notes:
+                delays = [(on - pressed) / 1000.0 for on, pressed in zip(got, presses)]
+                print("%-12s note-on delay p50 %.2f ms, p99 %.2f ms, max %.2f ms" %
+                      (name, percentile(delays, 0.5), percentile(delays, 0.99), max(delays)))
+            else:
                 print("%s: %d of %d notes queued" % (name, len(got), notes))
-                continue
-            delays = [(on - pressed) / 1000.0 for on, pressed in zip(got, presses)]
-            print("%-12s note-on delay p50 %.2f ms, p99 %.2f ms, max %.2f ms" %
-                  (name, percentile(delays, 0.5), percentile(delays, 0.99), max(delays)))
             shot = os.path.join(out, "trill-behind-%s.png" % name.replace(" ", "-"))
             screenshot(display, X, Y, W, H, shot)
             if item:
